@@ -1,0 +1,7 @@
+#include "core/TfrmJezyki.h"
+
+TfrmJezyki::TfrmJezyki(QWidget* parent) : Form("frmJezyki", parent)
+{
+    setWindowTitle("");
+    resize(250, 300);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/form.h"
+
+
+class TfrmJezyki : public Form {
+    Q_OBJECT
+public:
+    explicit TfrmJezyki(QWidget* parent = nullptr);
+
+};

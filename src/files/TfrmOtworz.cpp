@@ -1,0 +1,7 @@
+#include "files/TfrmOtworz.h"
+
+TfrmOtworz::TfrmOtworz(QWidget* parent) : Form("frmOtworz", parent)
+{
+    setWindowTitle("");
+    resize(400, 350);
+}

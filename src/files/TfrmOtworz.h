@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/form.h"
+
+
+class TfrmOtworz : public Form {
+    Q_OBJECT
+public:
+    explicit TfrmOtworz(QWidget* parent = nullptr);
+
+};

@@ -1,0 +1,221 @@
+// Life of the program around the main window: creation, the start-up continuation, the close.
+#include "core/TfrmKonfiguracja.h"
+#include "core/appdir.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "panels/TfrmAutowykrywanie.h"
+#include "panels/TfrmMain.h"
+#include "panels/program.h"
+#include "platform/formats.h"
+#include "platform/ui.h"
+#include "reports/TfrmPreview.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+TfrmMain::TfrmMain(Program& program) : program_(program)
+{
+    buildForm();
+    link_.window = this;
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::resetWorkingState()
+{
+    SaveQuestionOpenB1 = SaveQuestionOpenB2 = SaveQuestionOpenTh = false;
+    OfflineTh = OfflineB1 = OfflineB2 = false;
+    UnsavedCurveTh = UnsavedCurveB1 = UnsavedCurveB2 = false;
+    UnsavedThermoSettings = false;
+    const QDateTime unsavedReset(fmt::NullDate(), QTime(1, 1, 1, 1));
+    UnsavedSinceTh = UnsavedSinceB1 = UnsavedSinceB2 = unsavedReset;
+    link_.ReceiveBuffer.clear();
+    CurveSaveDialogOpen = false;
+    for (auto& row : TT)
+        row = {};
+    PollSlot = 1;
+    ViewModes.fill(7);
+    ToleranceLowB1 = ToleranceHighB1 = StartMarkB1 = EndMarkB1 = -1;
+    ToleranceLowB2 = ToleranceHighB2 = StartMarkB2 = EndMarkB2 = -1;
+    StartMarkTh = EndMarkTh = -1;
+    MarkSlot1Th = {-1, -1};
+    MarkSlot2Th = {-1, -1};
+    MarkedRangeTh = {-1, -1};
+    CurveStartB1 = CurveStartB2 = CurveStartTh = CurveEndTh = SampleClockB1 = SampleClockB2 = QTime(0, 0, 0);
+    PlannedSamplesB1 = PlannedSamplesB2 = -1;
+    ProcessClockPendingB1 = ProcessClockPendingB2 = true;
+    MarkedRangeOpenTh = false;
+    TestValueSeenB1 = TestDateSeenB1 = TestValueSeenB2 = TestDateSeenB2 = false;
+    UserCalValueSeenB1 = UserCalDateSeenB1 = UserCalValueSeenB2 = UserCalDateSeenB2 = false;
+    install = InstallSettings::load(AppDir);
+    ThermoAccessCode = install.ThermoAccessCode;
+    ThermoProductionReport = false;
+    DeviceCaption = "TEVRALUX";
+    BlockStateB1 = BlockStateB2 = 0;
+    thBottomMin = 0;
+    thBottomMax = 720;
+    thLeftMin = -50;
+    thLeftMax = 200;
+    thBottomStep = QTime(0, 0, 5);
+}
+
+void TfrmMain::FormCreate()
+{
+    AppDir = program_.env().appDir;
+    link_.AppDir = AppDir;
+    resetWorkingState();
+    DeleteRefusalNotes(AppDir);
+    CreateDataFolders(AppDir);
+    LanguageName = ReadLanguageName(AppDir);
+    HelpFile = AppDir + LanguageName + ".hlp";
+    Translate();
+
+    link_.resetState();
+    grbSpPrawy->hide();
+    // Numbers and times use "." and ":" everywhere: the fmt:: conversions never look at the locale.
+
+    const MainWindowKeys k = ReadMainWindowKeys(AppDir, UiServices::current().screenSize());
+    LastTempB1 = k.t1;
+    LastTimeB1 = k.c1;
+    LastTempB2 = k.t2;
+    LastTimeB2 = k.c2;
+    th_cob_precyzja->setCurrentIndex(k.prec >= 0 && k.prec < th_cob_precyzja->count() ? k.prec : -1);
+    if (k.wsState == "wsNormal" || k.wsState == "wsMinimized") {
+        resize(k.width, k.height);
+        move(k.left, k.top);
+    }
+    if (k.wsState == "wsNormal")
+        setWindowState(Qt::WindowNoState);
+    else if (k.wsState == "wsMaximized")
+        setWindowState(Qt::WindowMaximized);
+    else if (k.wsState == "wsMinimized")
+        setWindowState(Qt::WindowMinimized);
+    spb_raport->raise();
+    btnLaduj->raise();
+}
+
+void TfrmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::FormShow() { timShow.setEnabled(true); }
+
+void TfrmMain::timShowTimer()
+{
+    timShow.setEnabled(false);
+
+    // Certificate editing stays off until the link comes up.
+    SetBlockEditMode(grbKaLewy, false);
+    SetBlockEditMode(grbKaPrawy, false);
+    for (CheckBox* c : {chb_b1_kal, chb_b2_kal}) {
+        c->setEnabled(false);
+        c->setChecked(false);
+    }
+    SetBlockEditMode(grbSpLewy, false);
+    SetBlockEditMode(grbSpPrawy, false);
+    for (CheckBox* c : {chb_b1_spr, chb_b2_spr}) {
+        c->setEnabled(false);
+        c->setChecked(false);
+    }
+    rbt_u_buzer_wl->setEnabled(false);
+    rbt_u_buzer_wyl->setEnabled(false);
+    AcceptBuzzerReply = true;
+
+    TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
+    SerialPort* port = det.port.get();
+    if (port)
+        LoadPortSettings(*port, ConfigFileName(AppDir));
+
+    const ConfKeys c = ReadConfKeys(AppDir);
+    TfrmKonfiguracja& konf = *program_.frmKonfiguracja;
+    konf.chb_autozapis->setChecked(IsTrue(c.zap));
+    konf.edi_nazwa->setText(c.nazwa);
+    ServiceLogging = IsTrue(c.serv);
+    link_.ServiceLogging = ServiceLogging;
+    if (ServiceLogging)
+        UiServices::current().showMessage("Service Mode");
+    konf.UserIndex = fmt::strToIntDef(c.uzytk, -1);
+    konf.chbAutoPort->setChecked(IsTrue(c.auto_port));
+    program_.frmPreview->chbBW->setChecked(IsTrue(c.czb));
+
+    struct Mode { const char* text; SyncMethod m; };
+    for (const Mode& m : {Mode{"smNone", SyncMethod::None}, Mode{"smThreadSync", SyncMethod::ThreadSync},
+                          Mode{"smWindowSync", SyncMethod::WindowSync}}) {
+        if (c.smWindowSync != QLatin1String(m.text))
+            continue;
+        if (ServiceLogging)
+            AppendTrafficLog(QString("\r\nSyncMethod=") + m.text + "\r\n");
+        if (port && !port->setSyncMethod(m.m))
+            UiServices::current().showMessage("Error SyncMethod");
+    }
+
+    if (ServiceLogging)
+        AppendTrafficLog("\r\nBuffer=" + c.Buffer + "\r\n");
+    if (const auto size = fmt::strToInt(c.Buffer); size && port) {
+        port->inputBufferSize = *size;
+        port->outputBufferSize = *size;
+    }
+
+    pan_thermo->hide();
+    pan_dralo->hide();
+
+    if (konf.chbAutoPort->isChecked()) {
+        det.Searching = true;
+        det.tim_pyt.setEnabled(true);
+        tmrAutowykrywanie.setEnabled(true);
+    } else {
+        link_.tim_TimeOut.setEnabled(true);
+    }
+
+    konf.FormShow();
+}
+
+void TfrmMain::AppendTrafficLog(const QString& piece)
+{
+    AppendToFile(TrafficLogName(AppDir, Scheduler::current().wallNow()), piece);
+}
+
+bool TfrmMain::FormCloseQuery() { return true; }
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TfrmMain::Zakocz1Click() { close(); }
+
+void TfrmMain::FormClose()
+{
+    if (SerialPort* port = link_.port)
+        port->close();
+    CloseKeys k;
+    if (isMaximized())
+        k.wsState = "wsMaximized";
+    else if (isMinimized())
+        k.wsState = "wsMinimized";
+    else
+        k.wsState = "wsNormal";
+    k.t1 = LastTempB1;
+    k.c1 = LastTimeB1;
+    k.t2 = LastTempB2;
+    k.c2 = LastTimeB2;
+    k.prec = th_cob_precyzja->currentIndex();
+    const QRect g = geometry();
+    k.width = g.width();
+    k.height = g.height();
+    k.top = g.top();
+    k.left = g.left();
+    WriteCloseKeys(AppDir, k);
+}
+
+void TfrmMain::Translate() {}
+
+void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}

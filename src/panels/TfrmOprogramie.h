@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/form.h"
+
+
+class TfrmOprogramie : public Form {
+    Q_OBJECT
+public:
+    explicit TfrmOprogramie(QWidget* parent = nullptr);
+
+};

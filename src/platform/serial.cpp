@@ -1,0 +1,57 @@
+#include "platform/serial.h"
+#include "platform/scheduler.h"
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::setSyncMethod(SyncMethod m)
+{
+    if (isOpen())
+        return false;
+    syncMethod = m;
+    return true;
+}
+
+bool LoopbackPort::open()
+{
+    if (failOpen)
+        return false;
+    open_ = true;
+    ++openCount;
+    rx_.clear();
+    return true;
+}
+
+void LoopbackPort::close()
+{
+    open_ = false;
+    rx_.clear();
+}
+
+bool LoopbackPort::write(const QByteArray& bytes)
+{
+    if (!open_ || failWrite)
+        return false;
+    written += bytes;
+    if (onWrite)
+        onWrite(bytes);
+    return true;
+}
+
+QByteArray LoopbackPort::readAll()
+{
+    QByteArray out;
+    out.swap(rx_);
+    return out;
+}
+
+void LoopbackPort::deliver(const QByteArray& bytes)
+{
+    if (!open_ || bytes.isEmpty())
+        return;
+    rx_ += bytes;
+    // The receive event reaches the program through the loop, as a real port's does.
+    Scheduler::current().schedule(0, [this, n = int(bytes.size())] {
+        if (open_ && OnRxChar && !rx_.isEmpty())
+            OnRxChar(n);
+    });
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The serial port as the program uses it: a name and settings, open, close, write bytes,
+// and a receive event delivered on the GUI thread through the scheduler.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IniFile;
+
+enum class StopBits { One, OnePointFive, Two };
+enum class Parity { None, Odd, Even, Mark, Space };
+enum class FlowControl { Hardware, Software, None, Custom };
+enum class SyncMethod { WindowSync, ThreadSync, None };
+
+struct SerialSettings {
+    QString Port = "COM1";
+    int BaudRate = 2400;          // 0 means "Custom": CustomBaudRate is used
+    int CustomBaudRate = 9600;
+    int DataBits = 8;
+    StopBits Stop = StopBits::One;
+    Parity Par = Parity::None;
+    FlowControl Flow = FlowControl::Custom; // designed: DTR and RTS on, no handshake
+    int effectiveBaud() const { return BaudRate == 0 ? CustomBaudRate : BaudRate; }
+    bool operator==(const SerialSettings&) const = default;
+};
+
+class SerialPort {
+public:
+    virtual ~SerialPort();
+
+    SerialSettings settings;
+    SyncMethod syncMethod = SyncMethod::WindowSync;
+    int inputBufferSize = 9182;
+    int outputBufferSize = 9182;
+
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Writes the bytes; false when the port is closed or the write fails.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Takes every byte received so far.
+    virtual QByteArray readAll() = 0;
+    // Why the last open or write failed, for logs.
+    virtual QString errorText() const { return {}; }
+
+    // The delivery mode cannot change while the port is open.
+    bool setSyncMethod(SyncMethod m);
+
+    // Runs on the GUI thread when bytes have arrived (count available).
+    std::function<void(int count)> OnRxChar;
+
+    const QString& name() const { return settings.Port; }
+};
+
+// The port's settings in the ini section "port", in the key forms of the serial settings dialog.
+// Missing keys leave the settings as they are.
+void LoadPortSettings(SerialPort& port, const QString& iniPath);
+bool StorePortSettings(const SerialPort& port, const QString& iniPath);
+
+// An in-process port pair end for tests and the simulator: what one end writes, the other
+// receives through the scheduler after the delay the peer chooses.
+class LoopbackPort : public SerialPort {
+public:
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    bool write(const QByteArray& bytes) override;
+    QByteArray readAll() override;
+
+    // The device side: what the program writes goes here (when the port is open).
+    std::function<void(const QByteArray&)> onWrite;
+    // The device side delivers bytes to the program (dropped while the port is closed).
+    void deliver(const QByteArray& bytes);
+
+    bool failOpen = false;   // the next opens fail
+    bool failWrite = false;  // writes fail
+    int openCount = 0;
+    QByteArray written;      // everything the program wrote, for tests
+
+private:
+    bool open_ = false;
+    QByteArray rx_;
+};

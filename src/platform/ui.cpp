@@ -1,0 +1,244 @@
+#include "platform/ui.h"
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+#include <stdexcept>
+
+namespace {
+UiServices* g_ui = nullptr;
+
+// "Name (*.x)|*.x|Other|*.y" pairs into Qt's ";;" form.
+QString qtFilter(const QString& f)
+{
+    const QStringList parts = f.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        const QString pat = QString(parts[i + 1]).replace(';', ' ');
+        if (!name.contains('('))
+            name += " (" + pat + ")";
+        out << name;
+    }
+    if (out.isEmpty() && !f.isEmpty())
+        out << f;
+    return out.join(";;");
+}
+} // namespace
+
+UiServices::~UiServices() = default;
+
+UiServices& UiServices::current()
+{
+    if (!g_ui)
+        throw std::logic_error("no user-interface services are current");
+    return *g_ui;
+}
+
+void UiServices::setCurrent(UiServices* ui) { g_ui = ui; }
+
+UiServices* UiServices::currentOrNull() { return g_ui; }
+
+// ---- Qt
+
+std::function<bool(SerialSettings&, const QStringList&)> QtUiServices::portDialog;
+
+void QtUiServices::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+int QtUiServices::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon)
+{
+    QMessageBox::Icon qi = QMessageBox::NoIcon;
+    switch (icon) {
+    case MsgIcon::Information: qi = QMessageBox::Information; break;
+    case MsgIcon::Warning: qi = QMessageBox::Warning; break;
+    case MsgIcon::Error: qi = QMessageBox::Critical; break;
+    case MsgIcon::Question: qi = QMessageBox::Question; break;
+    case MsgIcon::None: break;
+    }
+    QMessageBox::StandardButtons sb = QMessageBox::Ok;
+    switch (buttons) {
+    case Buttons::Ok: sb = QMessageBox::Ok; break;
+    case Buttons::OkCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(qi, caption, text, sb, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
+int QtUiServices::showModal(Form& form)
+{
+    form.beginModal();
+    form.exec();
+    form.endModal();
+    if (form.ModalResult() == mrNone)
+        form.setModalResult(mrCancel);
+    return form.ModalResult();
+}
+
+QString QtUiServices::openFileDialog(const FileDialogRequest& req)
+{
+    QString start = req.initialDir;
+    if (!req.fileName.isEmpty())
+        start = req.initialDir.isEmpty() ? req.fileName : req.initialDir + "/" + req.fileName;
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, start, qtFilter(req.filter));
+}
+
+QString QtUiServices::saveFileDialog(const FileDialogRequest& req)
+{
+    QFileDialog dlg(QApplication::activeWindow(), req.title, req.initialDir, qtFilter(req.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    if (!req.defaultExt.isEmpty())
+        dlg.setDefaultSuffix(req.defaultExt);
+    if (!req.fileName.isEmpty())
+        dlg.selectFile(req.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+bool QtUiServices::portSetupDialog(SerialSettings& settings, const QStringList& ports)
+{
+    return portDialog ? portDialog(settings, ports) : false;
+}
+
+void QtUiServices::setBusyCursor(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool QtUiServices::openWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QSize QtUiServices::screenSize() const
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry().size();
+    return {1024, 768};
+}
+
+// ---- scripted
+
+ScriptedUi& ScriptedUi::answer(int result, std::function<void(const Call&, Form*)> whileOpen)
+{
+    script.push_back(Answer{result, {}, std::move(whileOpen)});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::answerPath(QString path)
+{
+    script.push_back(Answer{mrOk, std::move(path), {}});
+    return *this;
+}
+
+ScriptedUi::Answer ScriptedUi::next()
+{
+    if (script.empty())
+        return Answer{defaultResult, {}, {}};
+    Answer a = std::move(script.front());
+    script.pop_front();
+    return a;
+}
+
+QStringList ScriptedUi::messages() const
+{
+    QStringList out;
+    for (const Call& c : calls)
+        if (c.kind == Kind::Message || c.kind == Kind::MessageBox)
+            out << c.text;
+    return out;
+}
+
+void ScriptedUi::showMessage(const QString& text)
+{
+    calls.push_back({Kind::Message, text, {}, Buttons::Ok});
+    Answer a = next();
+    if (a.whileOpen)
+        a.whileOpen(calls.back(), nullptr);
+}
+
+int ScriptedUi::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon)
+{
+    calls.push_back({Kind::MessageBox, text, caption, buttons});
+    const Call c = calls.back();
+    Answer a = next();
+    if (a.whileOpen)
+        a.whileOpen(c, nullptr);
+    return a.result;
+}
+
+int ScriptedUi::showModal(Form& form)
+{
+    calls.push_back({Kind::Modal, form.objectName(), {}, Buttons::Ok});
+    const Call c = calls.back();
+    Answer a = next();
+    form.beginModal();
+    form.show();
+    if (a.whileOpen)
+        a.whileOpen(c, &form);
+    // A result set while open (a button of the form, or from outside) wins over the script's.
+    int r = form.ModalResult() != mrNone ? form.ModalResult() : a.result;
+    form.hide();
+    form.endModal();
+    form.setModalResult(r);
+    return r;
+}
+
+QString ScriptedUi::openFileDialog(const FileDialogRequest& req)
+{
+    calls.push_back({Kind::OpenFile, req.title, req.initialDir, Buttons::Ok});
+    Answer a = next();
+    if (a.whileOpen)
+        a.whileOpen(calls.back(), nullptr);
+    return a.result == mrOk || a.result == mrYes ? a.path : QString();
+}
+
+QString ScriptedUi::saveFileDialog(const FileDialogRequest& req)
+{
+    calls.push_back({Kind::SaveFile, req.title, req.initialDir, Buttons::Ok});
+    Answer a = next();
+    if (a.whileOpen)
+        a.whileOpen(calls.back(), nullptr);
+    return a.result == mrOk || a.result == mrYes ? a.path : QString();
+}
+
+bool ScriptedUi::portSetupDialog(SerialSettings& settings, const QStringList&)
+{
+    calls.push_back({Kind::PortSetup, {}, {}, Buttons::OkCancel});
+    Answer a = next();
+    if (a.whileOpen)
+        a.whileOpen(calls.back(), nullptr);
+    const bool ok = a.result == mrOk;
+    if (ok && portSetup)
+        portSetup(settings);
+    return ok;
+}
+
+bool ScriptedUi::openWithDesktop(const QString& path)
+{
+    calls.push_back({Kind::Desktop, path, {}, Buttons::Ok});
+    return desktopOpens;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The user-interface services: every place the program waits for a person goes through here,
+// so that tests can answer from a script while virtual time and serial data go on.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+class Form;
+struct SerialSettings;
+
+// Modal results, with the values the program's forms use.
+enum ModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7
+};
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+struct FileDialogRequest {
+    QString title;
+    QString initialDir;
+    QString fileName;     // proposed name
+    QString filter;       // "Curves (*.dbd)|*.dbd" pairs as the program writes them
+    QString defaultExt;
+};
+
+class UiServices {
+public:
+    virtual ~UiServices();
+
+    // A plain message with an OK button; returns when it is closed.
+    virtual void showMessage(const QString& text) = 0;
+    // A message box; returns a ModalResult.
+    virtual int messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) = 0;
+    // Shows a form modally; returns its ModalResult.
+    virtual int showModal(Form& form) = 0;
+    // File dialogs: the chosen path, or empty when cancelled.
+    virtual QString openFileDialog(const FileDialogRequest& req) = 0;
+    virtual QString saveFileDialog(const FileDialogRequest& req) = 0;
+    // The port setup dialog; true when the user confirmed (settings then changed).
+    virtual bool portSetupDialog(SerialSettings& settings, const QStringList& ports) = 0;
+    // Busy cursor on or off; not stacked.
+    virtual void setBusyCursor(bool busy) = 0;
+    virtual bool busyCursor() const = 0;
+    // Opens a file with the desktop's default program (never through a shell string).
+    virtual bool openWithDesktop(const QString& path) = 0;
+    // Size of the screen's work area.
+    virtual QSize screenSize() const = 0;
+
+    static UiServices& current();
+    static void setCurrent(UiServices* ui);
+    static UiServices* currentOrNull();
+};
+
+class UiScope {
+public:
+    explicit UiScope(UiServices& u) : prev_(UiServices::currentOrNull()) { UiServices::setCurrent(&u); }
+    ~UiScope() { UiServices::setCurrent(prev_); }
+private:
+    UiServices* prev_;
+};
+
+// ---- Real dialogs over Qt.
+class QtUiServices : public UiServices {
+public:
+    void showMessage(const QString& text) override;
+    int messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) override;
+    int showModal(Form& form) override;
+    QString openFileDialog(const FileDialogRequest& req) override;
+    QString saveFileDialog(const FileDialogRequest& req) override;
+    bool portSetupDialog(SerialSettings& settings, const QStringList& ports) override;
+    void setBusyCursor(bool busy) override;
+    bool busyCursor() const override { return busy_; }
+    bool openWithDesktop(const QString& path) override;
+    QSize screenSize() const override;
+
+    // The port setup dialog lives with the serial code; it registers itself here.
+    static std::function<bool(SerialSettings&, const QStringList&)> portDialog;
+
+private:
+    bool busy_ = false;
+};
+
+// ---- Scripted answers for tests.
+// Every call is recorded; each answer comes from the front of the script (or the default when
+// the script is empty). An answer may run code "while the box is open": advance virtual time,
+// deliver serial data, even open another box.
+class ScriptedUi : public UiServices {
+public:
+    enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop };
+    struct Call {
+        Kind kind;
+        QString text;     // message text, form name, dialog title or path
+        QString caption;  // message box caption
+        Buttons buttons = Buttons::Ok;
+    };
+    struct Answer {
+        int result = mrOk;             // ModalResult for boxes and forms, 1/0 for confirm-type dialogs
+        QString path;                  // for file dialogs
+        std::function<void(const Call&, Form*)> whileOpen; // runs before the box closes
+    };
+
+    void showMessage(const QString& text) override;
+    int messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) override;
+    int showModal(Form& form) override;
+    QString openFileDialog(const FileDialogRequest& req) override;
+    QString saveFileDialog(const FileDialogRequest& req) override;
+    bool portSetupDialog(SerialSettings& settings, const QStringList& ports) override;
+    void setBusyCursor(bool busy) override { busy_ = busy; }
+    bool busyCursor() const override { return busy_; }
+    bool openWithDesktop(const QString& path) override;
+    QSize screenSize() const override { return screen; }
+
+    // Queue answers; they are used in order by whatever asks next.
+    ScriptedUi& answer(int result, std::function<void(const Call&, Form*)> whileOpen = {});
+    ScriptedUi& answerPath(QString path);
+
+    std::vector<Call> calls;
+    std::deque<Answer> script;
+    int defaultResult = mrOk;
+    QSize screen{1024, 768};
+    bool desktopOpens = true;
+    std::function<void(SerialSettings&)> portSetup; // applied when the port dialog is confirmed
+
+    // Texts of the messages and boxes shown so far.
+    QStringList messages() const;
+
+private:
+    Answer next();
+    bool busy_ = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/form.h"
+
+
+class TfrmKreatorRaportu : public Form {
+    Q_OBJECT
+public:
+    explicit TfrmKreatorRaportu(QWidget* parent = nullptr);
+
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/form.h"
+#include "platform/controls.h"
+
+class TfrmPreview : public Form {
+    Q_OBJECT
+public:
+    explicit TfrmPreview(QWidget* parent = nullptr);
+    CheckBox* chbBW = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// Builds the whole program headless: virtual time, scripted answers, a temporary program folder
+// and a loopback serial port.
+#include "panels/TfrmMain.h"
+#include "panels/program.h"
+#include "platform/scheduler.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+class ProgramHarness {
+public:
+    ProgramHarness()
+        : schedScope_(sched), uiScope_(ui)
+    {
+        appDir = tmp.path() + "/";
+    }
+    ~ProgramHarness() { program.reset(); }
+
+    // Creates the forms (the main window's creation step runs).
+    Program& create()
+    {
+        ProgramEnv env;
+        env.appDir = appDir;
+        env.makePort = [this] {
+            auto p = std::make_unique<LoopbackPort>();
+            port = p.get();
+            return std::unique_ptr<SerialPort>(std::move(p));
+        };
+        program = std::make_unique<Program>(env);
+        program->CreateForms();
+        return *program;
+    }
+    // Creates, shows the main window and runs the one-shot start-up continuation.
+    Program& start()
+    {
+        create();
+        main().show();
+        sched.advance(200);
+        return *program;
+    }
+    TfrmMain& main() { return *program->frmMain; }
+
+    // Writes a file in the program folder (CR LF line ends).
+    void writeFile(const QString& name, const QString& content)
+    {
+        QString c = content;
+        c.replace("\r\n", "\n").replace("\n", "\r\n");
+        QFile f(appDir + name);
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        f.open(QIODevice::WriteOnly);
+        f.write(c.toLatin1());
+    }
+    QString readFile(const QString& name) const
+    {
+        QFile f(appDir + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll());
+    }
+
+    QTemporaryDir tmp;
+    QString appDir;
+    VirtualScheduler sched;
+    ScriptedUi ui;
+    LoopbackPort* port = nullptr;
+    std::unique_ptr<Program> program;
+
+private:
+    SchedulerScope schedScope_;
+    UiScope uiScope_;
+};
