@@ -208,11 +208,11 @@ void TfrmMain::FormClose()
     k.t2 = LastTempB2;
     k.c2 = LastTimeB2;
     k.prec = th_cob_precyzja->currentIndex();
-    const QRect g = geometry();
-    k.width = g.width();
-    k.height = g.height();
-    k.top = g.top();
-    k.left = g.left();
+    // The same measures that creation applies (resize and move), so a close and a start round-trip.
+    k.width = width();
+    k.height = height();
+    k.top = y();
+    k.left = x();
     WriteCloseKeys(AppDir, k);
 }
 

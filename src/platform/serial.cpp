@@ -50,8 +50,8 @@ void LoopbackPort::deliver(const QByteArray& bytes)
         return;
     rx_ += bytes;
     // The receive event reaches the program through the loop, as a real port's does.
-    Scheduler::current().schedule(0, [this, n = int(bytes.size())] {
-        if (open_ && OnRxChar && !rx_.isEmpty())
+    Scheduler::current().schedule(0, [this, alive = std::weak_ptr<int>(alive_), n = int(bytes.size())] {
+        if (!alive.expired() && open_ && OnRxChar && !rx_.isEmpty())
             OnRxChar(n);
     });
 }

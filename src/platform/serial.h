@@ -82,4 +82,6 @@ public:
 private:
     bool open_ = false;
     QByteArray rx_;
+    // Receive events still queued when the port goes away must not touch it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

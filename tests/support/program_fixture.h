@@ -2,6 +2,7 @@
 // Builds the whole program headless: virtual time, scripted answers, a temporary program folder
 // and a loopback serial port.
 #include "panels/TfrmMain.h"
+#include "support/qt_print.h"
 #include "panels/program.h"
 #include "platform/scheduler.h"
 #include "platform/serial.h"
