@@ -1,5 +1,6 @@
 #include "core/startup.h"
 #include "core/appdir.h"
+#include "core/utils.h"
 #include "platform/formats.h"
 #include "platform/inifile.h"
 
@@ -9,55 +10,55 @@
 
 MainWindowKeys ReadMainWindowKeys(const QString& appDir, QSize screen)
 {
-    const IniFile ini(ConfigFileName(appDir));
-    MainWindowKeys k;
-    k.t1 = ini.readString("bl", "t1", "");
-    k.c1 = ini.readString("bl", "c1", "");
-    k.t2 = ini.readString("bl", "t2", "");
-    k.c2 = ini.readString("bl", "c2", "");
     // A stored number that is not a whole number gives the key's default.
-    const int topDef = int(fmt::roundHalfEven((screen.height() - 600) / 2.0));
-    const int leftDef = int(fmt::roundHalfEven((screen.width() - 800) / 2.0));
-    k.prec = fmt::strToIntDef(ini.readString("th", "prec", "0"), 0);
-    k.width = fmt::strToIntDef(ini.readString("conf", "width", "800"), 800);
-    k.height = fmt::strToIntDef(ini.readString("conf", "height", "600"), 600);
-    k.top = fmt::strToIntDef(ini.readString("conf", "top", QString::number(topDef)), topDef);
-    k.left = fmt::strToIntDef(ini.readString("conf", "left", QString::number(leftDef)), leftDef);
-    k.wsState = ini.readString("conf", "wsState", "wsNormal");
+    const QString topDef = QString::number(fmt::roundHalfEven((screen.height() - 600) / 2.0));
+    const QString leftDef = QString::number(fmt::roundHalfEven((screen.width() - 800) / 2.0));
+    const QStringList sections{"bl", "bl", "bl", "bl", "th", "conf", "conf", "conf", "conf", "conf"};
+    const QStringList keys{"t1", "c1", "t2", "c2", "prec", "width", "height", "top", "left", "wsState"};
+    const QStringList defaults{"", "", "", "", "0", "800", "600", topDef, leftDef, "wsNormal"};
+    QStringList v = defaults;
+    ReadIniStrings(ConfigFileName(appDir), sections, keys, v, defaults);
+    MainWindowKeys k;
+    k.t1 = v[0];
+    k.c1 = v[1];
+    k.t2 = v[2];
+    k.c2 = v[3];
+    k.prec = fmt::strToIntDef(v[4], 0);
+    k.width = fmt::strToIntDef(v[5], 800);
+    k.height = fmt::strToIntDef(v[6], 600);
+    k.top = fmt::strToIntDef(v[7], topDef.toInt());
+    k.left = fmt::strToIntDef(v[8], leftDef.toInt());
+    k.wsState = v[9];
     return k;
 }
 
 ConfKeys ReadConfKeys(const QString& appDir)
 {
-    const IniFile ini(ConfigFileName(appDir));
     ConfKeys k;
-    k.zap = ini.readString("conf", "zap", k.zap);
-    k.nazwa = ini.readString("conf", "nazwa", k.nazwa);
-    k.autoKey = ini.readString("conf", "auto", k.autoKey);
-    k.serv = ini.readString("conf", "serv", k.serv);
-    k.uzytk = ini.readString("conf", "uzytk", k.uzytk);
-    k.auto_port = ini.readString("conf", "auto_port", k.auto_port);
-    k.smWindowSync = ini.readString("conf", "smWindowSync", k.smWindowSync);
-    k.Buffer = ini.readString("conf", "Buffer", k.Buffer);
-    k.czb = ini.readString("conf", "czb", k.czb);
+    const QStringList keys{"zap", "nazwa", "auto", "serv", "uzytk", "auto_port", "smWindowSync", "Buffer", "czb"};
+    const QStringList defaults{k.zap, k.nazwa, k.autoKey, k.serv, k.uzytk, k.auto_port, k.smWindowSync, k.Buffer, k.czb};
+    QStringList v = defaults;
+    ReadIniStrings(ConfigFileName(appDir), QStringList(keys.size(), "conf"), keys, v, defaults);
+    k.zap = v[0];
+    k.nazwa = v[1];
+    k.autoKey = v[2];
+    k.serv = v[3];
+    k.uzytk = v[4];
+    k.auto_port = v[5];
+    k.smWindowSync = v[6];
+    k.Buffer = v[7];
+    k.czb = v[8];
     return k;
 }
 
 bool WriteCloseKeys(const QString& appDir, const CloseKeys& k)
 {
-    IniFile ini(ConfigFileName(appDir));
-    const struct { const char* s; const char* k; QString v; } keys[] = {
-        {"bl", "t1", k.t1}, {"bl", "c1", k.c1}, {"bl", "t2", k.t2}, {"bl", "c2", k.c2},
-        {"th", "prec", QString::number(k.prec)},
-        {"conf", "width", QString::number(k.width)}, {"conf", "height", QString::number(k.height)},
-        {"conf", "top", QString::number(k.top)}, {"conf", "left", QString::number(k.left)},
-        {"conf", "wsState", k.wsState},
-    };
     // Stops at the first failed write; what was written stays.
-    for (const auto& e : keys)
-        if (!ini.writeString(e.s, e.k, e.v))
-            return false;
-    return true;
+    return WriteIniStrings(ConfigFileName(appDir),
+                           {"bl", "bl", "bl", "bl", "th", "conf", "conf", "conf", "conf", "conf"},
+                           {"t1", "c1", "t2", "c2", "prec", "width", "height", "top", "left", "wsState"},
+                           {k.t1, k.c1, k.t2, k.c2, QString::number(k.prec), QString::number(k.width),
+                            QString::number(k.height), QString::number(k.top), QString::number(k.left), k.wsState});
 }
 
 void DeleteRefusalNotes(const QString& appDir)

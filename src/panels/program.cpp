@@ -80,6 +80,7 @@ int RunProgram(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("TEVRALUX");
     QApplication::setApplicationDisplayName("TEVRALUX");
+    app.setProperty("HelpFile", "english.HLP"); // the application-wide help file name
     QtScheduler scheduler;
     SchedulerScope sched(scheduler);
     QtUiServices ui;
