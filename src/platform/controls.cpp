@@ -155,8 +155,10 @@ void setAlign(QWidget* w, Align a)
     QWidget* p = w->parentWidget();
     if (!p)
         return;
-    if (!p->findChild<AlignFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // One filter per parent, found by name (a plain QObject lookup: the filter has no meta-object of its own).
+    if (!p->findChild<QObject*>("tx_align_filter", Qt::FindDirectChildrenOnly)) {
         auto* f = new AlignFilter(p);
+        f->setObjectName("tx_align_filter");
         p->installEventFilter(f);
     }
     realign(p);
