@@ -1,7 +1,84 @@
 #include "core/TfrmJezyki.h"
+#include "core/appdir.h"
+#include "core/utils.h"
+#include "platform/controls.h"
 
-TfrmJezyki::TfrmJezyki(QWidget* parent) : Form("frmJezyki", parent)
+#include <QDir>
+#include <QKeyEvent>
+#include <algorithm>
+
+TfrmJezyki::TfrmJezyki(LanguageHost& host, QWidget* parent) : Form("frmJezyki", parent), host_(host)
 {
-    setWindowTitle("");
-    resize(250, 300);
+    setFixedSize(250, 300);
+    Label1 = makeControl<QLabel>(this, "Label1", 12, 8, 226, 20);
+    lista_jezykow = makeControl<QListWidget>(this, "lista_jezykow", 12, 32, 226, 220);
+    potwierdz = makeControl<QPushButton>(this, "potwierdz", 80, 264, 90, 25);
+    FileListBox1 = makeControl<QListWidget>(this, "FileListBox1", 0, 0, 10, 10);
+    FileListBox1->hide();
+    connect(potwierdz, &QPushButton::clicked, this, [this] { potwierdzClick(); });
+    connect(lista_jezykow, &QListWidget::itemDoubleClicked, this, [this] { lista_jezykowDblClick(); });
+    FormCreate();
+}
+
+void TfrmJezyki::FormCreate() { Translate(); }
+
+void TfrmJezyki::Translate() { TranslateWindow(*this, host_); }
+
+void TfrmJezyki::FormShow()
+{
+    FileListBox1->clear();
+    FileListBox1->addItems(QDir(host_.appDir()).entryList({"*.lng"}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+
+    QStringList names;
+    for (int i = 0; i < FileListBox1->count(); ++i)
+        names << ExtractField(FileListBox1->item(i)->text(), QString(), 1, ".");
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    lista_jezykow->clear();
+    lista_jezykow->addItems(names);
+
+    lista_jezykow->setCurrentRow(-1);
+    lista_jezykow->clearSelection();
+    const QString current = host_.languageName();
+    for (int i = 0; i < lista_jezykow->count(); ++i)
+        if (lista_jezykow->item(i)->text() == current) {
+            lista_jezykow->setCurrentRow(i);
+            break;
+        }
+}
+
+void TfrmJezyki::potwierdzClick()
+{
+    const QListWidgetItem* item = lista_jezykow->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QString name = item->text();
+    if (name == host_.languageName()) {
+        setModalResult(mrOk);
+        return;
+    }
+    // A failed write is not reported: the language still changes for this run.
+    WriteIniStrings(LanguageFileName(host_.appDir()), {"rk"}, {"language"}, {name});
+    host_.setLanguageName(name);
+    host_.translateAllWindows();
+    setModalResult(mrOk);
+}
+
+void TfrmJezyki::potwierdzKeyPress(QChar& key)
+{
+    if (key == QChar(27))
+        setModalResult(mrCancel);
+}
+
+void TfrmJezyki::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape) {
+        Form::keyPressEvent(e);
+        return;
+    }
+    // Escape only counts on the confirm button; elsewhere in the dialog it does nothing.
+    if (focusWidget() == potwierdz) {
+        QChar key(27);
+        potwierdzKeyPress(key);
+    }
 }

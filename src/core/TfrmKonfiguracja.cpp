@@ -1,10 +1,149 @@
 #include "core/TfrmKonfiguracja.h"
+#include "core/appdir.h"
+#include "core/utils.h"
+#include "platform/textfile.h"
 
-TfrmKonfiguracja::TfrmKonfiguracja(QWidget* parent) : Form("frmKonfiguracja", parent)
+#include <QKeyEvent>
+
+namespace {
+QString trueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QStringList memoLines(const QPlainTextEdit* memo)
 {
-    setWindowTitle("");
-    resize(420, 320);
-    chb_autozapis = makeControl<CheckBox>(this, "chb_autozapis", 8, 8, 200, 17);
-    edi_nazwa = makeControl<QLineEdit>(this, "edi_nazwa", 8, 32, 200, 22);
-    chbAutoPort = makeControl<CheckBox>(this, "chbAutoPort", 8, 64, 300, 17);
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+QStringList comboItems(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+} // namespace
+
+TfrmKonfiguracja::TfrmKonfiguracja(LanguageHost& host, QWidget* parent) : Form("frmKonfiguracja", parent), host_(host)
+{
+    setFixedSize(420, 320);
+    PageControl1 = makeControl<QTabWidget>(this, "PageControl1", 8, 8, 404, 264);
+    auto page = [this](const char* name) {
+        auto* p = new QWidget;
+        p->setObjectName(name);
+        PageControl1->addTab(p, QString());
+        return p;
+    };
+
+    ts_daneuz = page("ts_daneuz");
+    lab_du = makeControl<QLabel>(ts_daneuz, "lab_du", 8, 8, 380, 17);
+    memDane = makeControl<QPlainTextEdit>(ts_daneuz, "memDane", 8, 28, 380, 130);
+    lab_nazwa_uzytk = makeControl<QLabel>(ts_daneuz, "lab_nazwa_uzytk", 8, 166, 380, 17);
+    ccbUzytkownik = makeControl<QComboBox>(ts_daneuz, "ccbUzytkownik", 8, 186, 380, 24);
+    ccbUzytkownik->setEditable(true);
+    // Names join the list only through Enter and the confirm button, never by the box's own rules.
+    ccbUzytkownik->setInsertPolicy(QComboBox::NoInsert);
+    ccbUzytkownik->setCompleter(nullptr);
+    ccbUzytkownik->installEventFilter(this);
+    // Typing over a chosen name leaves no name chosen, as the item index then names nothing shown.
+    connect(ccbUzytkownik->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
+        const int i = ccbUzytkownik->currentIndex();
+        if (i >= 0 && ccbUzytkownik->itemText(i) != typed) {
+            ccbUzytkownik->setCurrentIndex(-1);
+            ccbUzytkownik->setEditText(typed);
+        }
+    });
+    ccbUzytkownik->lineEdit()->installEventFilter(this);
+
+    ts_zap = page("ts_zap");
+    grb_auto = makeControl<QGroupBox>(ts_zap, "grb_auto", 8, 8, 380, 100);
+    chb_autozapis = makeControl<CheckBox>(grb_auto, "chb_autozapis", 8, 20, 300, 17);
+    lab_nazwa_pliku = makeControl<QLabel>(grb_auto, "lab_nazwa_pliku", 8, 44, 300, 17);
+    edi_nazwa = makeControl<QLineEdit>(grb_auto, "edi_nazwa", 8, 64, 300, 22);
+    for (QWidget* w : std::initializer_list<QWidget*>{grb_auto, chb_autozapis, lab_nazwa_pliku, edi_nazwa})
+        w->setEnabled(false);
+
+    ts_pol = page("ts_pol");
+    chbAutoPort = makeControl<CheckBox>(ts_pol, "chbAutoPort", 8, 12, 380, 17);
+
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setCurrentIndex(0);
+
+    btnPotwierdz = makeControl<QPushButton>(this, "btnPotwierdz", 230, 284, 88, 25);
+    btnAnuluj = makeControl<QPushButton>(this, "btnAnuluj", 324, 284, 88, 25);
+    for (QPushButton* b : {btnPotwierdz, btnAnuluj})
+        b->setAutoDefault(false);
+    connect(btnPotwierdz, &QPushButton::clicked, this, [this] { btnPotwierdzClick(); });
+    connect(btnAnuluj, &QPushButton::clicked, this, [this] { btnAnulujClick(); });
+    FormCreate();
+}
+
+QString TfrmKonfiguracja::UserDataFileName() const { return host_.appDir() + "user.dat"; }
+QString TfrmKonfiguracja::UserListFileName() const { return host_.appDir() + "user.lst"; }
+
+void TfrmKonfiguracja::Translate() { TranslateWindow(*this, host_); }
+
+void TfrmKonfiguracja::FormCreate()
+{
+    Translate();
+    // A missing or unreadable file leaves the contact lines empty.
+    if (const auto lines = text::readLines(UserDataFileName()))
+        memDane->setPlainText(lines->join('\n'));
+}
+
+void TfrmKonfiguracja::FormShow()
+{
+    const auto names = text::readLines(UserListFileName());
+    if (!names)
+        return; // the box keeps its items
+    ccbUzytkownik->clear();
+    ccbUzytkownik->addItems(*names);
+    ccbUzytkownik->setCurrentIndex(-1);
+    ccbUzytkownik->setEditText(QString());
+    if (UserIndex >= 0 && UserIndex < ccbUzytkownik->count())
+        ccbUzytkownik->setCurrentIndex(UserIndex);
+}
+
+void TfrmKonfiguracja::ccbUzytkownikKeyPress(QChar& key)
+{
+    if (key != QChar('\r'))
+        return;
+    const QString name = ccbUzytkownik->currentText();
+    if (name.trimmed().isEmpty() || ccbUzytkownik->findText(name, Qt::MatchFixedString) >= 0)
+        return; // MatchFixedString compares without regard to case
+    ccbUzytkownik->addItem(name);
+    if (!text::writeLines(UserListFileName(), comboItems(ccbUzytkownik)))
+        return;
+    ccbUzytkownik->setCurrentIndex(ccbUzytkownik->count() - 1);
+    UserIndex = ccbUzytkownik->currentIndex();
+}
+
+void TfrmKonfiguracja::btnPotwierdzClick()
+{
+    QChar enter('\r');
+    ccbUzytkownikKeyPress(enter);
+    // A failed save skips the rest; the dialog closes with OK all the same.
+    if (text::writeLines(UserDataFileName(), memoLines(memDane))) {
+        const QString conf = QStringLiteral("conf");
+        WriteIniStrings(ConfigFileName(host_.appDir()), {conf, conf, conf, conf, conf},
+                        {"zap", "nazwa", "auto", "uzytk", "auto_port"},
+                        {trueFalse(chb_autozapis->isChecked()), edi_nazwa->text(), "False",
+                         QString::number(ccbUzytkownik->currentIndex()), trueFalse(chbAutoPort->isChecked())});
+        UserIndex = ccbUzytkownik->currentIndex();
+    }
+    setModalResult(mrOk);
+}
+
+void TfrmKonfiguracja::btnAnulujClick() { setModalResult(mrCancel); }
+
+bool TfrmKonfiguracja::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            QChar key('\r');
+            ccbUzytkownikKeyPress(key);
+            return true; // Enter in the box never confirms the dialog
+        }
+    }
+    return Form::eventFilter(watched, e);
 }

@@ -1,8 +1,16 @@
 #include "link/link.h"
 
 LinkWindow::~LinkWindow() = default;
+LinkDetection::~LinkDetection() = default;
 
-Link::Link() = default;
+Link::Link()
+{
+    tim_TimeOut.OnTimer = [this] { tim_TimeOutTimer(); };
+    tim_OdczytTemperatury.OnTimer = [this] { tim_OdczytTemperaturyTimer(); };
+    timBufor_zapisu.OnTimer = [this] { timBufor_zapisuTimer(); };
+    timBufor_odczytu.OnTimer = [this] { timBufor_odczytuTimer(); };
+    tmrZajmijSieTekstem.OnTimer = [this] { tmrZajmijSieTekstemTimer(); };
+}
 
 void Link::resetState()
 {
@@ -14,4 +22,5 @@ void Link::resetState()
     Online = false;
     OnlineB2 = false;
     TestListFlag = false;
+    identSentToThermo_ = false;
 }

@@ -4,6 +4,7 @@
 #include "platform/serial.h"
 #include "platform/timer.h"
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,53 @@
 class LinkWindow {
 public:
     virtual ~LinkWindow();
+
+    // ---- sending, queues, receive path and parser
+    // A text of the language file (section, key) for messages and progress labels.
+    virtual QString Text(const QString& section, const QString& key) = 0;
+    // Applies one recognised reply line; false when it could not be applied (a refusal note follows).
+    virtual bool ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine) = 0;
+    // Status-bar panels; panel 0 shows the link state ("ON", "OFF", "??").
+    virtual QString StatusText(int panel) = 0;
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    // A reply line was recognised: the report button, certificate editing when the link has just come up,
+    // and the "ON" state with the visible parameter panel opened again.
+    virtual void ReplyRecognised() = 0;
+    // A point list of the second family moved from block 1 to block 2: block 1's check (test points) or
+    // calibration box takes its edit mode from the scan flags, which are then cleared.
+    virtual void PointListLeftBlock1(bool testPoints) = 0;
+    // The temperature table is about to be read again: empty what its reply fills.
+    virtual void ClearTemperatureTableViews() = 0;
+    // The progress window driven by the queue pumps.
+    virtual bool ProgressVisible() = 0;
+    virtual int ProgressMax() = 0;
+    virtual void SetProgressMax(int max) = 0;
+    virtual void SetProgressLabel(const QString& text) = 0;
+    virtual void StepProgress() = 0;
+    virtual void CloseProgress() = 0; // with the modal result OK
+
+    // ---- watchdog, polling and port detection
+    // No answer in time: the device choice when no panel shows, the buzzer reply accepted, block 1's state
+    // reset, the front panels blanked, the report button and certificate editing off.
+    virtual void LinkLost() = 0;
+    // After the queues are emptied: tick the Off-Line boxes of the type and, unless it is the second
+    // family, hide the block-2 halves of the check and calibration panels.
+    virtual void LinkLostOffline(bool th, bool rk, bool r7) = 0;
+    // Hide both instrument panels, untick the device choices and show the off-line choice panel.
+    virtual void ShowOfflineChoice() = 0;
+    // The port picture of the service panel: open or closed.
+    virtual void ShowPortState(bool open) = 0;
+};
+
+// Automatic port detection as the receive path sees it; the detection window implements it.
+class LinkDetection {
+public:
+    virtual ~LinkDetection();
+    // A detection pass is in progress: received text is only searched for an identification word.
+    virtual bool DetectionRunning() const = 0;
+    // An identification word came in on the port being tried: stop the pass, keep that port, hide the
+    // window. The link itself has already started the watchdog, set TypeTh for "th" and emptied the buffer.
+    virtual void DetectionHit() = 0;
 };
 
 class Link {
@@ -31,32 +79,111 @@ public:
     // Request queues: writes, reads and the request code of each queued read.
     QStringList memBufor_zapisu, memBufor_odczytu, memBufor_odczytuP;
     QByteArray ReceiveBuffer;
+    // The last refusal note.
+    QString mem_err;
 
     Timer tim_TimeOut{"tim_TimeOut", 500};
     Timer tim_OdczytTemperatury{"tim_OdczytTemperatury", 200};
     Timer timBufor_zapisu{"timBufor_zapisu", 100};
     Timer timBufor_odczytu{"timBufor_odczytu", 150};
+    Timer tmrZajmijSieTekstem{"tmrZajmijSieTekstem", 10}; // one-shot: lets a burst of characters collect
 
     // Set up by the program: the port (owned by the detection window), the log switch, the folder.
     SerialPort* port = nullptr;
     bool ServiceLogging = false;
     QString AppDir;
     LinkWindow* window = nullptr;
+    LinkDetection* detection = nullptr;
 
     // Start state of the link, as the main window's creation sets it.
     void resetState();
+    // Uses the port for every request and takes its receive events.
+    void attachPort(SerialPort* p);
+
+    bool heatingBlock() const { return TypeRk || TypeR7; }
+    bool thermometer() const { return TypeTh && !heatingBlock(); }
+    bool typeKnown() const { return TypeTh || TypeRk || TypeR7; }
 
     // ---- framing and sending (sending.cpp)
     bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
                      const QString& RequestCode);
     bool OpenPort();
+    // An identification is awaited, so a line holding an identification word is taken as one.
+    bool IdentificationOutstanding() const;
 
-    // ---- command set (commands.cpp): one wrapper per request, e.g.
+    // ---- command set (commands.cpp)
     bool RequestIdentification();
+    bool RequestServiceData();
+    bool RequestStandardIds();
+    void RequestTemperatureTable();
+    bool RequestTestPoints();
+    bool RequestTimeTable();
     bool RequestStatus();
+    bool RequestCalibrationData();
+    bool RequestUserCalibrationPoints();
+    bool RequestErrorRegister();
     bool RequestReading();
+    bool RequestThermoD();
+    bool RequestThermoHash();
+    bool RequestThermoT();
+    bool SendTextRequest(const QString& Text);
+
+    bool WriteSerialNumber(const QString& Text);
+    bool WriteCoefficientA(int Block, const QString& Text);
+    bool WriteCoefficientB(int Block, const QString& Text);
+    bool WriteProductionDate(const QDate& Date);
+    bool WriteServiceDate(const QDate& Date);
+    bool WriteStartStop(int Block, int TempCode, int TimeCode, bool Start);
+    bool WriteLinearCalibrationDate(int Block, const QDate& Date);
+    bool WriteFactoryCalibrationDate(int Block, const QDate& Date);
+    bool EraseErrorRegister();
+    bool WriteCalibrationPointDate(int Block, int Index, const QDate& Date);
+    bool WriteMeasuredValue(int Block, int Row, const QString& Text);
+    bool WriteTestValue(int Block, int Row, const QString& Text);
+    bool WriteTestPointDate(int Block, int Index, const QDate& Date);
+    bool WriteStandardId(int Block, int Kind, const QString& Text);
+    bool WriteUserCalibrationValue(int Block, int Row, const QString& Text);
+    bool WriteBuzzer(bool On);
+    bool WriteServiceTemperature(int Row, bool InUse, bool Fixed, const QString& Text);
+    bool WriteUserTemperature(int Row, const QString& Text);
+    bool WriteServiceTime(int Row, bool InUse, bool Fixed, const QString& Text);
+    bool WriteUserTime(int Row, const QString& Text);
+    bool SendNumberCommand(int Number);
+    bool RestoreFactorySettings();
+    bool WriteThermoCalibration(const QString& SerialText, QChar VersionChar, double A, double B,
+                                const QDate& CalDate);
+
+    // ---- queues and pumps (queues.cpp)
+    void timBufor_zapisuTimer();
+    void timBufor_odczytuTimer();
+    // Empties the write queue, the read queue and its code queue.
+    void ClearQueues();
+
+    // ---- receive path (receive.cpp)
+    void portRxChar(int Count);
+    void tmrZajmijSieTekstemTimer();
+    void AssembleReplyLines();
+    // The watchdog calls this on every tick: with no type known, a reply still waiting for its end is dropped.
+    void DropPartialReply();
+
+    // ---- reply parser (parser.cpp)
+    bool ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value, bool LastLine);
 
     // ---- watchdog and polling (watchdog.cpp)
     void tim_TimeOutTimer();
     void tim_OdczytTemperaturyTimer();
+    int PollSlot = 1;     // seconds of the slot last polled; 1 is no slot, so the first tick acts
+    QString PollSlotTime; // that slot's time in the long time format
+
+    // A message text of the language file.
+    QString Text(const QString& section, const QString& key) const;
+
+private:
+    void showMessage(const QString& text) const;
+    void logTraffic(const QString& header, const QString& frame) const;
+    void saveRefusalNote() const;
+    void unrecognisedLine(const QByteArray& line);
+
+    bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
+    bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
 };

@@ -1,16 +1,45 @@
 #pragma once
+// The detection window: shows a detection pass (link/detection.h holds its logic and state, including
+// Searching, FoundPort, tim_pyt and the program's one serial port `port`).
+#include "link/detection.h"
 #include "platform/form.h"
-#include "platform/serial.h"
-#include "platform/timer.h"
-#include <memory>
 
-class TfrmAutowykrywanie : public Form {
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+class StatusBar;
+class TfrmMain;
+
+class TfrmAutowykrywanie : public Form, public Detection {
     Q_OBJECT
 public:
     explicit TfrmAutowykrywanie(QWidget* parent = nullptr);
-    bool Searching = false;
-    QString FoundPort;
-    Timer tim_pyt{"tim_pyt", 500};
-    // The one serial port of the program; every request goes out through it.
-    std::unique_ptr<SerialPort> port;
+
+    // Placed over the main window, translated with its language; takes the link's port traffic.
+    void attach(TfrmMain& main);
+
+    void FormShow() override;
+    void Translate() override;
+    void SpeedButton1Click() { Cancel(); }
+    void FormKeyPress(QChar& key);
+
+    QLabel* Label1;
+    QProgressBar* prbPostep;
+    QToolButton* SpeedButton1;
+    QComboBox* ccbPort;
+    StatusBar* StatusBar1;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+    void StartPass() override { FormShow(); }
+    void ShowProgress() override;
+    void ShowTriedPort(const QString& text) override;
+    void CloseWindow() override { hide(); }
+    void EndStayOnTop() override;
+    void TranslateWindow() override { Translate(); }
+
+private:
+    TfrmMain* main_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // The main window. One class with many handlers, split by area over several files;
 // each area's file owns the state that area defines.
 #include "core/install_settings.h"
+#include "core/language.h"
 #include "link/link.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +21,7 @@
 
 class Program;
 
-class TfrmMain : public QMainWindow, public LinkWindow {
+class TfrmMain : public QMainWindow, public LinkWindow, public LanguageHost {
     Q_OBJECT
 public:
     explicit TfrmMain(Program& program);
@@ -38,11 +40,88 @@ public:
     void Zakocz1Click();
     void FormKeyPress(QChar&) {}
 
-    // ---- translation
+    // ---- translation (TfrmMain_translate.cpp)
     void Translate();
+    // The text of a key of the language in use, read anew from the language file.
+    QString GetText(const QString& section, const QString& key) const override;
+    QString appDir() const override { return AppDir; }
+    QString languageName() const override { return LanguageName; }
+    void setLanguageName(const QString& name) override { LanguageName = name; }
+    void translateAllWindows() override;
+    void Jzyk1Click();
+    void Informacjeoprogramie1Click();
+    void mei_PytacClick();
+    // Block instrument state the translation shows again (written by the reply dispatcher).
+    QString InstrumentSerial, FirmwareVersion;
+    bool ErrorRegisterEmpty = false;
 
     // Appends a piece to the traffic log of the current minute.
     void AppendTrafficLog(const QString& piece);
+
+    // ---- the link's view of the window: sending, queues, receive path, parser (TfrmMain_link.cpp)
+    QString Text(const QString& section, const QString& key) override;
+    bool ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine) override;
+    QString StatusText(int panel) override;
+    void SetStatusText(int panel, const QString& text) override;
+    void ReplyRecognised() override;
+    void PointListLeftBlock1(bool testPoints) override;
+    void ClearTemperatureTableViews() override;
+    bool ProgressVisible() override;
+    int ProgressMax() override;
+    void SetProgressMax(int max) override;
+    void SetProgressLabel(const QString& text) override;
+    void StepProgress() override;
+    void CloseProgress() override;
+
+    // ---- panel switching and layout
+    void FormResize();
+    void btn_v_WykresClick();
+    void btn_v_SprawdzenieClick();
+    void btn_v_KalibracjaClick();
+    void btn_v_UstawieniaClick();
+    void btn_b1_serwis_Click();
+    void Tematypomocy1Click();
+    // The newest snapshot file of the serial number in the service panel; empty when none.
+    QString NewestSnapshotFile();
+    QString SnapshotFileName;
+    // Filled by later areas: load the snapshot, read the panel's data, read the error register.
+    void btn_u_zClick();
+    void btn_u_odczClick();
+    void btn_us2_odczrejblClick();
+
+    // ---- the link's view of the window: watchdog, polling and port (TfrmMain_port.cpp)
+    void LinkLost() override;
+    void LinkLostOffline(bool th, bool rk, bool r7) override;
+    void ShowOfflineChoice() override;
+    void ShowPortState(bool open) override;
+    void tmrAutowykrywanieTimer();
+    void sbStatusClick();
+    void Komunikacja1Click();
+    // Certificate editing off: the check and calibration boxes, their tick boxes, the buzzer buttons.
+    void CertificateEditingOff();
+    static QPixmap PortPicture(bool open);
+
+    // ---- instrument choice, status bar and service login
+    void stb_statusMouseDown(int X);
+    void mei_thermoClick();
+    void mei_draloClick();
+    void mei_r7Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void SpeedButton16Click();
+    void Button1Click();
+    // True while no instrument is live (the chosen type's Off-Line boxes ticked, or no type).
+    bool NothingLive() const;
+    // The unsaved-curve question; returns the answer (Cancel counts as No for the callers that say so).
+    int AskSaveCurve(bool& questionOpen, const QString& text);
+    // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
+    // true when it was saved.
+    bool SaveChartData(int ChartKind);
+
+    // ---- the reply dispatcher
+    bool DispatchReply(const QString& ReplyCode, const QString& Text, bool LastLine);
+    void th_btn_odczytClick();
 
     // ---- calls into areas that fill in later; each exists by name now.
     void SetBlockEditMode(QGroupBox* box, bool on);
@@ -72,10 +151,6 @@ public:
     // ---- user settings table: 16 rows of temperature and time
     std::array<std::array<QString, 2>, 16> TT{};
     bool AcceptBuzzerReply = true;
-
-    // ---- polling
-    int PollSlot = 1;
-    QString PollSlotTime;
 
     // ---- charts
     std::array<int, 6> ViewModes{}; // X and Y mode of block 1, block 2 and the thermometer chart
@@ -122,6 +197,7 @@ public:
     QWidget *pan_b1_proces = nullptr, *pan_b2_proces = nullptr;
     QToolButton *spb_p1_raport = nullptr, *spb_p2_raport = nullptr;
     QPushButton *btn_p1_z = nullptr, *btn_p1_do = nullptr, *btn_p2_z = nullptr, *btn_p2_do = nullptr;
+    QLineEdit* edi_b2_us_sn = nullptr;
     QWidget *pan_v_sprawdzenie = nullptr, *pan_v_kalibracja = nullptr, *pan_v_ustawienia = nullptr,
             *pan_v_serwis = nullptr;
     QToolButton *spb_raport = nullptr, *spb_laduj_raport = nullptr;
@@ -134,13 +210,34 @@ public:
     QLabel* labOffline = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
     StatusBar* stb_status = nullptr;
+    CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
+    std::array<QPushButton*, 8> btnCopy{}; // btn1 .. btn8: move buttons between the blocks' certificate halves
+    QGroupBox* grb_v_b1 = nullptr;
+    QLineEdit *th_edi_sn = nullptr, *th_edi_v = nullptr;
+    QToolButton* SpeedButton16 = nullptr;
+    QToolButton* SpeedButton15 = nullptr; // the port button of the service panel
+    QLabel *status = nullptr, *statusWl = nullptr, *statusWyl = nullptr; // port picture: shown, open, closed
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildForm();
+    void wirePortControls();
+    void ShowParameterPanel(QWidget* own, QPushButton* button);
+    enum class Family { Th, Rk, R7 };
+    void ChooseDevice(Family f);
+    void ServiceLogin();
+    void ApplyIdentification(const QString& word);
+    void ApplyNotDone();
+    void ApplyGroupCase(const QString& ReplyCode, const QString& Text, bool LastLine);
+    // Asks before a curve with unsaved data is dropped; false when that question is already on screen.
+    bool AskBeforeDroppingCurve(bool& unsaved, bool& questionOpen, QDateTime& since, const QString& text, int kind);
+    std::vector<QWidget*> block2ServiceFields() const;
+    void showServiceView(bool closedSettings);
+    void ApplyFamilyLayout(Family f);
     void resetWorkingState();
 
     Program& program_;

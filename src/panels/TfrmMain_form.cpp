@@ -1,5 +1,6 @@
 // The main window's form data: the panel tree with its names and start states.
 #include "panels/TfrmMain.h"
+#include <QDateEdit>
 
 namespace {
 QWidget* panel(QWidget* parent, const QString& name, Align a = Align::Client, bool visible = true)
@@ -41,6 +42,10 @@ void TfrmMain::buildForm()
     Informacjeoprogramie1 = Pomoc1->addAction("Informacje o programie");
     Informacjeoprogramie1->setObjectName("Informacjeoprogramie1");
     connect(Zakocz1, &QAction::triggered, this, [this] { Zakocz1Click(); });
+    connect(Tematypomocy1, &QAction::triggered, this, [this] { Tematypomocy1Click(); });
+    connect(Jzyk1, &QAction::triggered, this, [this] { Jzyk1Click(); });
+    connect(mei_Pytac, &QAction::triggered, this, [this] { mei_PytacClick(); });
+    connect(Informacjeoprogramie1, &QAction::triggered, this, [this] { Informacjeoprogramie1Click(); });
 
     // Device popup menu
     pom_urzadzenia = new QMenu(this);
@@ -114,6 +119,14 @@ void TfrmMain::buildForm()
     chb_b2_kal = makeControl<CheckBox>(grbKaPrawy, "chb_b2_kal", 8, 16, 200, 17);
     rbt_u_buzer_wl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wl", 8, 8, 100, 17);
     rbt_u_buzer_wyl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wyl", 120, 8, 100, 17);
+    edi_b2_us_sn = makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_sn", 8, 8, 120, 22);
+    // Block 2's service fields: in use only for the two-block family.
+    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_a", 400, 40, 120, 22);
+    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_b", 400, 70, 120, 22);
+    makeControl<QDateEdit>(pan_v_serwis, "dtp_b2_us_data", 400, 100, 120, 22);
+    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_idwz", 400, 130, 120, 22);
+    makeControl<QDateEdit>(pan_v_serwis, "dtp_b2_us_d1", 400, 160, 120, 22);
+    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_idwzp", 400, 190, 120, 22);
     spb_raport = makeControl<QToolButton>(pan_v_parametry, "spb_raport", 600, 440, 90, 25);
     spb_laduj_raport = makeControl<QToolButton>(pan_v_parametry, "spb_laduj_raport", 500, 440, 90, 25);
     btnLaduj = makeControl<QPushButton>(pan_v_parametry, "btnLaduj", 400, 440, 90, 25);
@@ -126,6 +139,20 @@ void TfrmMain::buildForm()
         w->hide();
     pan_v_raport = panel(pan_dralo, "pan_v_raport", Align::Client, false);
 
+    // Off-Line boxes, block-2 move buttons, the block-1 frame and the thermometer's serial and version
+    chb_th_off = makeControl<CheckBox>(pan_t_proces, "chb_th_off", 120, 8, 100, 17, "Off-Line");
+    chb_b1_off = makeControl<CheckBox>(pan_b1_proces, "chb_b1_off", 8, 8, 100, 17, "Off-Line");
+    chb_b2_off = makeControl<CheckBox>(pan_b2_proces, "chb_b2_off", 8, 8, 100, 17, "Off-Line");
+    grb_v_b1 = makeControl<QGroupBox>(pan_b1_proces, "grb_v_b1", 8, 30, 300, 200);
+    for (int i = 0; i < 8; ++i) {
+        QWidget* half = i < 4 ? pan_v_sprawdzenie : pan_v_kalibracja;
+        btnCopy[i] = makeControl<QPushButton>(half, "btn" + QString::number(i + 1), 388, 40 + 30 * (i % 4), 12, 25);
+    }
+    th_edi_sn = makeControl<QLineEdit>(pan_t_ustawienia, "th_edi_sn", 8, 8, 120, 22);
+    th_edi_v = makeControl<QLineEdit>(pan_t_ustawienia, "th_edi_v", 140, 8, 40, 22);
+    SpeedButton16 = makeControl<QToolButton>(pan_v_serwis, "SpeedButton16", 760, 4, 25, 25);
+    SpeedButton16->setText("X");
+
     // Device choice
     panOffline = makeControl<QWidget>(central, "panOffline", 250, 150, 300, 150);
     panOffline->hide();
@@ -134,6 +161,31 @@ void TfrmMain::buildForm()
     RadioButton2 = makeControl<QRadioButton>(panOffline, "RadioButton2", 24, 70, 250, 20, "RK/ RK5/ RLK ");
     RadioButton3 = makeControl<QRadioButton>(panOffline, "RadioButton3", 24, 100, 250, 20, "R7 / R8");
 
+    // Port button and port picture of the service panel
+    SpeedButton15 = makeControl<QToolButton>(pan_v_serwis, "SpeedButton15", 8, 440, 25, 25);
+    status = makeControl<QLabel>(pan_v_serwis, "status", 40, 444, 16, 16);
+    statusWl = makeControl<QLabel>(pan_v_serwis, "statusWl", 0, 0, 16, 16);
+    statusWyl = makeControl<QLabel>(pan_v_serwis, "statusWyl", 0, 0, 16, 16);
+    statusWl->setPixmap(PortPicture(true));
+    statusWyl->setPixmap(PortPicture(false));
+    statusWl->hide();
+    statusWyl->hide();
+    status->setPixmap(statusWyl->pixmap());
+
     // Hidden timers are ours, not widgets; they are reached through the window.
     timShow.OnTimer = [this] { timShowTimer(); };
+    stb_status->OnMouseDown = [this](int x, int) { stb_statusMouseDown(x); };
+    connect(mei_thermo, &QAction::triggered, this, [this] { mei_thermoClick(); });
+    connect(mei_dralo, &QAction::triggered, this, [this] { mei_draloClick(); });
+    connect(mei_r7, &QAction::triggered, this, [this] { mei_r7Click(); });
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
+    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
+    connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    wirePortControls();
+    connect(btn_v_Wykres, &QPushButton::clicked, this, [this] { btn_v_WykresClick(); });
+    connect(btn_v_Sprawdzenie, &QPushButton::clicked, this, [this] { btn_v_SprawdzenieClick(); });
+    connect(btn_v_Kalibracja, &QPushButton::clicked, this, [this] { btn_v_KalibracjaClick(); });
+    connect(btn_v_Ustawienia, &QPushButton::clicked, this, [this] { btn_v_UstawieniaClick(); });
 }

@@ -33,7 +33,7 @@ void TfrmMain::resetWorkingState()
     CurveSaveDialogOpen = false;
     for (auto& row : TT)
         row = {};
-    PollSlot = 1;
+    link_.PollSlot = 1;
     ViewModes.fill(7);
     ToleranceLowB1 = ToleranceHighB1 = StartMarkB1 = EndMarkB1 = -1;
     ToleranceLowB2 = ToleranceHighB2 = StartMarkB2 = EndMarkB2 = -1;
@@ -108,20 +108,7 @@ void TfrmMain::timShowTimer()
     timShow.setEnabled(false);
 
     // Certificate editing stays off until the link comes up.
-    SetBlockEditMode(grbKaLewy, false);
-    SetBlockEditMode(grbKaPrawy, false);
-    for (CheckBox* c : {chb_b1_kal, chb_b2_kal}) {
-        c->setEnabled(false);
-        c->setChecked(false);
-    }
-    SetBlockEditMode(grbSpLewy, false);
-    SetBlockEditMode(grbSpPrawy, false);
-    for (CheckBox* c : {chb_b1_spr, chb_b2_spr}) {
-        c->setEnabled(false);
-        c->setChecked(false);
-    }
-    rbt_u_buzer_wl->setEnabled(false);
-    rbt_u_buzer_wyl->setEnabled(false);
+    CertificateEditingOff();
     AcceptBuzzerReply = true;
 
     TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
@@ -215,7 +202,5 @@ void TfrmMain::FormClose()
     k.left = x();
     WriteCloseKeys(AppDir, k);
 }
-
-void TfrmMain::Translate() {}
 
 void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}

@@ -1,14 +1,33 @@
 #include "panels/TfrmPasek.h"
+#include "platform/formats.h"
 
-TfrmPasek::TfrmPasek(QWidget* parent) : Form("frmPasek", parent)
+int CentredPosition(int pos, int size, int own) { return int(fmt::roundHalfEven(pos + (size - own) / 2.0)); }
+
+TfrmPasek::TfrmPasek(const QWidget* mainWindow) : Form("frmPasek"), mainWindow_(mainWindow)
 {
-    setWindowTitle("");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     resize(320, 60);
     prg_postep = new QProgressBar(this);
     prg_postep->setObjectName("prg_postep");
     prg_postep->setGeometry(8, 30, 304, 20);
+    prg_postep->setMaximum(0);
+    prg_postep->setValue(0);
     labKomunikat = new QLabel(this);
     labKomunikat->setObjectName("labKomunikat");
     labKomunikat->setGeometry(8, 6, 304, 20);
+}
+
+void TfrmPasek::FormShow()
+{
+    if (!mainWindow_)
+        return;
+    const QRect m = mainWindow_->frameGeometry();
+    move(CentredPosition(m.left(), m.width(), width()), CentredPosition(m.top(), m.height(), height()));
+}
+
+void TfrmPasek::CloseWithResult(int result)
+{
+    setModalResult(result); // ends a modal showing
+    if (!showingModal())
+        hide();
 }

@@ -1,12 +1,26 @@
 #pragma once
+// The progress window the request queues drive: borderless, on top, centred over the main window.
+// Shown modally or not; CloseWithResult ends either kind of showing from outside.
 #include "platform/form.h"
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 
 class TfrmPasek : public Form {
     Q_OBJECT
 public:
-    explicit TfrmPasek(QWidget* parent = nullptr);
+    explicit TfrmPasek(const QWidget* mainWindow = nullptr);
+
+    void FormShow() override;
+    // Sets the modal result and closes the window, whether shown modally or not.
+    void CloseWithResult(int result);
+
     QProgressBar* prg_postep = nullptr;
     QLabel* labKomunikat = nullptr;
+
+private:
+    QPointer<const QWidget> mainWindow_;
 };
+
+// Where a window of size `own` goes to be centred over one at `pos` of size `size`: halves to even.
+int CentredPosition(int pos, int size, int own);

@@ -8,6 +8,8 @@
 #include "panels/TfrmOprogramie.h"
 #include "panels/TfrmPass.h"
 #include "panels/TfrmPasek.h"
+#include "platform/port_dialog.h"
+#include "platform/qt_serial.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 #include "reports/TfrmKreatorRaportu.h"
@@ -52,25 +54,25 @@ void Program::CreateForms()
     o.main = std::make_unique<TfrmMain>(*this);
     frmMain = o.main.get();
     frmMain->FormCreate();
-    o.pasek = std::make_unique<TfrmPasek>();
+    o.pasek = std::make_unique<TfrmPasek>(frmMain);
     frmPasek = o.pasek.get();
-    o.pass = std::make_unique<TfrmPass>();
+    o.pass = std::make_unique<TfrmPass>(*frmMain);
     frmPass = o.pass.get();
-    o.jezyki = std::make_unique<TfrmJezyki>();
+    o.jezyki = std::make_unique<TfrmJezyki>(*frmMain);
     frmJezyki = o.jezyki.get();
-    o.oprogramie = std::make_unique<TfrmOprogramie>();
+    o.oprogramie = std::make_unique<TfrmOprogramie>(*frmMain);
     frmOprogramie = o.oprogramie.get();
     o.kreator = std::make_unique<TfrmKreatorRaportu>();
     frmKreatorRaportu = o.kreator.get();
     o.otworz = std::make_unique<TfrmOtworz>();
     frmOtworz = o.otworz.get();
-    o.konfiguracja = std::make_unique<TfrmKonfiguracja>();
+    o.konfiguracja = std::make_unique<TfrmKonfiguracja>(*frmMain);
     frmKonfiguracja = o.konfiguracja.get();
     o.autowykrywanie = std::make_unique<TfrmAutowykrywanie>();
     frmAutowykrywanie = o.autowykrywanie.get();
     if (env_.makePort)
         frmAutowykrywanie->port = env_.makePort();
-    frmMain->link().port = frmAutowykrywanie->port.get();
+    frmAutowykrywanie->attach(*frmMain); // the link's requests and receive events go through its port
     o.preview = std::make_unique<TfrmPreview>();
     frmPreview = o.preview.get();
 }
@@ -88,6 +90,8 @@ int RunProgram(int argc, char** argv)
 
     ProgramEnv env;
     env.appDir = AppDirOf(QCoreApplication::applicationFilePath());
+    env.makePort = MakeQtSerialPort;
+    QtUiServices::portDialog = ShowPortSetupDialog;
     Program program(env);
     program.CreateForms();
     program.frmMain->show();

@@ -27,7 +27,7 @@ void IniFile::reload()
         const qsizetype eq = line.indexOf('=');
         if (eq > 0 && !t.startsWith(';')) {
             e.key = line.left(eq).trimmed();
-            e.value = line.mid(eq + 1);
+            e.value = line.mid(eq + 1).trimmed(); // blanks around a value are not part of it
             e.isKey = !e.key.isEmpty();
         }
         (sections_.empty() ? preamble_ : sections_.back().entries).push_back(e);

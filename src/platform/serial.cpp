@@ -18,13 +18,18 @@ bool LoopbackPort::open()
     open_ = true;
     ++openCount;
     rx_.clear();
+    if (AfterOpen)
+        AfterOpen();
     return true;
 }
 
 void LoopbackPort::close()
 {
+    const bool was = open_;
     open_ = false;
     rx_.clear();
+    if (was && AfterClose)
+        AfterClose();
 }
 
 bool LoopbackPort::write(const QByteArray& bytes)

@@ -50,6 +50,11 @@ public:
 
     // Runs on the GUI thread when bytes have arrived (count available).
     std::function<void(int count)> OnRxChar;
+    // Run after the port has opened, and after an open port has closed.
+    std::function<void()> AfterOpen, AfterClose;
+
+    // The ports this kind of port can reach, in the order detection and the setup dialog offer them.
+    virtual QStringList portList() const { return {}; }
 
     const QString& name() const { return settings.Port; }
 };
@@ -73,6 +78,9 @@ public:
     std::function<void(const QByteArray&)> onWrite;
     // The device side delivers bytes to the program (dropped while the port is closed).
     void deliver(const QByteArray& bytes);
+
+    QStringList ports;       // what portList() offers
+    QStringList portList() const override { return ports; }
 
     bool failOpen = false;   // the next opens fail
     bool failWrite = false;  // writes fail

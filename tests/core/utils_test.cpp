@@ -87,7 +87,7 @@ TEST_F(IniStrings, ReadsNonBlankEntriesAndDefaultsMissingKeys)
     const QStringList defaults{"d0", "d1", "d2", "d3", "d4"};
     QStringList values{"v0", "v1", "v2", "v3", "v4"};
     ReadIniStrings(file("a.ini"), sections, keys, values, defaults);
-    EXPECT_EQ(values, QStringList({"polski", "d1", " 1.5", "v3", "v4"}));
+    EXPECT_EQ(values, QStringList({"polski", "d1", "1.5", "v3", "v4"})); // blanks around a value dropped
 
     values = {"v0", "v1", "v2", "v3", "v4"};
     ReadIniStrings(file("none.ini"), sections, keys, values, defaults);

@@ -54,7 +54,7 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_TRUE(l.WriteReady && l.ReadReady);
     EXPECT_FALSE(l.TypeTh || l.TypeRk || l.TypeR7 || l.Online || l.OnlineB2 || l.TestListFlag);
     EXPECT_TRUE(l.LastRequestCode.isEmpty());
-    EXPECT_EQ(m.PollSlot, 1);
+    EXPECT_EQ(m.link().PollSlot, 1);
     EXPECT_EQ(m.DeviceCaption, "TEVRALUX");
     EXPECT_EQ(m.UnsavedSinceB1, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
     EXPECT_EQ(m.ViewModes, (std::array<int, 6>{7, 7, 7, 7, 7, 7}));

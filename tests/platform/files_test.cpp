@@ -28,14 +28,14 @@ TEST(IniFileTest, NamesWithoutCaseValuesExactUnknownKeysKept)
     put(p, "; kept\r\n[Conf]\r\nSERV=true\r\nmine=1 \r\n\r\n[port]\r\nPort=COM3\r\n");
     IniFile ini(p);
     EXPECT_EQ(ini.readString("conf", "serv", "x"), "true"); // value exact, case kept
-    EXPECT_EQ(ini.readString("CONF", "Mine", "x"), "1 ");
+    EXPECT_EQ(ini.readString("CONF", "Mine", "x"), "1"); // blanks around a value are dropped
     EXPECT_EQ(ini.readString("conf", "nothing", "dflt"), "dflt");
     EXPECT_TRUE(ini.valueExists("PORT", "port"));
 
     ASSERT_TRUE(ini.writeString("conf", "Serv", "True"));  // existing key: rewritten in place
     ASSERT_TRUE(ini.writeString("conf", "width", "800"));  // new key: at the end of its section
     ASSERT_TRUE(ini.writeString("bl", "t1", "37.0"));      // new section: at the end
-    EXPECT_EQ(bytesOf(p), QByteArray("; kept\r\n[Conf]\r\nSERV=True\r\nmine=1 \r\nwidth=800\r\n\r\n"
+    EXPECT_EQ(bytesOf(p), QByteArray("; kept\r\n[Conf]\r\nSERV=True\r\nmine=1\r\nwidth=800\r\n\r\n"
                                      "[port]\r\nPort=COM3\r\n[bl]\r\nt1=37.0\r\n"));
 }
 

@@ -1,0 +1,184 @@
+#include "link/detection.h"
+#include "core/appdir.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "link/linetext.h"
+#include "platform/formats.h"
+#include "platform/scheduler.h"
+#include "platform/ui.h"
+
+#include <QFileInfo>
+
+namespace detection {
+
+int ProgressMaximum(int portCount) { return portCount * StepsPerPort; }
+
+int NextPort(int selected, int count) { return selected + 1 < count ? selected + 1 : -1; }
+
+QByteArray IdentificationFrame() { return QByteArray(1, linetext::STX) + 'i' + linetext::CR; }
+
+QString LogFileName(const QString& appDir, const QDateTime& now)
+{
+    // The traffic log's name with an "a" in front.
+    return LogDir(appDir) + "a" + QFileInfo(TrafficLogName(appDir, now)).fileName();
+}
+
+QString LogEntry(const QTime& t)
+{
+    return "\r\nTime Out: {" + fmt::clockStamp(t) + "}" + QString::fromLatin1(IdentificationFrame());
+}
+
+QPoint CentredOver(const QRect& outer, const QSize& size)
+{
+    return {int(fmt::roundHalfEven(outer.left() + (outer.width() - size.width()) / 2.0)),
+            int(fmt::roundHalfEven(outer.top() + (outer.height() - size.height()) / 2.0))};
+}
+
+} // namespace detection
+
+Detection::Detection()
+{
+    tmrPostep.OnTimer = [this] { tmrPostepTimer(); };
+    tmrSzukaj.OnTimer = [this] { tmrSzukajTimer(); };
+    tim_pyt.OnTimer = [this] { tim_pytTimer(); };
+    timFormShow.OnTimer = [this] { timFormShowTimer(); };
+}
+
+Detection::~Detection()
+{
+    if (link_ && link_->detection == this) {
+        link_->detection = nullptr;
+        link_->attachPort(nullptr); // the port goes with this object
+    }
+    if (port) {
+        port->AfterOpen = nullptr;
+        port->AfterClose = nullptr;
+    }
+}
+
+void Detection::attach(Link& link)
+{
+    link_ = &link;
+    link.detection = this;
+    link.attachPort(port.get());
+    if (port) {
+        port->AfterOpen = [this] { portAfterOpen(); };
+        port->AfterClose = [this] { portAfterClose(); };
+    }
+}
+
+QString Detection::Text(const QString& section, const QString& key) const
+{
+    return link_ ? link_->Text(section, key) : key;
+}
+
+void Detection::timFormShowTimer()
+{
+    timFormShow.setEnabled(false);
+    if (link_)
+        link_->ReceiveBuffer.clear();
+    TranslateWindow();
+    if (!Searching)
+        return;
+    // The list is taken afresh for each pass.
+    ports = port ? port->portList() : QStringList{};
+    position = 0;
+    maximum = detection::ProgressMaximum(int(ports.size()));
+    ShowProgress();
+    selected = -1;
+    if (!ports.isEmpty())
+        tryPort(0);
+    tmrPostep.setEnabled(true);
+    tmrSzukaj.setEnabled(true);
+}
+
+void Detection::tryPort(int index)
+{
+    selected = index;
+    if (!port)
+        return;
+    port->close();
+    port->settings.Port = ports[index];
+    ShowTriedPort("??:" + ports[index]);
+    // A port that cannot be opened is passed over: its 2 seconds run out without a reply.
+    port->open();
+}
+
+void Detection::tim_pytTimer()
+{
+    if (!port || !port->isOpen() || !Searching)
+        return;
+    if (link_ && link_->ServiceLogging) {
+        const QDateTime now = Scheduler::current().wallNow();
+        AppendToFile(detection::LogFileName(link_->AppDir, now), detection::LogEntry(now.time()));
+    }
+    // A failed write is treated like a port that does not answer.
+    port->write(detection::IdentificationFrame());
+}
+
+void Detection::tmrSzukajTimer()
+{
+    const int next = detection::NextPort(selected, int(ports.size()));
+    if (next < 0) {
+        tmrSzukaj.setEnabled(false); // the last port stays open until the progress ends
+        return;
+    }
+    tryPort(next);
+}
+
+void Detection::tmrPostepTimer()
+{
+    if (position < maximum) {
+        ++position;
+        ShowProgress();
+        return;
+    }
+    tmrPostep.setEnabled(false);
+    tmrSzukaj.setEnabled(false);
+    UiServices& ui = UiServices::current();
+    ui.showMessage(Text("komunikaty", "kom25") + "\r\n" + Text("komunikaty", "kom26"));
+    const int answer =
+        ui.messageBox(Text("komunikaty", "kom01"), Text("komunikaty", "kom02"), Buttons::YesNo, MsgIcon::Question);
+    // The last port is still polled while the boxes are open; a hit found meanwhile stands.
+    if (!Searching)
+        return;
+    if (answer == mrYes)
+        StartPass();
+    else
+        Cancel();
+}
+
+void Detection::DetectionHit()
+{
+    tmrPostep.setEnabled(false);
+    tmrSzukaj.setEnabled(false);
+    tim_pyt.setEnabled(false);
+    position = maximum;
+    ShowProgress();
+    FoundPort = port ? port->name() : QString();
+    Searching = false;
+    CloseWindow();
+}
+
+void Detection::Cancel()
+{
+    tmrPostep.setEnabled(false);
+    tmrSzukaj.setEnabled(false);
+    if (port)
+        port->close(); // still searching: the port picture stays as it is
+    FoundPort = "COM?";
+    Searching = false;
+    if (link_ && link_->window)
+        link_->window->ShowOfflineChoice();
+    EndStayOnTop();
+    CloseWindow();
+}
+
+void Detection::setPicture(bool open)
+{
+    if (!Searching && link_ && link_->window)
+        link_->window->ShowPortState(open);
+}
+
+void Detection::portAfterOpen() { setPicture(true); }
+void Detection::portAfterClose() { setPicture(false); }

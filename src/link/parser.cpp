@@ -1,0 +1,346 @@
+// The reply parser: a reply line becomes a ReplyCode and a value, and moves the link state on.
+#include "link/parser.h"
+#include "core/appdir.h"
+#include "core/utils.h"
+#include "link/link.h"
+#include "link/linetext.h"
+#include "link/receive.h"
+#include "platform/textfile.h"
+
+using namespace linetext;
+
+namespace {
+
+// 1-based position of the first c, 0 when there is none.
+qsizetype pos(const QByteArray& s, char c) { return s.indexOf(c) + 1; }
+
+// The text after the first c up to the end of the line.
+QByteArray after(const QByteArray& s, char c) { return s.mid(s.indexOf(c) + 1); }
+
+// A whole number with optional leading blanks (nothing after it), 0..255.
+std::optional<int> blockNumber(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    int n = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        n = n * 10 + (text[i] - '0');
+        if (n > 255)
+            return std::nullopt;
+    }
+    return n;
+}
+
+// The number after the line's first "k" up to the next terminator.
+std::optional<int> blockAfterK(const QByteArray& line, char terminator)
+{
+    const qsizetype k = line.indexOf('k');
+    if (k < 0)
+        return std::nullopt;
+    const qsizetype t = line.indexOf(terminator, k + 1);
+    return blockNumber(line.mid(k + 1, t < 0 ? -1 : t - k - 1));
+}
+
+void recognise(ParseOutcome& o, const char* code, QByteArray value)
+{
+    o.code = QString::fromLatin1(code);
+    o.value = std::move(value);
+}
+
+// A "Blok" line: code 0107 and the block number.
+void blockLine(ParseOutcome& o, const QByteArray& line, char terminator, QByteArray value)
+{
+    recognise(o, "0107", std::move(value));
+    if (const auto n = blockAfterK(line, terminator))
+        o.currentBlock = *n;
+    else
+        o.badBlockNumber = true;
+}
+
+// A point line of a test or user-calibration list.
+bool pointLine(const QByteArray& t)
+{
+    const qsizetype colon = pos(t, ':');
+    return colon >= 1 && colon <= 3 && pos(t, '.') >= 9 && t.size() > 13;
+}
+
+void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s, bool lastLine)
+{
+    const QByteArray t = trimmed(line);
+    const QString& g = s.lastRequestCode;
+    const auto endsAtLastLine = [&] {
+        if (lastLine)
+            o.lastRequestCode = QStringLiteral("00");
+    };
+
+    if (g == QLatin1String("02")) {
+        if (line.contains("Numer fabryczny:"))
+            recognise(o, "0102", trimmed(after(line, ':')));
+        else if (line.contains("Wersja oprogramowania:"))
+            recognise(o, "0202", trimmed(after(line, ':')));
+        else if (line.contains("Data produkcji:"))
+            recognise(o, "0302", trimmed(after(line, ':')));
+        else if (line.contains("Data serwisu:")) {
+            recognise(o, "0402", trimmed(after(line, ':')));
+            o.lastRequestCode = QStringLiteral("00");
+        }
+    } else if (g == QLatin1String("07")) {
+        if (t.contains("Blok"))
+            blockLine(o, line, CR, line);
+        else if (t.contains("Tryb:"))
+            recognise(o, "0207", line);
+        else if (t.contains("Stan: "))
+            recognise(o, "0307", after(line, ':'));
+        else if (t.contains("Blad: "))
+            recognise(o, "0407", after(line, ':'));
+        else if (t.contains("Temp: "))
+            recognise(o, "0507", after(line, ':'));
+        else if (t.contains("Czas: "))
+            recognise(o, "0607", after(line, ':'));
+        else if (t.contains("t = "))
+            recognise(o, "0707", after(line, '='));
+        else if (t.contains("c = ")) {
+            recognise(o, "0807", after(line, '='));
+            // The second family's status ends with block 2's clock.
+            if (s.typeR7 && s.currentBlock == 2)
+                o.lastRequestCode = QStringLiteral("00");
+        } else if (line.contains("Buzzer:"))
+            recognise(o, "0907", trimmed(after(line, ':')));
+        else if (t.contains("AC: ")) {
+            recognise(o, "1007", after(line, ':'));
+            if (s.typeRk)
+                o.lastRequestCode = QStringLiteral("00");
+        }
+    } else if (g == QLatin1String("04")) {
+        const qsizetype colon = pos(t, ':');
+        if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.contains('m') || t.contains('s')))
+            recognise(o, "0104", t);
+        endsAtLastLine();
+    } else if (g == QLatin1String("06")) {
+        const qsizetype colon = pos(t, ':');
+        const qsizetype dot = pos(t, '.');
+        if (colon >= 1 && colon <= 3 && dot >= 1 && dot <= 7 && !t.contains("A: ") && !t.contains("B: "))
+            recognise(o, "0106", t);
+        endsAtLastLine();
+    } else if (g == QLatin1String("09") || g == QLatin1String("05")) {
+        const bool test = g == QLatin1String("05");
+        if (t.contains("Blok")) {
+            blockLine(o, line, CR, line);
+            o.pointListBlockLine = true;
+        } else if (pointLine(t) && s.testListFlag == test) {
+            recognise(o, test ? "0205" : "0209", line);
+        }
+        if (!o.badBlockNumber) {
+            endsAtLastLine();
+            if (test && lastLine)
+                o.clearTestListFlag = true;
+        }
+    } else if (g == QLatin1String("08")) {
+        if (t.contains("Blok"))
+            blockLine(o, line, CR, line);
+        else if (line.contains("Data kalibracji:"))
+            recognise(o, "0208", trimmed(after(line, ':')));
+        else if (line.contains("A: "))
+            recognise(o, "0308", trimmed(after(line, ':')));
+        else if (line.contains("B: ") && t.size() < 13)
+            recognise(o, "0408", trimmed(after(line, ':')));
+        else if (line.contains("Data wzorcowania:"))
+            recognise(o, "0508", trimmed(after(line, ':')));
+        else if (const qsizetype colon = pos(line, ':'); colon == 2 || colon == 3)
+            recognise(o, "0608", t);
+        if (!o.badBlockNumber)
+            endsAtLastLine();
+    } else if (g == QLatin1String("10")) {
+        recognise(o, "0110", t);
+        o.lastRequestCode = QStringLiteral("00");
+    } else if (g == QLatin1String("03")) {
+        if (t.contains("Blok"))
+            blockLine(o, line, ':', QByteArray());
+        else if (line.contains("Kalibracja liniowa:"))
+            recognise(o, "0203", trimmed(after(line, ':')));
+        else if (line.contains("Wzorcowanie fabryczne:"))
+            recognise(o, "0303", trimmed(after(line, ':')));
+        else if (line.contains("Kalibracja uzytkownika:"))
+            recognise(o, "0403", trimmed(after(line, ':')));
+        else if (line.contains("Test:"))
+            recognise(o, "0503", trimmed(after(line, ':')));
+        else {
+            o.value = t;
+            o.lastRequestCode = QStringLiteral("00");
+        }
+        if (!o.badBlockNumber) {
+            if (o.value == "000000")
+                o.value.clear();
+            if (lastLine) {
+                o.lastRequestCode = QStringLiteral("00");
+                o.clearTestListFlag = true;
+            }
+        }
+    } else {
+        // Short answers to any request, and the calibration point lines that come without a group.
+        const qsizetype colon = pos(t, ':');
+        const auto ack = [&](const char* code) {
+            recognise(o, code, {});
+            o.openWriteGate = true;
+            o.lastRequestCode = QStringLiteral("00");
+        };
+        if (line.contains("nd") && t.size() == 2)
+            ack("0111");
+        else if (line.contains("er") && t.size() == 2)
+            ack("0211");
+        else if (line.contains("ok") && t.size() == 2)
+            ack("0311");
+        else if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.size() == 6 || t.size() == 7))
+            recognise(o, "0608", t);
+        else if (line.contains(QByteArray(1, STX) + "ok" + CR))
+            ack("0311");
+    }
+}
+
+QByteArray thermometerReading(const QByteArray& line, const QByteArray& t)
+{
+    const qsizetype stx = line.indexOf(STX);
+    const qsizetype from = stx + 1; // from the start when there is no STX
+    const qsizetype etx = line.indexOf(ETX, from);
+    QByteArray number = trimmed(line.mid(from, etx < 0 ? -1 : etx - from)).mid(1); // the sign goes
+    const qsizetype degree = number.indexOf('\xF8');
+    if (degree >= 0)
+        number.truncate(degree);
+    return (t.startsWith('-') ? QByteArray("-") : QByteArray()) + number;
+}
+
+void thermometer(ParseOutcome& o, const QByteArray& line)
+{
+    const QByteArray t = trimmed(line);
+    if (t.contains("Precision:")) {
+        recognise(o, "0112", {});
+        o.openWriteGate = true;
+    } else if (t.contains("\xF8" "C")) {
+        recognise(o, "0212", thermometerReading(line, t));
+    } else if (t.contains("Date of calibration:")) {
+        QByteArray d = trimmed(after(t, ':')).left(6);
+        if (d == "000000")
+            d = "010101";
+        recognise(o, "0312", d.mid(4, 2) + "-" + d.mid(2, 2) + "-" + d.mid(0, 2));
+    } else if (t.contains("Serial #:")) {
+        recognise(o, "0412", trimmed(after(t, ':')));
+    } else if (t.contains('.') && t.size() < 3) {
+        recognise(o, "0512", ".");
+    } else if (t.contains("A=")) {
+        recognise(o, "0612", t);
+    } else if (t.contains("Service mode.")) {
+        recognise(o, "0712", t);
+    } else if (t.contains("Calibration ..done.")) {
+        recognise(o, "0812", {});
+        o.openWriteGate = true;
+    } else if (t.contains("Factory settings.. restored.")) {
+        recognise(o, "0912", {});
+        o.openWriteGate = true;
+    } else if (t.contains("User mode.")) {
+        recognise(o, "1012", {});
+    }
+}
+
+} // namespace
+
+ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& s, bool lastLine)
+{
+    ParseOutcome o;
+    // An identification word counts only while an identification is awaited: a serial number such as
+    // trk0001 in a data line must not identify the instrument again (and re-read everything, endlessly).
+    if (s.identificationOutstanding && (s.lastRequestCode == QLatin1String("01") || HasIdentificationWord(line))) {
+        const struct { const char* word; ParseOutcome::Type type; } words[] = {
+            {"th", ParseOutcome::Type::Th}, {"rk", ParseOutcome::Type::Rk}, {"r7", ParseOutcome::Type::R7}};
+        for (const auto& w : words) {
+            if (line.contains(w.word)) {
+                recognise(o, "0101", w.word);
+                o.type = w.type;
+                o.lastRequestCode = QStringLiteral("00");
+                o.identification = true;
+                return o;
+            }
+        }
+        return o; // the identification was awaited and this is none
+    }
+    if (s.typeRk || s.typeR7)
+        heatingBlock(o, line, s, lastLine);
+    else if (s.typeTh)
+        thermometer(o, line);
+    if (o.recognised() && !o.badBlockNumber && o.value == "00.00.00")
+        o.value = "01.01.01";
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value, bool LastLine)
+{
+    ReplyCode = QStringLiteral("0000");
+    const ParseOutcome o = ClassifyReplyLine(
+        Line, {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, IdentificationOutstanding()},
+        LastLine);
+
+    switch (o.type) {
+    case ParseOutcome::Type::Keep:
+        break;
+    case ParseOutcome::Type::Th:
+    case ParseOutcome::Type::Rk:
+    case ParseOutcome::Type::R7:
+        TypeTh = o.type == ParseOutcome::Type::Th;
+        TypeRk = o.type == ParseOutcome::Type::Rk;
+        TypeR7 = o.type == ParseOutcome::Type::R7;
+        break;
+    }
+    if (o.identification)
+        identSentToThermo_ = false;
+    if (o.currentBlock) {
+        CurrentBlock = *o.currentBlock;
+        if (o.pointListBlockLine) {
+            // The list moves from block 1 to block 2 of the second family.
+            if (PreviousBlock == 1 && CurrentBlock == 2 && TypeR7 && window)
+                window->PointListLeftBlock1(LastRequestCode == QLatin1String("05"));
+            PreviousBlock = CurrentBlock;
+        }
+    }
+    if (o.lastRequestCode)
+        LastRequestCode = *o.lastRequestCode;
+    if (o.openWriteGate)
+        WriteReady = true;
+    if (o.clearTestListFlag)
+        TestListFlag = false;
+
+    if (!o.recognised()) {
+        unrecognisedLine(Line);
+        return false;
+    }
+    ReplyCode = o.code;
+    Value = text::decode(o.value);
+    if (o.badBlockNumber)
+        return true; // passed on, but the link state is not moved on by it
+    tim_TimeOut.setEnabled(false);
+    if (window)
+        window->ReplyRecognised();
+    return true;
+}
+
+void Link::unrecognisedLine(const QByteArray& line)
+{
+    if (window)
+        window->SetStatusText(0, QStringLiteral("??"));
+    TypeRk = TypeR7 = TypeTh = false;
+    AppendToFile(LogDir(AppDir) + "!pyt!.txt",
+                 "\r\ntekst: \"" + text::decode(line) + "\"\r\nnr_pytania: " + LastRequestCode);
+    LastRequestCode = QStringLiteral("00");
+    memBufor_odczytu.clear();
+    memBufor_odczytuP.clear();
+    tim_OdczytTemperatury.setEnabled(false);
+    ReceiveBuffer.clear();
+    RequestIdentification();
+}

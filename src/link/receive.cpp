@@ -1,0 +1,179 @@
+// The receive path: received characters collect in ReceiveBuffer, are cut into reply lines, parsed and
+// handed to the dispatcher.
+#include "link/receive.h"
+#include "core/appdir.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "link/link.h"
+#include "link/linetext.h"
+#include "platform/scheduler.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+using namespace linetext;
+
+qsizetype ReplyLineLength(const QByteArray& buffer)
+{
+    const qsizetype cr = buffer.indexOf(CR);
+    if (cr < 0)
+        return 0;
+    qsizetype end = cr + 1;
+    // Only blanks and control characters follow a line into it, so a line without LF keeps the next
+    // line's first character where it belongs.
+    for (int k = 0; k < 5 && end < buffer.size() && isBlankOrControl(buffer[end]); ++k)
+        ++end;
+    return end;
+}
+
+qsizetype FindReplyEnd(QByteArray& buffer, bool thermometerStyle)
+{
+    if (!thermometerStyle)
+        return buffer.indexOf(ETX);
+    const qsizetype cr = buffer.indexOf(CR);
+    if (cr < 0)
+        return -1;
+    buffer.insert(cr, ETX);
+    return cr;
+}
+
+bool IsShortWriteAnswer(const QByteArray& reply)
+{
+    for (const char* a : {"ok", "er", "nd"})
+        if (reply.contains(QByteArray(1, STX) + a + CR))
+            return true;
+    return false;
+}
+
+bool IsLastLine(const QByteArray& line) { return trimmedLeft(line).contains(ETX); }
+
+QByteArray ParserText(const QByteArray& line)
+{
+    const QByteArray rsr = QByteArray("r") + STX + "r";
+    QByteArray out = line;
+    while (out.contains(rsr))
+        out.replace(rsr, "");
+    out.replace(QByteArray(1, STX) + "r", "");
+    out.replace(QByteArray("r") + STX, "");
+    return out;
+}
+
+bool HasIdentificationWord(const QByteArray& text)
+{
+    return text.contains("th") || text.contains("rk") || text.contains("r7");
+}
+
+QString RefusalNote(const QString& bufferText, const QString& code, const QString& value, bool lastLine)
+{
+    return bufferText + " (k:" + code + ",w:" + value + ",o:" + (lastLine ? "ost" : "nie ost") + ")";
+}
+
+bool WriteRefusalNote(const QString& dir, const QString& note, int start)
+{
+    // A new name every time: an earlier note of this run is never overwritten.
+    constexpr int Names = 99999;
+    for (int k = 0; k < Names; ++k) {
+        QFile f(dir + "!error" + QString::number((start + k) % Names) + ".log");
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return f.write(text::encode(note)) >= 0;
+        if (!f.exists())
+            return false; // the folder cannot take it; the note is lost, the link goes on
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void Link::attachPort(SerialPort* p)
+{
+    if (port && port != p)
+        port->OnRxChar = nullptr;
+    port = p;
+    if (port)
+        port->OnRxChar = [this](int count) { portRxChar(count); };
+}
+
+void Link::portRxChar(int /*Count*/)
+{
+    if (!port)
+        return;
+    const QByteArray chunk = port->readAll();
+    ReceiveBuffer += chunk;
+    if (ServiceLogging)
+        AppendToFile(TrafficLogName(AppDir, Scheduler::current().wallNow()), text::decode(chunk));
+    tmrZajmijSieTekstem.setEnabled(true); // a running timer keeps its interval
+}
+
+void Link::tmrZajmijSieTekstemTimer()
+{
+    tmrZajmijSieTekstem.setEnabled(false);
+    AssembleReplyLines();
+}
+
+void Link::DropPartialReply()
+{
+    if (!typeKnown())
+        ReceiveBuffer.clear();
+}
+
+void Link::saveRefusalNote() const
+{
+    WriteRefusalNote(LogDir(AppDir), mem_err, int(QRandomGenerator::global()->bounded(99999)));
+}
+
+void Link::AssembleReplyLines()
+{
+    if (!TypeTh)
+        ReceiveBuffer.replace("#", "");
+    if (!ReceiveBuffer.contains(ETX) && !ReceiveBuffer.contains(CR))
+        return; // wait for more characters
+
+    if (detection && detection->DetectionRunning()) {
+        // Only an identification word counts; anything else waits for the next pass to empty it.
+        if (HasIdentificationWord(ReceiveBuffer)) {
+            tim_TimeOut.setEnabled(true); // its tick sends the identification through the request path
+            if (ReceiveBuffer.contains("th"))
+                TypeTh = true;
+            ReceiveBuffer.clear();
+            detection->DetectionHit();
+        }
+        return;
+    }
+
+    const bool thermometerStyle = typeKnown() && Online ? thermometer() : ReceiveBuffer.contains("th");
+    const qsizetype end = FindReplyEnd(ReceiveBuffer, thermometerStyle);
+    if (end < 0) {
+        // A reply in progress stays until its ETX arrives; with no type known it goes when the watchdog
+        // ticks or when it grows past any reply's size.
+        if (!typeKnown() && ReceiveBuffer.size() > MaxPartialReply) {
+            ReceiveBuffer.clear();
+            UiServices::current().setBusyCursor(false);
+        }
+        return;
+    }
+
+    try {
+        if (!IsShortWriteAnswer(ReceiveBuffer.left(end + 1)))
+            ReadReady = true;
+        QString code, value;
+        while (ReceiveBuffer.contains(CR)) {
+            // The line leaves the buffer before it is applied: a modal box in the dispatcher lets further
+            // characters in, and a nested pass must start after this line.
+            const QByteArray line = ReceiveBuffer.left(ReplyLineLength(ReceiveBuffer));
+            ReceiveBuffer = trimmedLeft(ReceiveBuffer.mid(line.size()));
+            const bool lastLine = IsLastLine(line);
+            if (!ParseReply(ParserText(line), code, value, lastLine))
+                continue;
+            if (window && !window->ApplyReply(code, value, lastLine)) {
+                mem_err = RefusalNote(text::decode(line + ReceiveBuffer), code, value, lastLine);
+                saveRefusalNote();
+            }
+        }
+    } catch (...) {
+        // Whatever went wrong, the rest of this text is not trusted.
+        ReceiveBuffer.clear();
+        saveRefusalNote();
+    }
+}

@@ -1,0 +1,146 @@
+// Panel switching, the window's layout rule, the help menu.
+#include "core/language.h"
+#include "files/datafolder.h"
+#include "panels/TfrmMain.h"
+#include "platform/formats.h"
+#include "platform/ui.h"
+
+#include <QResizeEvent>
+
+namespace {
+int Round(double v) { return int(fmt::roundHalfEven(v)); }
+
+void setBold(QWidget* w, bool bold)
+{
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+} // namespace
+
+void TfrmMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+void TfrmMain::FormResize()
+{
+    if (width() < 800 || height() < 600) {
+        resize(std::max(width(), 800), std::max(height(), 600)); // runs the rule again at the new size
+        return;
+    }
+    realign(central);
+    const Link& l = link_;
+    if (!l.Online && !l.OnlineB2) {
+        // The top uses the panel's whole height, so the panel sits above the window's middle.
+        panOffline->move(Round(width() / 2.0 - panOffline->width() / 2.0), Round(height() / 2.0 - panOffline->height()));
+    }
+    if (l.TypeRk || l.TypeR7) {
+        realign(pan_dralo);
+        const int gap = Round((pan_v_guziki->width() - 4 * btn_v_Wykres->width()) / 5.0);
+        QWidget* prev = nullptr;
+        for (QWidget* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia}) {
+            b->move(prev ? prev->x() + prev->width() + gap : gap, b->y());
+            prev = b;
+        }
+    }
+    const int procH = pan_v_proces->height() - 5;
+    if (l.TypeRk) {
+        pan_b1_proces->resize(width() - 16, procH);
+    } else if (l.TypeR7) {
+        pan_b1_proces->resize(Round(width() / 2.0) - 8, procH);
+        pan_b2_proces->resize(width() - pan_b1_proces->width() - 16, procH);
+        pan_b2_proces->move(width() - pan_b2_proces->width() - 16, pan_b2_proces->y());
+        for (QWidget* b : {static_cast<QWidget*>(spb_p2_raport), static_cast<QWidget*>(btn_p2_z),
+                           static_cast<QWidget*>(btn_p2_do)})
+            b->move(pan_b2_proces->width() - 67, b->y());
+    }
+    if (l.TypeRk || l.TypeR7)
+        for (QWidget* b : {static_cast<QWidget*>(spb_p1_raport), static_cast<QWidget*>(btn_p1_z),
+                           static_cast<QWidget*>(btn_p1_do)})
+            b->move(pan_b1_proces->width() - 67, b->y());
+}
+
+void TfrmMain::btn_v_WykresClick()
+{
+    pan_v_proces->show();
+    pan_v_parametry->hide();
+    pan_v_raport->hide();
+    setBold(btn_v_Wykres, true);
+    for (QWidget* b : {btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
+        setBold(b, false);
+    FormResize();
+}
+
+QString TfrmMain::NewestSnapshotFile()
+{
+    const QString folder = GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7);
+    // The serial number is matched as text, never as a pattern, and a name can never leave the folder.
+    const QStringList names = ListFiles(folder, "_" + edi_b2_us_sn->text() + "_", ".txt");
+    return names.isEmpty() ? QString() : folder + names.last();
+}
+
+void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
+{
+    pan_v_serwis->lower();
+    if (own != pan_v_ustawienia)
+        spb_laduj_raport->raise();
+    pan_v_proces->hide();
+    pan_v_parametry->show();
+    for (QWidget* p : {pan_v_sprawdzenie, pan_v_kalibracja, pan_v_ustawienia})
+        p->setVisible(p == own);
+    pan_v_raport->hide();
+    btnLaduj->hide();
+    try {
+        SnapshotFileName = NewestSnapshotFile();
+    } catch (...) {
+        SnapshotFileName.clear(); // any error on the way leaves no snapshot to load
+    }
+    if (own == pan_v_ustawienia)
+        AcceptBuzzerReply = true;
+    btn_u_zClick();
+    for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
+        setBold(b, b == button);
+    for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
+        b->setEnabled(true);
+    spb_raport->setText(GetText("panDraloParametry",
+                                own == pan_v_ustawienia ? "btnZapisz" : "btnRaport"));
+    spb_raport->show();
+    spb_laduj_raport->setVisible(own != pan_v_ustawienia);
+}
+
+void TfrmMain::btn_v_SprawdzenieClick() { ShowParameterPanel(pan_v_sprawdzenie, btn_v_Sprawdzenie); }
+void TfrmMain::btn_v_KalibracjaClick() { ShowParameterPanel(pan_v_kalibracja, btn_v_Kalibracja); }
+void TfrmMain::btn_v_UstawieniaClick() { ShowParameterPanel(pan_v_ustawienia, btn_v_Ustawienia); }
+
+void TfrmMain::btn_b1_serwis_Click()
+{
+    btnLaduj->show();
+    SnapshotFileName = NewestSnapshotFile();
+    AcceptBuzzerReply = true;
+    btn_u_zClick();
+    for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
+        setBold(b, false);
+    for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
+        b->setEnabled(true);
+    for (QWidget* p : {pan_v_ustawienia, pan_v_sprawdzenie, pan_v_kalibracja})
+        p->hide();
+    pan_v_serwis->show();
+    btn_u_odczClick();
+    btn_us2_odczrejblClick();
+    spb_raport->setText(GetText("panDraloParametry", "btnRaport"));
+    spb_raport->show();
+    spb_laduj_raport->hide();
+}
+
+void TfrmMain::Tematypomocy1Click()
+{
+    // Opened by the desktop with the file name as an argument; never through a shell string.
+    UiServices::current().openWithDesktop(HelpFile);
+}
+
+// Filled by the snapshot, read-action and service-table areas.
+void TfrmMain::btn_u_zClick() {}
+void TfrmMain::btn_u_odczClick() {}
+void TfrmMain::btn_us2_odczrejblClick() {}

@@ -1,0 +1,93 @@
+// The main window's side of the serial link: what sending, the queues, the receive path and the parser
+// ask of the window.
+#include "link/parser.h"
+#include "panels/TfrmMain.h"
+#include "panels/TfrmPasek.h"
+#include "panels/program.h"
+
+#include <algorithm>
+
+QString TfrmMain::Text(const QString& section, const QString& key) { return GetText(section, key); }
+
+bool TfrmMain::ApplyReply(const QString& /*ReplyCode*/, const QString& /*Text*/, bool /*LastLine*/)
+{
+    return true; // the reply dispatcher applies the lines
+}
+
+QString TfrmMain::StatusText(int panel) { return stb_status->panelText(panel); }
+
+void TfrmMain::SetStatusText(int panel, const QString& text) { stb_status->setPanelText(panel, text); }
+
+void TfrmMain::ReplyRecognised()
+{
+    spb_raport->setEnabled(true);
+    // The buzzer buttons are off while the link is down: the link has just come up.
+    if (!rbt_u_buzer_wl->isEnabled()) {
+        SetBlockEditMode(grbKaLewy, true);
+        SetBlockEditMode(grbKaPrawy, true);
+        chb_b1_kal->setEnabled(true);
+        chb_b2_kal->setEnabled(true);
+        SetBlockEditMode(grbSpLewy, true);
+        SetBlockEditMode(grbSpPrawy, true);
+        chb_b1_spr->setEnabled(true);
+        chb_b2_spr->setEnabled(true);
+        rbt_u_buzer_wl->setEnabled(true);
+        rbt_u_buzer_wyl->setEnabled(true);
+    }
+    if (stb_status->panelText(0) != QLatin1String("ON")) {
+        stb_status->setPanelText(0, QStringLiteral("ON"));
+        // Opening the visible parameter panel again runs its panel button's handler (panel switching).
+    }
+}
+
+void TfrmMain::PointListLeftBlock1(bool testPoints)
+{
+    bool& valueSeen = testPoints ? TestValueSeenB1 : UserCalValueSeenB1;
+    bool& dateSeen = testPoints ? TestDateSeenB1 : UserCalDateSeenB1;
+    SetBlockEditMode(testPoints ? grbSpLewy : grbKaLewy, Block1EditModeAfterList(valueSeen, dateSeen));
+    valueSeen = dateSeen = false;
+}
+
+void TfrmMain::ClearTemperatureTableViews()
+{
+    // The programme list libProg and the check-data grids come with the parameter panels.
+}
+
+bool TfrmMain::ProgressVisible()
+{
+    const TfrmPasek* p = program().frmPasek;
+    return p && p->isVisible();
+}
+
+int TfrmMain::ProgressMax()
+{
+    const TfrmPasek* p = program().frmPasek;
+    return p ? p->prg_postep->maximum() : 0;
+}
+
+void TfrmMain::SetProgressMax(int max)
+{
+    if (TfrmPasek* p = program().frmPasek)
+        p->prg_postep->setMaximum(max);
+}
+
+void TfrmMain::SetProgressLabel(const QString& text)
+{
+    if (TfrmPasek* p = program().frmPasek)
+        p->labKomunikat->setText(text);
+}
+
+void TfrmMain::StepProgress()
+{
+    if (TfrmPasek* p = program().frmPasek) {
+        QProgressBar* bar = p->prg_postep;
+        // The position stops at the maximum, as the bar's users expect.
+        bar->setValue(std::min(std::max(bar->value(), bar->minimum()) + 1, bar->maximum()));
+    }
+}
+
+void TfrmMain::CloseProgress()
+{
+    if (TfrmPasek* p = program().frmPasek)
+        p->CloseWithResult(mrOk);
+}

@@ -1,0 +1,150 @@
+// The main window's side of the watchdog, the polling and the port: what a lost link changes on the window,
+// the off-line choice, the port picture, the port button and the port setup menu item.
+#include "core/appdir.h"
+#include "panels/TfrmAutowykrywanie.h"
+#include "panels/TfrmMain.h"
+#include "panels/program.h"
+#include "platform/ui.h"
+
+#include <QPainter>
+
+namespace {
+
+// Unticks a radio button even when it is the checked one of its exclusive group.
+void untick(QRadioButton* b)
+{
+    const bool exclusive = b->autoExclusive();
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(exclusive);
+}
+
+// Opens the port; a failure reaches the user as the platform's own message.
+bool openReporting(SerialPort& port)
+{
+    if (port.open())
+        return true;
+    const QString why = port.errorText();
+    UiServices::current().showMessage("Cannot open the serial port " + port.name() + (why.isEmpty() ? "" : ": " + why));
+    return false;
+}
+
+} // namespace
+
+QPixmap TfrmMain::PortPicture(bool open)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(open ? QColor(0, 170, 0) : QColor(190, 0, 0));
+    painter.drawEllipse(2, 2, 12, 12);
+    return p;
+}
+
+void TfrmMain::wirePortControls()
+{
+    tmrAutowykrywanie.OnTimer = [this] { tmrAutowykrywanieTimer(); };
+    connect(Komunikacja1, &QAction::triggered, this, [this] { Komunikacja1Click(); });
+    connect(SpeedButton15, &QToolButton::clicked, this, [this] { sbStatusClick(); });
+}
+
+void TfrmMain::tmrAutowykrywanieTimer()
+{
+    tmrAutowykrywanie.setEnabled(false);
+    if (TfrmAutowykrywanie* d = program_.frmAutowykrywanie)
+        d->show(); // not modal: the main window stays usable
+}
+
+void TfrmMain::CertificateEditingOff()
+{
+    SetBlockEditMode(grbKaLewy, false);
+    SetBlockEditMode(grbKaPrawy, false);
+    for (CheckBox* c : {chb_b1_kal, chb_b2_kal}) {
+        c->setEnabled(false);
+        c->setChecked(false);
+    }
+    SetBlockEditMode(grbSpLewy, false);
+    SetBlockEditMode(grbSpPrawy, false);
+    for (CheckBox* c : {chb_b1_spr, chb_b2_spr}) {
+        c->setEnabled(false);
+        c->setChecked(false);
+    }
+    rbt_u_buzer_wl->setEnabled(false);
+    rbt_u_buzer_wyl->setEnabled(false);
+}
+
+void TfrmMain::LinkLost()
+{
+    if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden()) {
+        for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+            untick(b);
+        panOffline->show();
+    }
+    AcceptBuzzerReply = true;
+    BlockStateB1 = 0;
+    // The front panels blank here: their displays and display texts show "_ _ _ _", their lists lose the selection.
+    spb_raport->setEnabled(false);
+    CertificateEditingOff();
+}
+
+void TfrmMain::LinkLostOffline(bool th, bool rk, bool r7)
+{
+    // Ticking a box runs its handler; the Off-Line boxes come with the panels.
+    const auto tick = [this](const char* name) {
+        if (CheckBox* box = findControl<CheckBox>(this, name))
+            box->setChecked(true);
+    };
+    if (th)
+        tick("chb_th_off");
+    if (rk || r7)
+        tick("chb_b1_off");
+    if (r7)
+        tick("chb_b2_off");
+    if (r7)
+        return;
+    // One block only: the block-2 halves of the check and calibration panels go, with their move buttons.
+    grbSpPrawy->hide();
+    grbSpLewy->setTitle({});
+    grbKaPrawy->hide();
+    grbKaLewy->setTitle({});
+    for (int n = 1; n <= 8; ++n)
+        if (QWidget* b = findControl(this, "btn", n))
+            b->hide();
+}
+
+void TfrmMain::ShowOfflineChoice()
+{
+    pan_dralo->hide();
+    pan_thermo->hide();
+    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+        untick(b);
+    panOffline->show();
+}
+
+void TfrmMain::ShowPortState(bool open) { status->setPixmap((open ? statusWl : statusWyl)->pixmap()); }
+
+void TfrmMain::sbStatusClick()
+{
+    SerialPort* port = link_.port;
+    if (!port)
+        return;
+    if (port->isOpen()) {
+        port->close();
+        link_.tim_TimeOut.setEnabled(false);
+    } else if (openReporting(*port)) {
+        link_.tim_TimeOut.setEnabled(true); // its tick sends the identification
+    }
+}
+
+void TfrmMain::Komunikacja1Click()
+{
+    SerialPort* port = link_.port;
+    if (!port)
+        return;
+    port->close();
+    UiServices::current().portSetupDialog(port->settings, port->portList());
+    // Stored even when the dialog was cancelled; a failure leaves the settings in use to the end of the run.
+    StorePortSettings(*port, ConfigFileName(AppDir));
+    openReporting(*port);
+}

@@ -1,0 +1,236 @@
+// Automatic port detection: the pass over the ports, the hit, the give-up question and the cancel.
+#include "instrument_sim.h"
+#include "link/detection.h"
+#include "panels/TfrmAutowykrywanie.h"
+#include "platform/qt_serial.h"
+#include "pty_server.h"
+#include "support/program_fixture.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DetectRules, PortsProgressPlacementAndLogName)
+{
+    EXPECT_EQ(detection::ProgressMaximum(3), 60);
+    EXPECT_EQ(detection::ProgressMaximum(0), 0);
+    EXPECT_EQ(detection::NextPort(0, 3), 1);
+    EXPECT_EQ(detection::NextPort(2, 3), -1);
+    EXPECT_EQ(detection::NextPort(-1, 0), -1);
+    EXPECT_EQ(detection::CentredOver(QRect(100, 100, 800, 600), QSize(300, 120)), QPoint(350, 340));
+    EXPECT_EQ(detection::CentredOver(QRect(0, 0, 801, 603), QSize(300, 120)), QPoint(250, 242)); // halves to even
+    EXPECT_EQ(detection::LogFileName("/p/", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59))),
+              "/p/serv/a2024-03-05 14_07.log");
+    EXPECT_EQ(detection::LogEntry(QTime(14, 7, 0, 5)), "\r\nTime Out: {14:07:00.005}\x02i\r");
+}
+
+struct DetectTest : ::testing::Test {
+    ProgramHarness h;
+    std::unique_ptr<InstrumentSim> sim;
+    static constexpr int PassStart = 350; // start-up continuation at 200, window at 250, pass 100 ms later
+
+    ~DetectTest() override
+    {
+        if (sim)
+            sim->detach();
+    }
+    TfrmAutowykrywanie& det() { return *h.program->frmAutowykrywanie; }
+    TfrmMain& m() { return h.main(); }
+    Link& link() { return m().link(); }
+
+    // Starts the program with automatic detection over `ports`; an instrument answers on `on`.
+    void start(const QStringList& ports, InstrumentKind kind = InstrumentKind::Thermometer, const QString& on = {})
+    {
+        h.create();
+        h.port->ports = ports;
+        if (!on.isEmpty()) {
+            sim = std::make_unique<InstrumentSim>(kind);
+            sim->attach(*h.port);
+            h.port->onWrite = [this, on](const QByteArray& bytes) {
+                if (h.port->name() == on)
+                    sim->receive(bytes);
+            };
+        }
+        m().show();
+        h.sched.advance(200);
+    }
+    void until(std::int64_t t) { h.sched.advance(t - h.sched.monoNow()); }
+    bool pictureShowsOpen() const
+    {
+        const TfrmMain& w = *h.program->frmMain;
+        return w.status->pixmap().toImage() == w.statusWl->pixmap().toImage();
+    }
+};
+
+TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
+{
+    start({"COM1", "COM3", "COM4"}, InstrumentKind::Thermometer, "COM3");
+    until(PassStart + 1900);
+    EXPECT_TRUE(det().isVisible());
+    EXPECT_TRUE(det().Searching);
+    EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM1");
+    until(PassStart + 2000);
+    EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM3");
+    EXPECT_EQ(det().maximum, 60);
+
+    until(PassStart + 2500);
+    EXPECT_FALSE(det().Searching);
+    EXPECT_EQ(det().FoundPort, "COM3");
+    EXPECT_TRUE(link().TypeTh);
+    EXPECT_FALSE(det().isVisible());
+    EXPECT_EQ(det().position, det().maximum);
+    EXPECT_TRUE(link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(h.port->isOpen());
+    EXPECT_EQ(h.port->name(), "COM3");
+    // Opening and closing ports during the detection left the picture alone.
+    EXPECT_FALSE(pictureShowsOpen());
+}
+
+TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
+{
+    start({"COM1", "COM3", "COM4"}, InstrumentKind::Thermometer, "COM3");
+    until(PassStart + 2500);
+    ASSERT_EQ(det().FoundPort, "COM3");
+    until(PassStart + 4000); // the watchdog's identification is answered
+    EXPECT_TRUE(link().TypeTh);
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_FALSE(link().tim_TimeOut.Enabled());
+    EXPECT_EQ(link().tim_TimeOut.Interval(), 5000);
+
+    // The dispatcher makes the instrument live; pulling the link takes it down within the watchdog's interval.
+    link().Online = true;
+    link().tim_OdczytTemperatury.setEnabled(true);
+    h.sched.advance(6000);
+    sim->loseLink();
+    const std::int64_t lost = h.sched.monoNow();
+    while (m().stb_status->panelText(0) != "OFF" && h.sched.monoNow() < lost + 20000)
+        h.sched.advance(100);
+    EXPECT_LE(h.sched.monoNow(), lost + 5000 + 5000 + 500); // the next poll, then the watchdog
+    EXPECT_FALSE(link().Online);
+
+    // It comes back by itself once the instrument answers again.
+    sim->restoreLink();
+    h.sched.advance(5500);
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_TRUE(link().TypeTh);
+}
+
+TEST_F(DetectTest, SecondFamilyReplyEndsTheDetectionWithoutAType)
+{
+    start({"COM1", "COM3", "COM4"}, InstrumentKind::SecondFamily, "COM3");
+    until(PassStart + 2500);
+    EXPECT_EQ(det().FoundPort, "COM3");
+    EXPECT_FALSE(link().TypeTh || link().TypeRk || link().TypeR7);
+    EXPECT_TRUE(link().tim_TimeOut.Enabled()); // the type comes with the watchdog's identification
+}
+
+TEST_F(DetectTest, NoInstrumentGivesUpAfterEachPortsTurnAndYesStartsAgain)
+{
+    std::int64_t askedAt = -1;
+    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { askedAt = h.sched.monoNow(); });
+    h.ui.answer(mrYes);
+    start({"COM1", "COM3", "COM4"});
+    until(PassStart + 6000);
+    EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM4");
+    EXPECT_EQ(askedAt, -1);
+    until(PassStart + 6100);
+    EXPECT_EQ(askedAt, PassStart + 6100);
+    ASSERT_EQ(h.ui.calls.size(), 2u);
+    EXPECT_EQ(h.ui.calls[0].kind, ScriptedUi::Kind::Message);
+    EXPECT_TRUE(h.ui.calls[0].text.contains("\r\n")); // the two notice texts on two lines
+    EXPECT_EQ(h.ui.calls[1].kind, ScriptedUi::Kind::MessageBox);
+    EXPECT_EQ(h.ui.calls[1].buttons, Buttons::YesNo);
+
+    // Yes: a new pass from the first port.
+    until(PassStart + 6300);
+    EXPECT_TRUE(det().Searching);
+    EXPECT_EQ(h.port->name(), "COM1");
+    EXPECT_EQ(det().position, 1);
+}
+
+TEST_F(DetectTest, NoAfterGivingUpIsACancel)
+{
+    h.ui.answer(mrOk);
+    h.ui.answer(mrNo);
+    start({"COM1"});
+    until(PassStart + 2200);
+    EXPECT_FALSE(det().Searching);
+    EXPECT_EQ(det().FoundPort, "COM?");
+    EXPECT_FALSE(h.port->isOpen());
+    EXPECT_FALSE(m().panOffline->isHidden());
+    EXPECT_FALSE(det().isVisible());
+}
+
+TEST_F(DetectTest, EscapeCancelsThePass)
+{
+    start({"COM1", "COM3"});
+    until(PassStart + 500);
+    m().RadioButton1->setChecked(true);
+    m().pan_thermo->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&det(), &escape);
+
+    EXPECT_FALSE(det().Searching);
+    EXPECT_EQ(det().FoundPort, "COM?");
+    EXPECT_FALSE(h.port->isOpen());
+    EXPECT_FALSE(pictureShowsOpen()); // the cancel's close came while still searching
+    EXPECT_TRUE(m().pan_thermo->isHidden());
+    EXPECT_FALSE(m().panOffline->isHidden());
+    EXPECT_FALSE(m().RadioButton1->isChecked());
+    EXPECT_FALSE(det().isVisible());
+    EXPECT_FALSE(det().windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // Nothing more is tried or asked.
+    const int opens = h.port->openCount;
+    h.sched.advance(10000);
+    EXPECT_EQ(h.port->openCount, opens);
+    EXPECT_TRUE(h.ui.calls.empty());
+}
+
+TEST_F(DetectTest, ServiceLoggingWritesOnePollALine)
+{
+    h.writeFile("morva.ini", "[conf]\nserv=True\n");
+    h.sched.setWallClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)));
+    start({"COM1"});
+    until(2000); // polls at 700, 1200 and 1700 on the open port
+    EXPECT_EQ(h.readFile("serv/a2024-03-05 14_07.log"),
+              "\r\nTime Out: {14:07:00.700}\x02i\r\r\nTime Out: {14:07:01.200}\x02i\r"
+              "\r\nTime Out: {14:07:01.700}\x02i\r");
+    EXPECT_EQ(h.port->written, QByteArray("\x02i\r\x02i\r\x02i\r"));
+}
+
+// The real program's port on the simulator served on a pseudo-terminal, as ./run --simulate runs it.
+TEST(DetectOnPty, FindsTheSimulatorAtTheEndOfThePortList)
+{
+    ProgramHarness h;
+    InstrumentSim sim(InstrumentKind::Thermometer);
+    PtyServer server(sim);
+    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    qputenv("TEVRALUX_EXTRA_PORTS", server.slavePath().toLocal8Bit());
+    ProgramEnv env;
+    env.appDir = h.appDir;
+    env.makePort = MakeQtSerialPort;
+    h.program = std::make_unique<Program>(env);
+    h.program->CreateForms();
+    h.main().show();
+
+    const TfrmAutowykrywanie& det = *h.program->frmAutowykrywanie;
+    const auto found = [&] { return h.main().stb_status->panelText(0) == "ON"; };
+    // Virtual time for the timers, a few real milliseconds a round for the terminal's I/O.
+    for (int round = 0; round < 3000 && !found(); ++round) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+        h.sched.advance(50);
+    }
+    qunsetenv("TEVRALUX_EXTRA_PORTS");
+    EXPECT_TRUE(found());
+    EXPECT_EQ(det.FoundPort, server.slavePath());
+    EXPECT_TRUE(h.main().link().TypeTh);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#pragma once
+// A link on virtual time with a loopback port, scripted message boxes and a window that records what
+// the link asks of it. Messages show their keys (the fake window's Text returns the key).
+#include "instrument_sim.h"
+#include "link/link.h"
+#include "platform/scheduler.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "support/qt_print.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+struct AppliedLine {
+    QString code, text;
+    bool last = false;
+    bool operator==(const AppliedLine&) const = default;
+};
+
+inline void PrintTo(const AppliedLine& a, std::ostream* os)
+{
+    *os << "{" << a.code.toStdString() << ", \"" << a.text.toStdString() << "\", " << a.last << "}";
+}
+
+class FakeWindow : public LinkWindow {
+public:
+    QString Text(const QString&, const QString& key) override { return key; }
+    bool ApplyReply(const QString& code, const QString& text, bool last) override
+    {
+        applied.push_back({code, text, last});
+        return onApply ? onApply(applied.back()) : true;
+    }
+    QString StatusText(int panel) override { return status[panel]; }
+    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    void ReplyRecognised() override { ++recognised; }
+    void PointListLeftBlock1(bool testPoints) override { pointListsLeft.push_back(testPoints); }
+    void ClearTemperatureTableViews() override { ++tableViewsCleared; }
+    bool ProgressVisible() override { return progressVisible; }
+    int ProgressMax() override { return progressMax; }
+    void SetProgressMax(int max) override
+    {
+        progressTaken.push_back({progressLabel, max});
+        progressMax = max;
+        progressPos = std::min(progressPos, max);
+    }
+    void SetProgressLabel(const QString& text) override { progressLabel = text; }
+    void StepProgress() override { progressPos = std::min(progressPos + 1, progressMax); }
+    void CloseProgress() override
+    {
+        progressVisible = false;
+        ++progressClosed;
+    }
+    void LinkLost() override {}
+    void LinkLostOffline(bool, bool, bool) override {}
+    void ShowOfflineChoice() override {}
+    void ShowPortState(bool) override {}
+
+    std::vector<AppliedLine> applied;
+    std::function<bool(const AppliedLine&)> onApply;
+    QString status[8];
+    int recognised = 0;
+    std::vector<bool> pointListsLeft;
+    int tableViewsCleared = 0;
+    bool progressVisible = false;
+    int progressMax = 0, progressPos = 0, progressClosed = 0;
+    QString progressLabel;
+    std::vector<std::pair<QString, int>> progressTaken; // label and maximum at each change of the maximum
+};
+
+struct LinkTest : ::testing::Test {
+    VirtualScheduler sched;
+    SchedulerScope schedScope{sched};
+    ScriptedUi ui;
+    UiScope uiScope{ui};
+    QTemporaryDir tmp;
+    LoopbackPort port; // outlives the simulator and the link
+    std::unique_ptr<InstrumentSim> sim;
+    FakeWindow win;
+    Link link;
+
+    LinkTest()
+    {
+        link.window = &win;
+        link.AppDir = tmp.path() + "/";
+        QDir().mkpath(link.AppDir + "serv");
+        port.settings.Port = "COM3";
+        link.attachPort(&port);
+    }
+    ~LinkTest() override
+    {
+        if (sim)
+            sim->detach();
+    }
+
+    // The link as it stands after an identification of a heating block (or the thermometer) was handled.
+    void identified(bool thermometer = false, bool secondFamily = false)
+    {
+        link.TypeTh = thermometer;
+        link.TypeRk = !thermometer && !secondFamily;
+        link.TypeR7 = !thermometer && secondFamily;
+        link.LastRequestCode = "00";
+        link.Online = true;
+        link.tim_TimeOut.setInterval(secondFamily ? 10000 : 5000); // as the identification sets it
+        port.open();
+    }
+    // A simulated instrument on the other end of the port.
+    InstrumentSim& attachSim(InstrumentKind kind)
+    {
+        sim = std::make_unique<InstrumentSim>(kind);
+        sim->attach(port);
+        return *sim;
+    }
+    // What went out since the last call.
+    QByteArray sent()
+    {
+        QByteArray out;
+        out.swap(port.written);
+        return out;
+    }
+    // Bytes from the instrument, then time for the 10 ms assembly.
+    void receive(const QByteArray& bytes, int ms = 20)
+    {
+        port.deliver(bytes);
+        sched.advance(ms);
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (const AppliedLine& a : win.applied)
+            out << a.code;
+        return out;
+    }
+    QString logFile(const QString& name) const
+    {
+        QFile f(link.AppDir + "serv/" + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+inline QByteArray frame(const QByteArray& body) { return '\x02' + body + '\r'; }

@@ -1,0 +1,97 @@
+// The main window's side of the link: the link coming up, the "??" state, the progress window the
+// pumps drive, and block 1's edit mode after a point list.
+#include "panels/TfrmPasek.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LinkWindowTest : ::testing::Test {
+    ProgramHarness h;
+    TfrmMain& m() { return h.main(); }
+    Link& link() { return m().link(); }
+
+    LinkWindowTest()
+    {
+        h.create();
+        h.port->open();
+        link().TypeRk = true;
+        link().LastRequestCode = "02";
+    }
+    bool parse(const QByteArray& line)
+    {
+        QString code, value;
+        return link().ParseReply(line, code, value, false);
+    }
+};
+
+TEST_F(LinkWindowTest, FirstRecognisedLineAfterALossBringsTheWindowUpOnce)
+{
+    m().stb_status->setPanelText(0, "OFF");
+    m().spb_raport->setEnabled(false);
+    m().rbt_u_buzer_wl->setEnabled(false);
+    m().rbt_u_buzer_wyl->setEnabled(false);
+    m().chb_b1_kal->setEnabled(false);
+    m().chb_b2_spr->setEnabled(false);
+
+    EXPECT_TRUE(parse("Numer fabryczny: T240001\r\n"));
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_TRUE(m().spb_raport->isEnabled());
+    EXPECT_TRUE(m().rbt_u_buzer_wl->isEnabled() && m().rbt_u_buzer_wyl->isEnabled());
+    EXPECT_TRUE(m().chb_b1_kal->isEnabled() && m().chb_b2_spr->isEnabled());
+
+    // Later lines leave the editing switches as they are.
+    m().chb_b1_kal->setEnabled(false);
+    EXPECT_TRUE(parse("Wersja oprogramowania: 2181\r\n"));
+    EXPECT_FALSE(m().chb_b1_kal->isEnabled());
+}
+
+TEST_F(LinkWindowTest, UnrecognisedLineShowsQuestionMarks)
+{
+    EXPECT_FALSE(parse("Numer: 1\r\n"));
+    EXPECT_EQ(m().stb_status->panelText(0), "??");
+    EXPECT_EQ(h.port->written, "\x02i\r");
+}
+
+TEST_F(LinkWindowTest, PumpsDriveAndCloseAModalProgressWindow)
+{
+    TfrmPasek& pasek = *h.program->frmPasek;
+    link().LastRequestCode = "00";
+    link().memBufor_odczytu << "os" << "oc";
+    link().memBufor_odczytuP << "02" << "06";
+    link().timBufor_odczytu.setEnabled(true);
+    pasek.prg_postep->setMaximum(0);
+    int maxSeen = -1;
+    QString labelSeen;
+    h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
+        h.sched.advance(160); // the first read goes
+        maxSeen = pasek.prg_postep->maximum();
+        labelSeen = pasek.labKomunikat->text();
+        // The instrument answers, the second read goes, then the pump finds both queues empty.
+        h.port->deliver("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 1\r\nData produkcji: 1\r\n"
+                        "Data serwisu: 1\r\n\x03");
+        h.sched.advance(200);
+        h.port->deliver("\x02" "00:10.00 u s\r\n\x03");
+        h.sched.advance(400);
+    });
+    EXPECT_EQ(pasek.ShowModal(), mrOk);
+    EXPECT_EQ(maxSeen, 2);
+    EXPECT_EQ(labelSeen, m().GetText("panPostep", "odczyt"));
+    EXPECT_EQ(pasek.prg_postep->value(), 2);
+    EXPECT_EQ(h.port->written, "\x02os\r\x02oc\r");
+    EXPECT_FALSE(pasek.isVisible());
+}
+
+TEST_F(LinkWindowTest, PointListLeavingBlock1DecidesItsEditModeAndClearsTheFlags)
+{
+    m().TestValueSeenB1 = true;
+    m().UserCalValueSeenB1 = m().UserCalDateSeenB1 = true;
+    m().PointListLeftBlock1(false);
+    EXPECT_FALSE(m().UserCalValueSeenB1 || m().UserCalDateSeenB1);
+    EXPECT_TRUE(m().TestValueSeenB1);
+    m().PointListLeftBlock1(true);
+    EXPECT_FALSE(m().TestValueSeenB1 || m().TestDateSeenB1);
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+// The reply parser: every row of its tables with its effect, the common tail and the reset after an
+// unrecognised line.
+#include "link/parser.h"
+#include "link_fixture.h"
+#include "platform/textfile.h"
+
+namespace {
+
+enum Kind { None, Rk, R7, Th };
+
+struct Row {
+    Kind kind;
+    const char* group; // LastRequestCode
+    QByteArray line;
+    const char* code;
+    QByteArray value = {};
+    const char* newGroup = nullptr; // LastRequestCode afterwards, nullptr: unchanged
+    bool last = false;
+    bool testList = false;
+    int block = 0;       // CurrentBlock before
+    bool gate = false;   // opens the write gate
+    int newBlock = -1;   // CurrentBlock afterwards, -1: unchanged
+    bool clearsTestList = false;
+};
+
+ParserState stateOf(const Row& r, bool outstanding)
+{
+    ParserState s;
+    s.lastRequestCode = r.group;
+    s.typeTh = r.kind == Th;
+    s.typeRk = r.kind == Rk;
+    s.typeR7 = r.kind == R7;
+    s.testListFlag = r.testList;
+    s.currentBlock = r.block;
+    s.identificationOutstanding = outstanding;
+    return s;
+}
+
+void check(const Row& r, bool outstanding)
+{
+    const ParseOutcome o = ClassifyReplyLine(r.line, stateOf(r, outstanding), r.last);
+    const std::string where = std::string(r.group) + " " + r.line.toStdString();
+    EXPECT_EQ(o.code, r.code) << where;
+    if (o.recognised()) {
+        EXPECT_EQ(o.value, r.value) << where;
+    }
+    EXPECT_EQ(o.lastRequestCode.value_or("unchanged"), r.newGroup ? r.newGroup : "unchanged") << where;
+    EXPECT_EQ(o.openWriteGate, r.gate) << where;
+    EXPECT_EQ(o.currentBlock.value_or(-1), r.newBlock) << where;
+    EXPECT_EQ(o.clearTestListFlag, r.clearsTestList) << where;
+}
+
+TEST(ParserRows, HeatingBlockGroups)
+{
+    const Row rows[] = {
+        // "02" service data
+        {Rk, "02", "\x02Numer fabryczny: T240001\r\n", "0102", "T240001"},
+        {Rk, "02", "Wersja oprogramowania: 2181\r\n", "0202", "2181"},
+        {Rk, "02", "Data produkcji: 15.01.24\r\n", "0302", "15.01.24"},
+        {Rk, "02", "Data serwisu: 00.00.00\r\n\x03", "0402", "01.01.01", "00", true},
+        {Rk, "02", "Numer: 1\r\n", "0000"},
+        // "07" status
+        {R7, "07", "\x02" "Blok 2\r\n", "0107", "\x02" "Blok 2\r\n", nullptr, false, false, 1, false, 2},
+        {Rk, "07", "Tryb: 0\r\n", "0207", "Tryb: 0\r\n"},
+        {Rk, "07", "Stan: 1\r\n", "0307", " 1\r\n"},
+        {Rk, "07", "Blad: 0\r\n", "0407", " 0\r\n"},
+        {Rk, "07", "Temp: 3\r\n", "0507", " 3\r\n"},
+        {Rk, "07", "Czas: 2\r\n", "0607", " 2\r\n"},
+        {Rk, "07", "t = 36.9\r\n", "0707", " 36.9\r\n"},
+        {Rk, "07", "c = 01.30\r\n", "0807", " 01.30\r\n"},
+        {R7, "07", "c = 01.30\r\n", "0807", " 01.30\r\n", nullptr, false, false, 1},
+        {R7, "07", "c = 01.30\r\n\x03", "0807", " 01.30\r\n\x03", "00", true, false, 2},
+        {Rk, "07", "Buzzer: 1\r\n", "0907", "1"},
+        {Rk, "07", "AC: 230V\r\n\x03", "1007", " 230V\r\n\x03", "00", true},
+        {R7, "07", "AC: 230V\r\n", "1007", " 230V\r\n"},
+        {Rk, "07", "Zasilanie\r\n", "0000"},
+        // "04" temperature table
+        {Rk, "04", "\x02" "00:37 u s\r\n", "0104", "00:37 u s"},
+        {Rk, "04", "15:0 n m\r\n\x03", "0104", "15:0 n m", "00", true},
+        {Rk, "04", "01:37.5 u s\r\n", "0000"},
+        {Rk, "04", "01:37.5 u s\r\n\x03", "0000", {}, "00", true},
+        // "06" time table
+        {Rk, "06", "04:99.60 u m\r\n", "0106", "04:99.60 u m"},
+        {Rk, "06", "04:00.00 n m\r\n\x03", "0106", "04:00.00 n m", "00", true},
+        {Rk, "06", "04:990 u m\r\n", "0000"},
+        // "09" user calibration points, "05" test points
+        {R7, "09", "Blok 1\r\n", "0107", "Blok 1\r\n", nullptr, false, false, 0, false, 1},
+        {Rk, "09", "00: 0 00.00.00\r\n", "0209", "00: 0 00.00.00\r\n"},
+        {Rk, "09", "00: 0 00.00.00\r\n\x03", "0209", "00: 0 00.00.00\r\n\x03", "00", true},
+        {Rk, "09", "00: 0 00.00.00\r\n", "0000", {}, nullptr, false, true},
+        {Rk, "09", "00: 0 0.0\r\n", "0000"},
+        {Rk, "05", "03: 370 15.01.24\r\n", "0205", "03: 370 15.01.24\r\n", nullptr, false, true},
+        {Rk, "05", "03: 370 15.01.24\r\n\x03", "0205", "03: 370 15.01.24\r\n\x03", "00", true, true, 0, false, -1, true},
+        {Rk, "05", "03: 370 15.01.24\r\n", "0000"},
+        // "08" calibration data
+        {Rk, "08", "Blok 1\r\n", "0107", "Blok 1\r\n", nullptr, false, false, 0, false, 1},
+        {Rk, "08", "Data kalibracji: 15.01.24\r\n", "0208", "15.01.24"},
+        {Rk, "08", "A: 1.000\r\n", "0308", "1.000"},
+        {Rk, "08", "B: 0.00\r\n", "0408", "0.00"},
+        {Rk, "08", "B: 0.0000000000\r\n", "0608", "B: 0.0000000000"},
+        {Rk, "08", "Data wzorcowania: 10.01.24\r\n", "0508", "10.01.24"},
+        {Rk, "08", "03:370\r\n\x03", "0608", "03:370", "00", true},
+        {Rk, "08", "003:370\r\n", "0000"},
+        // "10" error register
+        {Rk, "10", "\x02" "0 0\r\n\x03", "0110", "0 0", "00", true},
+        // "03" standard identifiers
+        {Rk, "03", "\x02" "Blok 2:\r\n", "0107", "", nullptr, false, false, 0, false, 2},
+        {Rk, "03", "Kalibracja liniowa: WZ0001\r\n", "0203", "WZ0001"},
+        {Rk, "03", "Wzorcowanie fabryczne: WZ0002\r\n", "0303", "WZ0002"},
+        {Rk, "03", "Kalibracja uzytkownika: 000000\r\n", "0403", ""},
+        {Rk, "03", "Test: 000000\r\n\x03", "0503", "", "00", true, true, 0, false, -1, true},
+        {Rk, "03", "Wzorzec: 1\r\n", "0000", {}, "00"},
+        // short answers and calibration points of any other group
+        {Rk, "99", "\x02nd\r\n\x03", "0111", "", "00", true, false, 0, true},
+        {Rk, "99", "\x02" "er\r\n\x03", "0211", "", "00", true, false, 0, true},
+        {Rk, "", "\x02ok\r\n\x03", "0311", "", "00", true, false, 0, true},
+        {Rk, "15", "ok\r\n", "0311", "", "00", false, false, 0, true},
+        {Rk, "00", "03:370\r\n", "0608", "03:370"},
+        {Rk, "00", "12:3456\r\n", "0608", "12:3456"},
+        {Rk, "00", "12:34567\r\n", "0000"},
+        {Rk, "00", "x\x02ok\r\n", "0311", "", "00", false, false, 0, true},
+        {Rk, "00", "Blok 1\r\n", "0000"},
+    };
+    for (const Row& r : rows)
+        check(r, false);
+}
+
+TEST(ParserRows, ThermometerLines)
+{
+    const Row rows[] = {
+        {Th, "00", "\x02Precision: 3\r\n", "0112", "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02-12.34\xF8" "C\x03\r\n", "0212", "-12.34"},
+        {Th, "00", "\x02+7.5\xF8" "C\x03\r\n", "0212", "7.5"},
+        {Th, "07", "+7.5\xF8" "C\r\n", "0212", "7.5"}, // a second line of a pass: no STX, no ETX
+        {Th, "00", "\x02" "Date of calibration: 150323\r\n", "0312", "23-03-15"},
+        {Th, "00", "\x02" "Date of calibration: 000000\r\n", "0312", "01-01-01"},
+        {Th, "00", "\x02Serial #: Q00123d\r\n", "0412", "Q00123d"},
+        {Th, "00", "\x02.\r\n", "0512", "."},
+        {Th, "00", "\x02" "A=3F800000 B=00000000\r\n", "0612", "A=3F800000 B=00000000"},
+        {Th, "00", "\x02Service mode.\r\n", "0712", "Service mode."},
+        {Th, "00", "\x02" "Calibration ..done.\r\n", "0812", "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02" "Factory settings.. restored.\r\n", "0912", "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02User mode.\r\n", "1012", ""},
+        {Th, "00", "\x02Hello\r\n", "0000"},
+        {None, "00", "\x02" "Blok 1\r\n", "0000"},
+    };
+    for (const Row& r : rows)
+        check(r, false);
+}
+
+TEST(ParserRows, IdentificationOnlyWhileOneIsAwaited)
+{
+    const Row awaited[] = {
+        {None, "01", "\x02th\r\n", "0101", "th", "00"},
+        {None, "", "\x02model rk\r\n\x03", "0101", "rk", "00"},
+        {Rk, "15", "\x02model r7\r\n\x03", "0101", "r7", "00"},
+        {Th, "00", "\x02th\r\n", "0101", "th", "00"},
+        {None, "01", "\x02Numer\r\n", "0000"},
+        {Rk, "01", "\x02ok\r\n\x03", "0000"},
+    };
+    for (const Row& r : awaited)
+        check(r, true);
+    // A serial number holding "rk" or "th" is data, not an identification.
+    const Row data[] = {
+        {Rk, "02", "\x02Numer fabryczny: trk0001\r\n", "0102", "trk0001"},
+        {R7, "03", "Test: rk7th\r\n", "0503", "rk7th"},
+        {Th, "00", "\x02Serial #: th0001\r\n", "0412", "th0001"},
+    };
+    for (const Row& r : data)
+        check(r, false);
+
+    const ParseOutcome o = ClassifyReplyLine("\x02rk\r\n", stateOf(awaited[0], true), false);
+    EXPECT_EQ(o.type, ParseOutcome::Type::Rk);
+    EXPECT_TRUE(o.identification);
+}
+
+TEST(ParserRows, BlockNumberOutOfRangeIsPassedOnWithoutMovingTheLink)
+{
+    for (const QByteArray& line : {QByteArray("Blok x\r\n"), QByteArray("Blok 300\r\n"), QByteArray("Blok 1 \r\n")}) {
+        const ParseOutcome o = ClassifyReplyLine(line, stateOf({Rk, "07", line, "0107"}, false), true);
+        EXPECT_EQ(o.code, "0107");
+        EXPECT_TRUE(o.badBlockNumber) << line.toStdString();
+        EXPECT_FALSE(o.currentBlock.has_value());
+    }
+    EXPECT_EQ(ClassifyReplyLine("Blok  12\r\n", stateOf({Rk, "07", "", "0107"}, false), false).currentBlock, 12);
+}
+
+TEST(ParserRows, Block1EditModeRule)
+{
+    EXPECT_TRUE(Block1EditModeAfterList(true, false));
+    EXPECT_FALSE(Block1EditModeAfterList(true, true));
+    EXPECT_FALSE(Block1EditModeAfterList(false, false));
+    EXPECT_FALSE(Block1EditModeAfterList(false, true));
+}
+
+using ParseReplyTest = LinkTest;
+
+TEST_F(ParseReplyTest, RecognisedLineStopsTheWatchdogAndReachesTheWindow)
+{
+    identified();
+    link.LastRequestCode = "02";
+    link.tim_TimeOut.setEnabled(true);
+    QString code, value = "kept";
+    EXPECT_TRUE(link.ParseReply("Data produkcji: 00.00.00\r\n", code, value, false));
+    EXPECT_EQ(code, "0302");
+    EXPECT_EQ(value, "01.01.01");
+    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(win.recognised, 1);
+}
+
+TEST_F(ParseReplyTest, BadBlockNumberSkipsTheCommonTail)
+{
+    identified();
+    link.LastRequestCode = "07";
+    link.CurrentBlock = 1;
+    link.tim_TimeOut.setEnabled(true);
+    QString code, value;
+    EXPECT_TRUE(link.ParseReply("Blok 999\r\n", code, value, false));
+    EXPECT_EQ(code, "0107");
+    EXPECT_EQ(link.CurrentBlock, 1);
+    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(win.recognised, 0);
+}
+
+TEST_F(ParseReplyTest, UnrecognisedLineResetsTheLinkAndAsksForTheIdentification)
+{
+    identified();
+    link.LastRequestCode = "04";
+    link.memBufor_odczytu << "os";
+    link.memBufor_odczytuP << "02";
+    link.memBufor_zapisu << "zo1";
+    link.tim_OdczytTemperatury.setEnabled(true);
+    link.ReceiveBuffer = "more\r\n";
+    QString code, value;
+    EXPECT_FALSE(link.ParseReply("01:37.5 u s\r\n", code, value, false));
+    EXPECT_EQ(code, "0000");
+    EXPECT_EQ(win.status[0], "??");
+    EXPECT_FALSE(link.TypeRk || link.TypeR7 || link.TypeTh);
+    EXPECT_EQ(logFile("!pyt!.txt"), "\r\ntekst: \"01:37.5 u s\r\n\"\r\nnr_pytania: 04");
+    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
+    EXPECT_EQ(link.memBufor_zapisu, QStringList{"zo1"});
+    EXPECT_FALSE(link.tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_EQ(sent(), frame("i")); // the watchdog was off: it goes at once
+    EXPECT_EQ(link.LastRequestCode, "01");
+    EXPECT_EQ(win.recognised, 0);
+}
+
+TEST_F(ParseReplyTest, UnrecognisedLineWhileAnAnswerIsAwaitedQueuesTheIdentification)
+{
+    identified();
+    link.LastRequestCode = "01";
+    link.tim_TimeOut.setEnabled(true);
+    QString code, value;
+    EXPECT_FALSE(link.ParseReply("\x02garbage\r\n", code, value, true));
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(link.memBufor_odczytu, QStringList{"\x02i\r"});
+    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"15"});
+}
+
+TEST_F(ParseReplyTest, SecondFamilyPointListMovingToBlock2DecidesBlock1sEditMode)
+{
+    identified(false, true);
+    for (const char* group : {"09", "05"}) {
+        link.LastRequestCode = group;
+        link.TestListFlag = QByteArray(group) == "05";
+        link.PreviousBlock = 0;
+        QString code, value;
+        link.ParseReply("\x02" "Blok 1\r\n", code, value, false);
+        link.ParseReply("00: 0 00.00.00\r\n", code, value, false);
+        EXPECT_TRUE(win.pointListsLeft.size() == (group[1] == '9' ? 0u : 1u));
+        link.ParseReply("Blok 2\r\n", code, value, false);
+        link.ParseReply("00: 0 00.00.00\r\n\x03", code, value, true);
+        EXPECT_EQ(link.PreviousBlock, 2);
+    }
+    EXPECT_EQ(win.pointListsLeft, (std::vector<bool>{false, true}));
+
+    // The first family's list, and a list that does not move from block 1, leave it to the dispatcher.
+    identified();
+    link.LastRequestCode = "09";
+    link.PreviousBlock = 0;
+    QString code, value;
+    link.ParseReply("Blok 1\r\n", code, value, false);
+    link.ParseReply("Blok 2\r\n", code, value, false);
+    EXPECT_EQ(win.pointListsLeft.size(), 2u);
+}
+
+TEST_F(ParseReplyTest, ThermometerIdentificationCountsOnlyAfterItWasAsked)
+{
+    identified(true);
+    link.RequestReading();
+    link.ReadReady = true;
+    link.tim_TimeOut.setEnabled(false);
+    QString code, value;
+    EXPECT_TRUE(link.ParseReply("\x02Serial #: th01\r\n", code, value, true));
+    EXPECT_EQ(code, "0412");
+    link.RequestIdentification();
+    EXPECT_TRUE(link.ParseReply("\x02th\r\n", code, value, true));
+    EXPECT_EQ(code, "0101");
+    EXPECT_FALSE(link.IdentificationOutstanding());
+}
+
+TEST_F(ParseReplyTest, SerialNumberWithAnIdentificationWordDoesNotIdentifyAgain)
+{
+    identified();
+    attachSim(InstrumentKind::FirstFamily).model().serial = "trk0001";
+    link.RequestServiceData();
+    sched.advance(2000);
+    EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
+    EXPECT_EQ(win.applied[0].text, "trk0001");
+    EXPECT_TRUE(link.TypeRk);
+    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_EQ(sim->requests(), QList<QByteArray>{"os"});
+}
+
+} // namespace

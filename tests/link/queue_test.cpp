@@ -1,0 +1,200 @@
+// The request queues and their pumps: one request per answer, writes first, the progress window, and no
+// second request from a pump while a message box of an earlier tick is open.
+#include "link/queues.h"
+#include "link_fixture.h"
+
+namespace {
+
+TEST(PumpRules, SendConditionNeedsBothGatesNoWatchdogAndNoGroupOpen)
+{
+    const struct { bool w, r, watchdog; const char* code; bool expected; } cases[] = {
+        {true, true, false, "00", true},   {false, true, false, "00", false}, {true, false, false, "00", false},
+        {true, true, true, "00", false},   {true, true, false, "07", false},  {true, true, false, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendCondition(c.w, c.r, c.watchdog, c.code), c.expected) << c.w << c.r << c.watchdog << c.code;
+}
+
+TEST(PumpRules, QueuedLineSplitsIntoPrefixAndTrimmedText)
+{
+    const struct { QString line, prefix, text; } cases[] = {
+        {"zo1", "z", "o1"},
+        {"ztCum950 ", "z", "tCum950"},
+        {"za1 1.5", "z", "a1 1.5"},
+        {"\x02i\r", "\x02", "i"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QueuedRequest r = SplitQueuedLine(c.line);
+        EXPECT_EQ(r.prefix, c.prefix);
+        EXPECT_EQ(r.text, c.text);
+    }
+}
+
+using PumpTest = LinkTest;
+
+TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
+{
+    identified();
+    attachSim(InstrumentKind::FirstFamily);
+    link.RequestStatus();
+    link.RequestServiceData();
+    link.RequestStandardIds();
+    link.RequestTemperatureTable();
+    link.RequestTimeTable();
+    link.RequestTestPoints();
+    link.RequestUserCalibrationPoints();
+    link.RequestCalibrationData();
+    link.RequestErrorRegister();
+    EXPECT_EQ(link.memBufor_odczytuP, (QStringList{"02", "03", "04", "06", "05", "09", "08", "10"}));
+
+    // The status reply takes about half a second at 2400 baud; nothing else goes out meanwhile.
+    sched.advance(300);
+    EXPECT_EQ(sim->requests().size(), 1);
+
+    // Each request leaves only once the one before has been answered in full.
+    qsizetype seen = 1;
+    for (int t = 0; t < 20000 && link.memBufor_odczytu.size() + seen > 1; t += 5) {
+        sched.advance(5);
+        if (sim->requests().size() > seen) {
+            EXPECT_EQ(sim->requests().size(), seen + 1);
+            seen = sim->requests().size();
+        }
+    }
+    sched.advance(3000);
+    EXPECT_EQ(sim->requests(), (QList<QByteArray>{"oh", "os", "oq", "ot", "oc", "on", "ou", "ok", "om"}));
+    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
+    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
+    EXPECT_FALSE(ui.busyCursor());
+    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_TRUE(link.ReadReady && link.WriteReady);
+    EXPECT_FALSE(link.TestListFlag);
+    EXPECT_TRUE(win.status[0].isEmpty()) << "no line was unrecognised";
+    // Each reply was read with its own code: the last line of every group arrived.
+    for (const char* code : {"1007", "0402", "0503", "0104", "0106", "0205", "0209", "0608", "0110"})
+        EXPECT_TRUE(codes().contains(code)) << code;
+}
+
+TEST_F(PumpTest, AWriteQueuedBehindReadsGoesBeforeTheNextRead)
+{
+    identified();
+    attachSim(InstrumentKind::FirstFamily);
+    link.RequestStatus();
+    link.RequestServiceData();
+    link.RequestTimeTable();
+    link.WriteBuzzer(false);
+    sched.advance(10000);
+    EXPECT_EQ(sim->requests(), (QList<QByteArray>{"oh", "zo0", "os", "oc"}));
+    EXPECT_FALSE(sim->model().buzzer);
+}
+
+TEST_F(PumpTest, ReadPumpHandsOverToTheWritePump)
+{
+    identified();
+    link.memBufor_odczytu << "os";
+    link.memBufor_odczytuP << "02";
+    link.memBufor_zapisu << "zo1";
+    link.timBufor_odczytuTimer();
+    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
+    EXPECT_TRUE(link.timBufor_zapisu.Enabled());
+    EXPECT_TRUE(sent().isEmpty());
+    link.timBufor_zapisuTimer();
+    EXPECT_EQ(sent(), frame("zo1"));
+    EXPECT_EQ(link.LastRequestCode, "99");
+}
+
+TEST_F(PumpTest, ProgressWindowShowsWritesThenReadsAndClosesWhenBothQueuesAreEmpty)
+{
+    identified();
+    attachSim(InstrumentKind::FirstFamily);
+    link.RequestStatus();
+    link.WriteBuzzer(true);
+    link.WriteUserTemperature(1, "500");
+    link.WriteUserTime(2, "0100");
+    link.RequestServiceData();
+    link.RequestTemperatureTable();
+    link.RequestTimeTable();
+    link.RequestErrorRegister();
+    link.RequestStatus();
+    win.progressVisible = true;
+    win.progressMax = 0;
+    sched.advance(15000);
+    EXPECT_EQ(win.progressTaken,
+              (std::vector<std::pair<QString, int>>{{"zapis", 3}, {"zapis", 0}, {"odczyt", 5}}));
+    EXPECT_EQ(win.progressPos, 5);
+    EXPECT_EQ(win.progressClosed, 1);
+    EXPECT_FALSE(link.timBufor_zapisu.Enabled() || link.timBufor_odczytu.Enabled());
+    EXPECT_EQ(sim->requests().size(), 9);
+}
+
+TEST_F(PumpTest, BlankQueuedLinesAreDroppedWithTheirCodes)
+{
+    identified();
+    link.memBufor_odczytu << " \r" << "os";
+    link.memBufor_odczytuP << "07" << "02";
+    link.memBufor_zapisu << "  ";
+    link.timBufor_zapisuTimer();
+    EXPECT_TRUE(link.memBufor_zapisu.isEmpty());
+    link.timBufor_odczytuTimer();
+    EXPECT_EQ(link.memBufor_odczytu, QStringList{"os"});
+    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"02"});
+    EXPECT_TRUE(sent().isEmpty());
+    link.timBufor_odczytuTimer();
+    EXPECT_EQ(sent(), frame("os"));
+    EXPECT_EQ(link.LastRequestCode, "02");
+}
+
+TEST_F(PumpTest, AnOpenGroupHoldsThePumpEvenWithBothGatesOpen)
+{
+    identified();
+    link.LastRequestCode = "07";
+    link.memBufor_odczytu << "os";
+    link.memBufor_odczytuP << "02";
+    link.timBufor_odczytuTimer();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(link.memBufor_odczytu.size(), 1);
+    EXPECT_TRUE(ui.busyCursor());
+}
+
+TEST_F(PumpTest, QueuedIdentificationGoesWithTheQueueCode)
+{
+    identified();
+    link.memBufor_odczytu << "\x02i\r";
+    link.memBufor_odczytuP << "15";
+    link.timBufor_odczytuTimer();
+    EXPECT_EQ(sent(), "\x02\x02i\r");
+    EXPECT_EQ(link.LastRequestCode, "15");
+
+    link.TypeRk = false;
+    link.TypeTh = true;
+    link.LastRequestCode = "00";
+    link.tim_TimeOut.setEnabled(false);
+    link.memBufor_odczytu << "\x02i\r";
+    link.memBufor_odczytuP << "15";
+    link.timBufor_odczytuTimer();
+    EXPECT_EQ(sent(), frame("i"));
+}
+
+TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
+{
+    identified();
+    port.close();
+    port.failOpen = true;
+    link.memBufor_odczytu << "os" << "oc";
+    link.memBufor_odczytuP << "02" << "06";
+    link.memBufor_zapisu.clear();
+    link.timBufor_odczytu.setEnabled(true);
+    std::size_t callsWhileOpen = 0;
+    ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
+        sched.advance(2000); // the pumps tick on under the box
+        callsWhileOpen = ui.calls.size();
+    });
+    sched.advance(200);
+    EXPECT_EQ(callsWhileOpen, 1u) << "a pump tick under the open box tried another request";
+    sched.advance(1000);
+    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom16COM3", "kom20COM3", "kom16COM3"}));
+    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
+    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
+}
+
+} // namespace

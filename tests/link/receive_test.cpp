@@ -1,0 +1,258 @@
+// The receive path: collecting characters, finding the reply's end, cutting lines, refusal notes and the
+// detection hit.
+#include "link/receive.h"
+#include "link_fixture.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+
+namespace {
+
+TEST(ReplyLines, LineLengthTakesOnlyBlanksAndControlsAfterTheCR)
+{
+    const struct { QByteArray buffer; qsizetype expected; } cases[] = {
+        {"ab\r\nXY", 4},
+        {"ab\r\n\x03\x02" "cd\r", 6},      // LF, the reply's ETX and the next STX
+        {"ab\rcd\r", 3},                  // no LF: the next line keeps its first character
+        {"ab\r \x01\x02\x03\x04\x05x", 8}, // at most five follow the CR
+        {"ab\r", 3},
+        {"abc", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplyLineLength(c.buffer), c.expected) << c.buffer.toStdString();
+}
+
+TEST(ReplyLines, ReplyEndOfEachStyle)
+{
+    QByteArray th("\x02+1.0\xF8" "C\r\n\x02+2.0\xF8" "C\r\n");
+    EXPECT_EQ(FindReplyEnd(th, true), 7);
+    EXPECT_EQ(th, QByteArray("\x02+1.0\xF8" "C\x03\r\n\x02+2.0\xF8" "C\r\n")); // only the first line
+    QByteArray partial("\x02+1.0");
+    EXPECT_EQ(FindReplyEnd(partial, true), -1);
+    QByteArray block("\x02rk\r\n\x03");
+    EXPECT_EQ(FindReplyEnd(block, false), 5);
+    QByteArray open("\x02rk\r\n");
+    EXPECT_EQ(FindReplyEnd(open, false), -1);
+}
+
+TEST(ReplyLines, SmallRules)
+{
+    EXPECT_TRUE(IsShortWriteAnswer("\x02ok\r\n\x03"));
+    EXPECT_TRUE(IsShortWriteAnswer("\x02nd\r"));
+    EXPECT_FALSE(IsShortWriteAnswer("\x02Blok 1\r\nok\r\n\x03"));
+    EXPECT_TRUE(IsLastLine("AC: 230V\r\n\x03"));
+    EXPECT_TRUE(IsLastLine("\x03\x02+1.0\xF8" "C\x03\r\n"));
+    EXPECT_FALSE(IsLastLine("Blok 1\r\n"));
+    EXPECT_EQ(ParserText("ar\x02rb\x02rc r\x02"), "abc ");
+    EXPECT_TRUE(HasIdentificationWord("xthx") && HasIdentificationWord("r7") && !HasIdentificationWord("TH"));
+    EXPECT_EQ(RefusalNote("line\r\nrest", "0307", " 1", true), "line\r\nrest (k:0307,w: 1,o:ost)");
+    EXPECT_EQ(RefusalNote("x", "0104", "v", false), "x (k:0104,w:v,o:nie ost)");
+}
+
+TEST(ReplyLines, RefusalNotesNeverOverwrite)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/";
+    text::writeAll(dir + "!error99998.log", "earlier");
+    EXPECT_TRUE(WriteRefusalNote(dir, "new", 99998));
+    EXPECT_EQ(*text::readAll(dir + "!error99998.log"), "earlier");
+    EXPECT_EQ(*text::readAll(dir + "!error0.log"), "new"); // the numbers wrap
+    EXPECT_FALSE(WriteRefusalNote(dir + "missing/", "lost", 1));
+}
+
+using ReceiveTest = LinkTest;
+
+const QByteArray StatusReply("\x02" "Blok 1\r\nTryb: 0\r\nStan: 0\r\nBlad: 0\r\nTemp: 3\r\nCzas: 2\r\nt = 22.0\r\n"
+                             "c = 00.00\r\nBuzzer: 1\r\nAC: 230V\r\n\x03");
+
+const std::vector<AppliedLine> StatusLines = {
+    {"0107", "\x02" "Blok 1\r\n", false}, {"0207", "Tryb: 0\r\n", false}, {"0307", " 0\r\n", false},
+    {"0407", " 0\r\n", false},            {"0507", " 3\r\n", false},      {"0607", " 2\r\n", false},
+    {"0707", " 22.0\r\n", false},         {"0807", " 00.00\r\n", false},  {"0907", "1", false},
+    {"1007", " 230V\r\n\x03", true},
+};
+
+TEST_F(ReceiveTest, AReplySplitAtAnyByteIsParsedOnceWhenItsEtxIsIn)
+{
+    identified();
+    for (qsizetype k = 1; k < StatusReply.size(); ++k) {
+        win.applied.clear();
+        link.LastRequestCode = "07";
+        link.ReadReady = false;
+        receive(StatusReply.left(k), 30);
+        EXPECT_TRUE(win.applied.empty()) << "split at " << k;
+        EXPECT_FALSE(link.ReadReady);
+        receive(StatusReply.mid(k), 30);
+        EXPECT_EQ(win.applied, StatusLines) << "split at " << k;
+        EXPECT_TRUE(link.ReadReady);
+        EXPECT_EQ(link.LastRequestCode, "00");
+        EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    }
+    EXPECT_TRUE(win.status[0].isEmpty());
+}
+
+TEST_F(ReceiveTest, ThermometerReadingsMergedAndSplitAnywhere)
+{
+    identified(true);
+    const QByteArray two("\x02-12.34\xF8" "C\r\n\x02+7.5\xF8" "C\r\n");
+    for (qsizetype k = 1; k <= two.size(); ++k) {
+        win.applied.clear();
+        link.ReadReady = false;
+        receive(two.left(k), 30);
+        receive(two.mid(k), 30);
+        std::vector<AppliedLine> expected = {{"0212", "-12.34", true}, {"0212", "7.5", true}};
+        // When both lines are cut in one pass only the first gets the inserted end: the second is not last.
+        const qsizetype firstCr = 9, secondCr = 18;
+        if (k <= firstCr || k > secondCr)
+            expected[1].last = false;
+        EXPECT_EQ(win.applied, expected) << "split at " << k;
+        EXPECT_TRUE(link.ReadReady);
+    }
+}
+
+TEST_F(ReceiveTest, WriteAnswerOpensTheWriteGateNotTheReadGate)
+{
+    identified();
+    link.LastRequestCode = "99";
+    link.WriteReady = false;
+    link.ReadReady = false;
+    receive("\x02ok\r\n\x03");
+    EXPECT_EQ(codes(), QStringList{"0311"});
+    EXPECT_TRUE(link.WriteReady);
+    EXPECT_FALSE(link.ReadReady);
+    EXPECT_EQ(link.LastRequestCode, "00");
+}
+
+TEST_F(ReceiveTest, HashIsRemovedFromBlockRepliesOnly)
+{
+    identified();
+    link.LastRequestCode = "02";
+    receive("\x02Numer fabryczny: T24#0001\r\n\x03");
+    identified(true);
+    receive("\x02Serial #: Q00123d\r\n");
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0102", "T240001", true}, {"0412", "Q00123d", true}}));
+}
+
+TEST_F(ReceiveTest, ALineWithoutLfKeepsTheNextLinesFirstCharacter)
+{
+    identified();
+    link.LastRequestCode = "02";
+    receive("\x02Numer fabryczny: T240001\rWersja oprogramowania: 2181\r\nData produkcji: 15.01.24\r\n"
+            "Data serwisu: 01.03.24\r\n\x03");
+    EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
+    EXPECT_TRUE(win.status[0].isEmpty());
+}
+
+TEST_F(ReceiveTest, NoTypeKnownAPartialIdentificationWaitsForItsEtx)
+{
+    port.open();
+    link.LastRequestCode = "01";
+    receive("\x02model rk\r\n", 50); // the assembly tick falls between CR and ETX
+    EXPECT_EQ(link.ReceiveBuffer, "\x02model rk\r\n");
+    receive("\x03");
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "rk", true}}));
+    EXPECT_TRUE(link.TypeRk);
+}
+
+TEST_F(ReceiveTest, NoTypeKnownAPartialReplyGoesAtTheWatchdogTickOrPastTheBound)
+{
+    port.open();
+    receive("\x02Numer\r\n");
+    link.DropPartialReply();
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+
+    receive(QByteArray(MaxPartialReply, 'x') + "\r\n");
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(win.applied.empty());
+
+    identified(); // a known type keeps a reply in progress whatever the watchdog does
+    receive("\x02" "Blok 1\r\n");
+    link.DropPartialReply();
+    EXPECT_EQ(link.ReceiveBuffer, "\x02" "Blok 1\r\n");
+}
+
+TEST_F(ReceiveTest, NoTypeKnownTheThermometersIdentificationEndsAtItsCr)
+{
+    port.open();
+    link.LastRequestCode = "01";
+    receive("\x02th\r\n");
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "th", true}}));
+    EXPECT_TRUE(link.TypeTh);
+    EXPECT_TRUE(link.ReadReady);
+}
+
+TEST_F(ReceiveTest, RefusedLinesLeaveANoteEach)
+{
+    identified();
+    link.LastRequestCode = "02";
+    win.onApply = [](const AppliedLine& a) { return a.code != "0202" && a.code != "0402"; };
+    receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03");
+    QDir serv(link.AppDir + "serv");
+    const QStringList notes = serv.entryList({"!error*.log"}, QDir::Files);
+    ASSERT_EQ(notes.size(), 2);
+    QStringList texts;
+    for (const QString& n : notes)
+        texts << *text::readAll(serv.filePath(n));
+    texts.sort();
+    EXPECT_EQ(texts[0], "Data serwisu: 01.03.24\r\n\x03 (k:0402,w:01.03.24,o:ost)");
+    EXPECT_EQ(texts[1], "Wersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03 (k:0202,w:2181,o:nie ost)");
+    EXPECT_EQ(codes().size(), 3); // the lines after a refusal are still applied
+}
+
+TEST_F(ReceiveTest, AFailureInTheDispatcherDropsTheRestAndSavesTheNote)
+{
+    identified();
+    link.LastRequestCode = "02";
+    link.mem_err = "earlier note";
+    win.onApply = [](const AppliedLine&) -> bool { throw std::runtime_error("dispatcher"); };
+    receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\n\x03");
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_EQ(codes(), QStringList{"0102"});
+    EXPECT_EQ(QDir(link.AppDir + "serv").entryList({"!error*.log"}, QDir::Files).size(), 1);
+}
+
+TEST_F(ReceiveTest, ReceivedChunksGoToTheTrafficLogAsTheyCame)
+{
+    link.ServiceLogging = true;
+    sched.setWallClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)));
+    identified();
+    link.LastRequestCode = "07";
+    receive("\x02" "Blok");
+    receive(" 1\r\n");
+    EXPECT_EQ(logFile("2024-03-05 14_07.log"), "\x02" "Blok 1\r\n");
+}
+
+struct FakeDetection : LinkDetection {
+    bool running = true;
+    int hits = 0;
+    bool DetectionRunning() const override { return running; }
+    void DetectionHit() override
+    {
+        running = false;
+        ++hits;
+    }
+};
+
+TEST_F(ReceiveTest, DuringDetectionOnlyAnIdentificationWordCounts)
+{
+    FakeDetection det;
+    link.detection = &det;
+    port.open();
+    receive("\x02???\r\n");
+    EXPECT_EQ(det.hits, 0);
+    EXPECT_EQ(link.ReceiveBuffer, "\x02???\r\n"); // left for the next pass to empty
+
+    receive("\x02rk\r\n\x03");
+    EXPECT_EQ(det.hits, 1);
+    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_FALSE(link.TypeTh || link.TypeRk);
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(win.applied.empty());
+
+    det.running = true;
+    receive("\x02th\r\n");
+    EXPECT_TRUE(link.TypeTh);
+    link.detection = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The link watchdog: a missing answer takes the link down and asks for the identification again.
+#include "link/watchdog.h"
+#include "link_fixture.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+TEST(WatchdogRules, IntervalFollowsTheKnownType)
+{
+    struct Case { int current; bool th, rk, r7; int expected; };
+    const Case cases[] = {
+        {500, false, false, false, 500},    // no type known: unchanged
+        {500, true, false, false, 5000},    {500, false, true, false, 5000},
+        {500, false, false, true, 10000},   {5000, false, false, true, 10000},
+        {10000, false, true, false, 5000},  {5000, true, false, false, 5000},
+        {10000, false, false, true, 10000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WatchdogInterval(c.current, c.th, c.rk, c.r7), c.expected)
+            << c.current << " th" << c.th << " rk" << c.rk << " r7" << c.r7;
+}
+
+struct WatchdogTest : LinkTest {
+    // Lets the watchdog elapse once.
+    void elapse()
+    {
+        link.tim_TimeOut.setEnabled(true);
+        sched.advance(link.tim_TimeOut.Interval());
+    }
+};
+
+TEST_F(WatchdogTest, NoTypeKnownEachTickSendsTheIdentificationAtTheSameInterval)
+{
+    port.open();
+    elapse();
+    EXPECT_EQ(sent(), frame("i"));
+    EXPECT_EQ(win.status[0], "OFF");
+    EXPECT_EQ(link.tim_TimeOut.Interval(), 500);
+    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    sched.advance(500);
+    EXPECT_EQ(sent(), frame("i"));
+}
+
+TEST_F(WatchdogTest, MissingAnswerTakesTheLinkDownForEachType)
+{
+    struct Case { bool th, r7; int interval; };
+    for (const Case& c : {Case{false, false, 5000}, Case{true, false, 5000}, Case{false, true, 10000}}) {
+        identified(c.th, c.r7);
+        link.OnlineB2 = c.r7;
+        link.WriteReady = link.ReadReady = false;
+        link.memBufor_zapisu = {"zx"};
+        link.memBufor_odczytu = {"oh"};
+        link.memBufor_odczytuP = {"07"};
+        ui.setBusyCursor(true);
+        link.tim_TimeOut.setInterval(500);
+        sent();
+
+        elapse();
+        EXPECT_EQ(win.status[0], "OFF");
+        EXPECT_FALSE(link.Online || link.OnlineB2);
+        EXPECT_TRUE(link.memBufor_zapisu.isEmpty() && link.memBufor_odczytu.isEmpty() &&
+                    link.memBufor_odczytuP.isEmpty());
+        EXPECT_FALSE(ui.busyCursor());
+        EXPECT_EQ(link.tim_TimeOut.Interval(), c.interval);
+        // The identification went out at once through the open gates and the watchdog runs again.
+        EXPECT_EQ(sent(), frame("i"));
+        EXPECT_TRUE(link.tim_TimeOut.Enabled());
+        EXPECT_TRUE(link.WriteReady && link.ReadReady); // the identification closes no gate
+        link.tim_TimeOut.setEnabled(false);
+    }
+}
+
+TEST_F(WatchdogTest, PortThatCannotBeOpenedLeavesTheLinkDown)
+{
+    port.failOpen = true;
+    elapse();
+    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    sched.advance(10000);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+// ---- the window's side, on the whole program
+
+struct WatchdogWindowTest : ::testing::Test {
+    ProgramHarness h;
+    TfrmMain& m() { return h.main(); }
+    void SetUp() override
+    {
+        h.writeFile("morva.ini", "[conf]\nauto_port=False\n");
+        h.start();
+    }
+    void tick() { m().link().tim_TimeOutTimer(); }
+};
+
+TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
+{
+    m().link().TypeRk = true;
+    m().spb_raport->setEnabled(true);
+    m().chb_b1_kal->setEnabled(true);
+    m().chb_b1_kal->setChecked(true);
+    m().rbt_u_buzer_wl->setEnabled(true);
+    m().RadioButton2->setChecked(true);
+    m().BlockStateB1 = 3;
+    m().BlockStateB2 = 4;
+    m().AcceptBuzzerReply = false;
+    m().grbKaLewy->setTitle("Block 1");
+    auto* offB1 = new CheckBox(&m());
+    offB1->setObjectName("chb_b1_off");
+    auto* offB2 = new CheckBox(&m());
+    offB2->setObjectName("chb_b2_off");
+
+    tick();
+    EXPECT_FALSE(m().panOffline->isHidden());
+    EXPECT_FALSE(m().RadioButton2->isChecked());
+    EXPECT_EQ(m().stb_status->panelText(0), "OFF");
+    EXPECT_FALSE(m().spb_raport->isEnabled());
+    EXPECT_FALSE(m().chb_b1_kal->isEnabled() || m().chb_b1_kal->isChecked());
+    EXPECT_FALSE(m().rbt_u_buzer_wl->isEnabled());
+    EXPECT_TRUE(m().AcceptBuzzerReply);
+    EXPECT_EQ(m().BlockStateB1, 0);
+    EXPECT_EQ(m().BlockStateB2, 4);
+    // First family: block 1's Off-Line box only, and the block-2 halves go.
+    EXPECT_TRUE(offB1->isChecked());
+    EXPECT_FALSE(offB2->isChecked());
+    EXPECT_TRUE(m().grbKaPrawy->isHidden());
+    EXPECT_TRUE(m().grbKaLewy->title().isEmpty());
+}
+
+TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
+{
+    m().link().TypeR7 = true;
+    m().grbKaLewy->setTitle("Block 1");
+    m().pan_dralo->show(); // an instrument panel on screen: no device choice
+    auto* offB2 = new CheckBox(&m());
+    offB2->setObjectName("chb_b2_off");
+
+    tick();
+    EXPECT_TRUE(m().panOffline->isHidden());
+    EXPECT_TRUE(offB2->isChecked());
+    EXPECT_FALSE(m().grbKaPrawy->isHidden());
+    EXPECT_EQ(m().grbKaLewy->title(), "Block 1");
+    EXPECT_EQ(m().link().tim_TimeOut.Interval(), 10000);
+}
+
+} // namespace

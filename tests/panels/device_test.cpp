@@ -1,0 +1,240 @@
+// Instrument choice by hand, the status bar's clicks and the service login.
+#include "core/TfrmKonfiguracja.h"
+#include "core/install_settings.h"
+#include "panels/TfrmAutowykrywanie.h"
+#include "panels/TfrmPass.h"
+#include "support/program_fixture.h"
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DeviceTest : ::testing::Test {
+    ProgramHarness h;
+    void SetUp() override
+    {
+        // The installation's codes, as shipped.
+        h.writeFile("installation.ini", "[access]\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") +
+                                            "\nServiceCode2=" + InstallSettings::hashCode("s2", "hvkgyD") +
+                                            "\nServiceCode3=" + InstallSettings::hashCode("s3", "tnowrpJ") + "\n");
+        h.start();
+    }
+    TfrmMain& m() { return h.main(); }
+    // Answers the next code dialog with a typed code.
+    void typeCode(const QString& code, int result = mrOk)
+    {
+        h.ui.answer(result, [code](const ScriptedUi::Call&, Form* f) {
+            static_cast<TfrmPass*>(f)->Edit1->setText(code);
+        });
+    }
+    int modalCount() const
+    {
+        int n = 0;
+        for (const auto& c : h.ui.calls)
+            n += c.kind == ScriptedUi::Kind::Modal;
+        return n;
+    }
+    void offline() { m().mei_draloClick(); } // a block family chosen by hand, its Off-Line box ticked
+};
+
+TEST_F(DeviceTest, StatusBarHitTestAtEachBoundary)
+{
+    // Widths 30, 150, 30, 50: panel 0 below 30, panel 1 from 30 to 180, panel 3 from 210 to 260.
+    h.program->frmAutowykrywanie->Searching = false;
+    m().stb_statusMouseDown(29); // panel 0 "OFF": detection starts again
+    EXPECT_TRUE(h.program->frmAutowykrywanie->Searching);
+    m().stb_statusMouseDown(30);
+    EXPECT_TRUE(m().pom_urzadzenia->isVisible());
+    m().pom_urzadzenia->hide();
+    m().stb_statusMouseDown(180);
+    EXPECT_TRUE(m().pom_urzadzenia->isVisible());
+    m().pom_urzadzenia->hide();
+    for (int x : {181, 209, 261, 500}) { // panel 2 and beyond panel 3: nothing
+        m().stb_statusMouseDown(x);
+        EXPECT_FALSE(m().pom_urzadzenia->isVisible()) << x;
+    }
+    EXPECT_EQ(modalCount(), 0);
+    for (int x : {210, 260}) {
+        h.ui.answer(mrCancel);
+        m().stb_statusMouseDown(x);
+    }
+    EXPECT_EQ(modalCount(), 2);
+}
+
+TEST_F(DeviceTest, PanelsZeroAndOneActOnlyWhileNothingIsLive)
+{
+    offline();
+    m().chb_b1_off->setChecked(false); // block 1 live
+    h.program->frmAutowykrywanie->Searching = false;
+    m().stb_statusMouseDown(5);
+    m().stb_statusMouseDown(40);
+    EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
+    EXPECT_FALSE(m().pom_urzadzenia->isVisible());
+    h.ui.answer(mrCancel);
+    m().stb_statusMouseDown(220); // the login still works
+    EXPECT_EQ(modalCount(), 1);
+
+    // Panel 0 acts only on "OFF"; without automatic detection it starts the watchdog.
+    m().chb_b1_off->setChecked(true);
+    h.program->frmKonfiguracja->chbAutoPort->setChecked(false);
+    for (const char* t : {"??", "ON"}) {
+        m().stb_status->setPanelText(0, t);
+        m().stb_statusMouseDown(5);
+        EXPECT_FALSE(m().link().tim_TimeOut.Enabled()) << t;
+    }
+    m().stb_status->setPanelText(0, "OFF");
+    m().stb_statusMouseDown(5);
+    EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
+    EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
+}
+
+TEST_F(DeviceTest, WhatEachCodeGrants)
+{
+    struct Case { const char* device; const char* code; bool full, limited; const char* shown; };
+    const Case cases[] = {
+        {"rk", "qmbeoW", true, false, "pan_v_serwis"},
+        {"th", "qmbeoW", true, false, "pan_t_ustawienia"},
+        {"", "qmbeoW", true, false, ""},
+        {"th", "hvkgyD", false, true, "pan_t_ustawienia"},
+        {"rk", "hvkgyD", false, false, ""},
+        {"", "hvkgyD", false, false, ""},
+        {"rk", "tnowrpJ", true, false, ""},
+        {"th", "tnowrpJ", true, false, ""},
+        {"rk", "QMBEOW", false, false, ""}, // case-sensitive
+        {"rk", "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        ProgramHarness p;
+        p.writeFile("installation.ini", "[access]\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") +
+                                            "\nServiceCode2=" + InstallSettings::hashCode("s2", "hvkgyD") +
+                                            "\nServiceCode3=" + InstallSettings::hashCode("s3", "tnowrpJ") + "\n");
+        p.start();
+        TfrmMain& w = p.main();
+        if (QString(c.device) == "rk")
+            w.mei_draloClick();
+        else if (QString(c.device) == "th")
+            w.mei_thermoClick();
+        const QString code = c.code;
+        p.ui.answer(mrOk, [code](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(code); });
+        w.stb_statusMouseDown(220);
+        const QString label = QString(c.device) + "/" + c.code;
+        EXPECT_EQ(w.ServiceLevelFull, c.full) << label.toStdString();
+        EXPECT_EQ(w.ServiceLevelLimited, c.limited) << label.toStdString();
+        EXPECT_EQ(w.pan_v_serwis->isVisible(), QString(c.shown) == "pan_v_serwis") << label.toStdString();
+        EXPECT_EQ(w.pan_t_ustawienia->isVisible(), QString(c.shown) == "pan_t_ustawienia") << label.toStdString();
+        if (QString(c.code) == "tnowrpJ")
+            EXPECT_TRUE(p.port->isOpen()) << label.toStdString();
+        // No code appears in any message.
+        for (const QString& msg : p.ui.messages())
+            EXPECT_FALSE(msg.contains(code) && !code.isEmpty());
+    }
+}
+
+TEST_F(DeviceTest, ThirdCodeShowsNothingThenTheNextClickShowsTheServiceViewWithoutAsking)
+{
+    offline();
+    typeCode("tnowrpJ");
+    m().stb_statusMouseDown(220);
+    EXPECT_TRUE(m().ServiceLevelFull);
+    EXPECT_FALSE(m().pan_v_serwis->isVisible());
+    m().stb_statusMouseDown(220);
+    EXPECT_EQ(modalCount(), 1);
+    EXPECT_TRUE(m().pan_v_serwis->isVisible());
+    EXPECT_TRUE(m().btn_v_Wykres->isHidden());
+    // The service panel's X leaves the level.
+    m().SpeedButton16Click();
+    EXPECT_FALSE(m().ServiceLevelFull || m().ServiceLevelLimited);
+    EXPECT_FALSE(m().btn_v_Wykres->isHidden());
+    EXPECT_TRUE(m().pan_v_proces->isVisible());
+}
+
+TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
+{
+    for (const char* v : {"d", "c", "", "b"}) {
+        m().Button1Click();
+        m().mei_thermoClick();
+        m().th_edi_v->setText(v);
+        typeCode("qmbeoW");
+        m().stb_statusMouseDown(220);
+        const bool editable = QString(v) == "d";
+        EXPECT_EQ(m().th_edi_sn->isEnabled(), editable) << v;
+        EXPECT_EQ(colorOf(m().th_edi_sn), editable ? clWindow : clBtnFace) << v;
+        EXPECT_TRUE(m().ThermoProductionReport);
+    }
+    // With a level on, a click closes the settings panel when shown and shows it again when not.
+    EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
+    m().stb_statusMouseDown(220);
+    EXPECT_FALSE(m().pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(m().ServiceLevelFull);
+    m().stb_statusMouseDown(220);
+    EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
+}
+
+TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
+{
+    m().mei_r7Click();
+    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_FALSE(m().link().TypeRk || m().link().TypeTh || m().link().Online || m().link().OnlineB2);
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
+    EXPECT_EQ(m().DeviceCaption, "TEVRALUX R7 / R8");
+    EXPECT_EQ(m().stb_status->panelText(1), "R7 / R8");
+    EXPECT_TRUE(m().mei_r7->isChecked());
+    EXPECT_FALSE(m().mei_dralo->isChecked());
+    EXPECT_TRUE(m().pan_dralo->isVisible());
+    EXPECT_TRUE(m().pan_b2_proces->isVisible());
+    EXPECT_TRUE(m().chb_b1_off->isChecked() && m().chb_b2_off->isChecked());
+    EXPECT_FALSE(m().grbSpPrawy->isHidden());
+
+    m().RadioButton2Click();
+    EXPECT_TRUE(m().link().TypeRk);
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_FALSE(m().pan_b2_proces->isVisible());
+    EXPECT_TRUE(m().grbSpPrawy->isHidden());
+    EXPECT_EQ(m().grbSpLewy->title(), QString());
+    EXPECT_FALSE(m().panOffline->isVisible());
+    // The application title is left to the identification.
+    EXPECT_NE(QApplication::applicationDisplayName(), "TEVRALUX RK/ RK5/ RLK ");
+}
+
+TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
+{
+    const QString kom14 = m().GetText("komunikaty", "kom14");
+    const QString blok1 = m().GetText("panDraloProces", "grbBlok1") + ": " + kom14;
+
+    // First family current: the thermometer choice asks kom14 alone; No proceeds and keeps the flag.
+    m().mei_draloClick();
+    m().UnsavedCurveB1 = true;
+    h.ui.answer(mrNo, [&](const ScriptedUi::Call& c, Form*) {
+        EXPECT_TRUE(m().SaveQuestionOpenB1);
+        EXPECT_EQ(c.text, kom14);
+        EXPECT_EQ(c.caption, m().GetText("komunikaty", "kom02"));
+    });
+    m().mei_thermoClick();
+    EXPECT_TRUE(m().link().TypeTh);
+    EXPECT_TRUE(m().UnsavedCurveB1);
+    EXPECT_FALSE(m().SaveQuestionOpenB1);
+
+    // Second family current: the block-1 caption comes first.
+    m().mei_r7Click();
+    h.ui.answer(mrNo);
+    m().mei_thermoClick();
+    EXPECT_EQ(h.ui.calls.back().text, blok1);
+
+    // Yes with a save that does not happen refuses the choice: nothing changes, the curve stays unsaved.
+    m().mei_r7Click();
+    h.ui.answer(mrYes);
+    m().mei_thermoClick();
+    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
+    EXPECT_TRUE(m().pan_b2_proces->isVisible());
+    EXPECT_TRUE(m().UnsavedCurveB1);
+
+    // With a service level on, nothing is asked.
+    m().ServiceLevelFull = true;
+    const auto asked = h.ui.calls.size();
+    m().mei_draloClick();
+    EXPECT_EQ(h.ui.calls.size(), asked);
+    EXPECT_TRUE(m().link().TypeRk);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The reply dispatcher's frame, the identification set-up and the "nd" acknowledgement.
+#include "panels/TfrmPasek.h"
+#include "support/program_fixture.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DispatchTest : ::testing::Test {
+    ProgramHarness h;
+    void SetUp() override { h.start(); }
+    TfrmMain& m() { return h.main(); }
+    Link& l() { return m().link(); }
+    int count(const QString& msg) const { return int(h.ui.messages().count(msg)); }
+};
+
+TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
+{
+    EXPECT_TRUE(m().DispatchReply("9999", "x", true));
+    EXPECT_TRUE(m().DispatchReply("0000", "", false));
+    EXPECT_EQ(count("er"), 2);
+    // Known codes without an action show nothing.
+    for (const char* c : {"0107", "0207", "0211", "0311", "0112", "1012"})
+        EXPECT_TRUE(m().DispatchReply(c, "", true)) << c;
+    EXPECT_EQ(count("er"), 2);
+}
+
+TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
+{
+    m().SaveQuestionOpenB1 = true;
+    l().CurrentBlock = 1;
+    EXPECT_TRUE(m().DispatchReply("9999", "", true));
+    l().CurrentBlock = 2;
+    EXPECT_TRUE(m().DispatchReply("9999", "", true)); // block 2 has no question open
+    m().SaveQuestionOpenB1 = false;
+    m().SaveQuestionOpenB2 = true;
+    EXPECT_TRUE(m().DispatchReply("9999", "", true));
+    EXPECT_EQ(count("er"), 1);
+}
+
+TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
+{
+    l().TypeRk = true; // the parser has set the type already
+    m().stb_status->setPanelText(5, "21.0");
+    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    TfrmMain& w = m();
+    EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
+    EXPECT_EQ(w.DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(w.windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(QApplication::applicationDisplayName(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(w.stb_status->panelText(1), "RK/ RK5/ RLK ");
+    EXPECT_EQ(w.stb_status->panelText(5), "21.0");
+    EXPECT_TRUE(w.mei_dralo->isChecked());
+    EXPECT_FALSE(w.mei_thermo->isChecked() || w.mei_r7->isChecked());
+    EXPECT_TRUE(w.pan_dralo->isVisible() && w.pan_v_proces->isVisible() && w.pan_b1_proces->isVisible());
+    EXPECT_FALSE(w.pan_thermo->isVisible() || w.pan_b2_proces->isVisible());
+    EXPECT_TRUE(w.grbSpPrawy->isHidden() && w.grbKaPrawy->isHidden());
+    for (QPushButton* b : w.btnCopy)
+        EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(w.grbSpLewy->title(), QString());
+    EXPECT_EQ(w.grb_v_b1->title(), QString());
+    for (const char* f : {"edi_b2_us_a", "edi_b2_us_b", "dtp_b2_us_data", "edi_b2_us_idwz", "dtp_b2_us_d1",
+                          "edi_b2_us_idwzp"}) {
+        QWidget* c = findControl(&w, f);
+        ASSERT_NE(c, nullptr) << f;
+        EXPECT_FALSE(c->isEnabled()) << f;
+        EXPECT_EQ(colorOf(c), clBtnFace) << f;
+    }
+    EXPECT_TRUE(w.btn_v_Wykres->font().bold());
+    EXPECT_FALSE(w.btn_v_Sprawdzenie->font().bold());
+    EXPECT_FALSE(w.chb_b1_off->isChecked());
+    EXPECT_TRUE(l().Online);
+    EXPECT_FALSE(l().OnlineB2);
+    EXPECT_FALSE(w.panOffline->isVisible());
+    EXPECT_TRUE(h.program->frmPasek->isVisible());
+    EXPECT_EQ(h.program->frmPasek->labKomunikat->text(), w.GetText("panPostep", "zapis"));
+    EXPECT_TRUE(l().tim_OdczytTemperatury.Enabled());
+}
+
+TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
+{
+    l().TypeR7 = true;
+    ASSERT_TRUE(m().DispatchReply("0101", "r7", true));
+    TfrmMain& w = m();
+    EXPECT_EQ(l().tim_TimeOut.Interval(), 10000);
+    EXPECT_EQ(w.windowTitle(), "TEVRALUX R7 / R8");
+    EXPECT_TRUE(w.pan_b2_proces->isVisible());
+    EXPECT_FALSE(w.grbSpPrawy->isHidden() || w.grbKaPrawy->isHidden());
+    EXPECT_EQ(w.grbSpLewy->title(), w.GetText("panDraloSprawdzenie", "grbPanel1"));
+    EXPECT_EQ(w.grb_v_b1->title(), w.GetText("panDraloProces", "grbBlok1"));
+    EXPECT_TRUE(findControl(&w, "edi_b2_us_a")->isEnabled());
+    EXPECT_EQ(colorOf(findControl(&w, "dtp_b2_us_d1")), clWindow);
+    EXPECT_TRUE(l().Online && l().OnlineB2);
+    EXPECT_FALSE(w.chb_b1_off->isChecked() || w.chb_b2_off->isChecked());
+}
+
+TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
+{
+    l().TypeTh = true;
+    for (int p = 2; p <= 5; ++p)
+        m().stb_status->setPanelText(p, "x");
+    m().MarkedRangeOpenTh = true;
+    m().MarkSlot1Th = {3, 4};
+    l().tim_TimeOut.setEnabled(true);
+    ASSERT_TRUE(m().DispatchReply("0101", "th", true));
+    for (int p = 2; p <= 4; ++p)
+        EXPECT_EQ(m().stb_status->panelText(p), QString()) << p;
+    EXPECT_EQ(m().stb_status->panelText(5), "x");
+    EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
+    EXPECT_TRUE(l().tim_TimeOut.Enabled());
+    EXPECT_FALSE(m().MarkedRangeOpenTh);
+    EXPECT_EQ(m().MarkSlot1Th, (std::array<double, 2>{-1, -1}));
+    EXPECT_TRUE(m().pan_thermo->isVisible() && m().pan_t_proces->isVisible());
+    EXPECT_FALSE(m().pan_dralo->isVisible());
+    EXPECT_TRUE(l().Online);
+}
+
+TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
+{
+    l().TypeRk = true;
+    m().chb_b1_off->setChecked(true);
+    m().stb_status->setPanelText(6, "curve.dbd");
+    m().OfflineB1 = true;
+    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    EXPECT_TRUE(m().chb_b1_off->isChecked());
+    EXPECT_TRUE(l().Online);
+}
+
+TEST_F(DispatchTest, IdentificationSaveQuestions)
+{
+    l().TypeRk = true;
+    const QString kom14 = m().GetText("komunikaty", "kom14");
+
+    // Cancel acts as No: nothing saved, the flag cleared, the set-up runs.
+    m().UnsavedCurveB1 = true;
+    m().UnsavedSinceB1 = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
+    h.ui.answer(mrCancel, [&](const ScriptedUi::Call& c, Form*) {
+        EXPECT_EQ(c.text, kom14);
+        EXPECT_EQ(c.buttons, Buttons::YesNoCancel);
+        EXPECT_TRUE(m().SaveQuestionOpenB1);
+    });
+    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    EXPECT_FALSE(m().UnsavedCurveB1);
+    EXPECT_FALSE(m().SaveQuestionOpenB1);
+    EXPECT_EQ(m().UnsavedSinceB1, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
+    EXPECT_TRUE(l().Online);
+
+    // Yes whose save does not happen: the curve and its flag stay, the identification goes on.
+    l().Online = false;
+    m().UnsavedCurveB1 = true;
+    h.ui.answer(mrYes);
+    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    EXPECT_TRUE(m().UnsavedCurveB1);
+    EXPECT_TRUE(l().Online);
+
+    // A service level asks nothing and keeps the flags.
+    m().ServiceLevelFull = true;
+    const auto asked = h.ui.calls.size();
+    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    EXPECT_EQ(h.ui.calls.size(), asked);
+    EXPECT_TRUE(m().UnsavedCurveB1);
+}
+
+TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
+{
+    l().TypeR7 = true;
+    m().UnsavedCurveTh = true;
+    m().UnsavedCurveB1 = true;
+    // While the thermometer question is open, a second identification arrives (the loop keeps running):
+    // it is dropped at that question, and block-1 lines wait for nothing.
+    bool inner = true;
+    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
+        inner = m().DispatchReply("0101", "r7", true);
+    });
+    h.ui.answer(mrNo); // the block-1 question of the outer identification
+    ASSERT_TRUE(m().DispatchReply("0101", "r7", true));
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(m().UnsavedCurveTh || m().UnsavedCurveB1);
+    EXPECT_EQ(h.ui.calls.size(), 2u); // the inner call asked nothing
+    EXPECT_TRUE(l().Online && l().OnlineB2);
+
+    // A block-1 status line arriving while block 1's question is open is dropped, with no note.
+    m().UnsavedCurveB1 = true;
+    l().CurrentBlock = 1;
+    bool applied = false;
+    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().DispatchReply("9999", "", true); });
+    m().DispatchReply("0101", "r7", true);
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(count("er"), 0);
+}
+
+TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
+{
+    Link& link = l();
+    link.memBufor_zapisu << "zX";
+    link.memBufor_odczytu << "oY";
+    link.memBufor_odczytuP << "05";
+    int result = -1;
+    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
+        EXPECT_TRUE(m().DispatchReply("0111", "nd", true));
+    });
+    result = h.program->frmPasek->ShowModal();
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(link.memBufor_zapisu.isEmpty() && link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
+    EXPECT_EQ(count(m().GetText("komunikaty", "kom03")), 1);
+    EXPECT_TRUE(link.timBufor_zapisu.Enabled() && link.timBufor_odczytu.Enabled());
+    EXPECT_FALSE(h.ui.busyCursor());
+}
+
+} // namespace

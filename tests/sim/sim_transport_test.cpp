@@ -1,0 +1,219 @@
+// The simulator on a loopback line: request framing, 2400-baud pacing on virtual time, and the faults.
+#include "sim_support.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QByteArray rkStatus = InstrumentModel(InstrumentKind::FirstFamily).answer("oh", 0);
+const QByteArray rkService = InstrumentModel(InstrumentKind::FirstFamily).answer("os", 0);
+
+} // namespace
+
+TEST(SimLine, IdentificationOfEachKind)
+{
+    const struct {
+        InstrumentKind kind;
+        QByteArray reply;
+    } cases[] = {
+        {InstrumentKind::FirstFamily, QByteArray("\x02rk\r\n\x03")},
+        {InstrumentKind::SecondFamily, QByteArray("\x02r7\r\n\x03")},
+        {InstrumentKind::Thermometer, QByteArray("\x02th\r\n")},
+    };
+    for (const auto& c : cases) {
+        SimLine line(c.kind);
+        EXPECT_EQ(line.ask("i"), c.reply);
+        EXPECT_EQ(line.sim.requests(), QList<QByteArray>{"i"});
+    }
+}
+
+TEST(SimLine, RepliesArePacedAt2400BaudInChunks)
+{
+    EXPECT_EQ(InstrumentSim::transmitMs(1), 4);
+    EXPECT_EQ(InstrumentSim::transmitMs(24), 100);
+    EXPECT_EQ(InstrumentSim::transmitMs(240), 1000);
+
+    for (int chunk : {1, 8, 64}) {
+        SimLine line(InstrumentKind::FirstFamily);
+        line.sim.setChunkSize(chunk);
+        EXPECT_EQ(line.ask("os"), rkService);
+        const int n = int(rkService.size());
+        ASSERT_EQ(line.arrivals.size(), (n + chunk - 1) / chunk) << chunk;
+        EXPECT_EQ(line.arrivals.first().first, InstrumentSim::transmitMs(std::min(chunk, n)));
+        EXPECT_EQ(line.arrivals.last().first, InstrumentSim::transmitMs(n)); // about 4.17 ms a character
+        for (int i = 0; i + 1 < line.arrivals.size(); ++i)
+            EXPECT_EQ(line.arrivals[i].second.size(), chunk);
+    }
+}
+
+TEST(SimLine, ResponseDelayAndABusyLineHoldTheNextReplyBack)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.setResponseDelayMs(30);
+    line.send("os");
+    line.send("oh"); // asked at once: its reply waits until the first is through
+    line.sched.advance(5000);
+    EXPECT_EQ(line.got, rkService + rkStatus);
+    EXPECT_EQ(line.arrivals.last().first, 30 + InstrumentSim::transmitMs(rkService.size()) +
+                                              InstrumentSim::transmitMs(rkStatus.size()));
+}
+
+TEST(SimLine, RequestArrivingInPiecesIsAnsweredOnceItsCrIsIn)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    for (const char* piece : {"\x13noise\x02", "o", "", "h"}) {
+        line.port.write(piece);
+        line.sched.advance(50);
+    }
+    EXPECT_TRUE(line.got.isEmpty());
+    line.port.write("\r");
+    line.sched.advance(2000);
+    EXPECT_EQ(line.got, rkStatus);
+    EXPECT_EQ(line.sim.requests(), QList<QByteArray>{"oh"});
+
+    // Without its STX a frame is noise: no answer.
+    line.got.clear();
+    line.port.write("oh\r");
+    line.sched.advance(2000);
+    EXPECT_TRUE(line.got.isEmpty());
+}
+
+TEST(SimLine, TableWrittenThroughThePortReadsBackChanged)
+{
+    SimLine line(InstrumentKind::SecondFamily);
+    EXPECT_EQ(line.ask("zm385"), QByteArray("\x02ok\r\n\x03"));
+    EXPECT_EQ(line.ask("zt9us42"), QByteArray("\x02ok\r\n\x03"));
+    const QStringList rows = replyLines(line.ask("ot"));
+    EXPECT_EQ(rows[3], "03:85 u m");
+    EXPECT_EQ(rows[9], "09:42 u s");
+}
+
+TEST(SimLine, StatusPolledEveryFiveSecondsShowsTheTemperatureRising)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.ask("zh1201"); // 65 degrees, 30 minutes
+    double last = 0;
+    for (int poll = 0; poll < 12; ++poll) {
+        const QStringList s = replyLines(line.ask("oh", 5000));
+        const double t = s.filter("t = ").value(0).mid(4).toDouble();
+        EXPECT_GT(t, last);
+        last = t;
+    }
+    EXPECT_GT(last, 30.0);
+    EXPECT_LT(last, 65.0);
+}
+
+TEST(SimFaults, SilenceLeavesOnlyTheMatchingRequestUnanswered)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::silence("oh"));
+    EXPECT_EQ(line.ask("os"), rkService);
+    EXPECT_TRUE(line.ask("oh").isEmpty());
+    EXPECT_EQ(line.ask("oh"), rkStatus);
+    EXPECT_EQ(line.sim.pendingFaults(), 0);
+}
+
+TEST(SimFaults, UnansweredWritesAreNotCarriedOut)
+{
+    for (SimFault f : {SimFault::silence(), SimFault::garbage(), SimFault::wrongReply("os")}) {
+        SimLine line(InstrumentKind::FirstFamily);
+        line.sim.injectFault(f);
+        line.ask("zo0");
+        EXPECT_TRUE(line.sim.model().buzzer) << int(f.kind);
+    }
+}
+
+TEST(SimFaults, GarbageReplacesTheAnswer)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::garbage());
+    EXPECT_EQ(line.ask("oh"), SimFault::defaultGarbage());
+    EXPECT_TRUE(SimFault::defaultGarbage().endsWith("\r\n\x03"));
+    line.sim.injectFault(SimFault::garbage({}, "\x7F\x7F"));
+    EXPECT_EQ(line.ask("oh"), QByteArray("\x7F\x7F"));
+}
+
+TEST(SimFaults, SplitReplyPausesAfterTheGivenByte)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.setChunkSize(64);
+    line.sim.injectFault(SimFault::splitAt(5, 100));
+    EXPECT_EQ(line.ask("oh"), rkStatus);
+    ASSERT_GE(line.arrivals.size(), 2);
+    EXPECT_EQ(line.arrivals[0].second, rkStatus.left(5));
+    EXPECT_EQ(line.arrivals[0].first, InstrumentSim::transmitMs(5));
+    EXPECT_EQ(line.arrivals[1].first, InstrumentSim::transmitMs(5) + 100 + InstrumentSim::transmitMs(64));
+}
+
+TEST(SimFaults, MergedReplyComesWithTheNextOne)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::mergeWithNext("os"));
+    EXPECT_TRUE(line.ask("os").isEmpty());
+    EXPECT_EQ(line.ask("oh"), rkService + rkStatus);
+    // One chunk straddles the two replies: the end of one and the start of the next arrive together.
+    bool straddles = false;
+    for (const auto& a : line.arrivals)
+        straddles = straddles || a.second.contains("\x03\x02");
+    EXPECT_TRUE(straddles);
+}
+
+TEST(SimFaults, WrongReplyAnswersAnotherRequest)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::wrongReply("os"));
+    EXPECT_EQ(line.ask("oh"), rkService);
+    // With no request named: the answer to the request before.
+    line.sim.injectFault(SimFault::wrongReply());
+    EXPECT_EQ(line.ask("i"), rkStatus);
+}
+
+TEST(SimFaults, LostLinkStaysQuietUntilRestored)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::lostLink("oh"));
+    EXPECT_EQ(line.ask("i"), QByteArray("\x02rk\r\n\x03"));
+    EXPECT_TRUE(line.ask("oh").isEmpty());
+    EXPECT_TRUE(line.sim.linkLost());
+    EXPECT_TRUE(line.ask("i").isEmpty());
+    EXPECT_TRUE(line.ask("zo0").isEmpty());
+    EXPECT_TRUE(line.sim.model().buzzer);
+    line.sim.restoreLink();
+    EXPECT_EQ(line.ask("i"), QByteArray("\x02rk\r\n\x03"));
+}
+
+TEST(SimFaults, LinkLostMidReplyDropsTheRest)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.send("oh");
+    line.sched.advance(InstrumentSim::transmitMs(16));
+    EXPECT_EQ(line.got, rkStatus.left(16));
+    line.sim.loseLink();
+    line.sched.advance(2000);
+    EXPECT_EQ(line.got, rkStatus.left(16));
+}
+
+TEST(SimLifetime, PendingChunksOutliveNeitherSimulatorNorPort)
+{
+    VirtualScheduler sched;
+    SchedulerScope current(sched);
+    auto port = std::make_unique<LoopbackPort>();
+    port->open();
+    int events = 0;
+    port->OnRxChar = [&](int) { ++events; };
+    {
+        InstrumentSim sim(InstrumentKind::FirstFamily);
+        sim.attach(*port);
+        port->write("\x02oh\r");
+        sched.advance(40); // one chunk in, the rest still on its way
+    }
+    sched.advance(2000);
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(port->onWrite);
+
+    port->deliver("x"); // a receive event queued, then the port goes away
+    port.reset();
+    sched.advance(10);
+    EXPECT_EQ(events, 1);
+}
