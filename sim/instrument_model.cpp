@@ -181,8 +181,9 @@ QByteArray InstrumentModel::answer(const QByteArray& body, std::int64_t nowMs)
 QByteArray InstrumentModel::blockAnswer(const QString& body)
 {
     static const char* const ackText[] = {"ok", "er", "nd"};
+    // A block puts "r" before its word; the program strips STX "r" off every line before reading it.
     if (body == "i")
-        return blockReply({QString::fromLatin1(identificationWord())});
+        return blockReply({"r" + QString::fromLatin1(identificationWord())});
     if (body.size() == 2 && body[0] == 'o') {
         QByteArray reply = readAnswer(body[1]);
         if (!reply.isEmpty())

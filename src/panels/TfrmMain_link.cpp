@@ -9,9 +9,9 @@
 
 QString TfrmMain::Text(const QString& section, const QString& key) { return GetText(section, key); }
 
-bool TfrmMain::ApplyReply(const QString& /*ReplyCode*/, const QString& /*Text*/, bool /*LastLine*/)
+bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
 {
-    return true; // the reply dispatcher applies the lines
+    return DispatchReply(ReplyCode, Text, LastLine);
 }
 
 QString TfrmMain::StatusText(int panel) { return stb_status->panelText(panel); }
@@ -36,7 +36,13 @@ void TfrmMain::ReplyRecognised()
     }
     if (stb_status->panelText(0) != QLatin1String("ON")) {
         stb_status->setPanelText(0, QStringLiteral("ON"));
-        // Opening the visible parameter panel again runs its panel button's handler (panel switching).
+        // The visible parameter panel opens again, so it loads and shows the instrument's data.
+        if (pan_v_sprawdzenie->isVisible())
+            btn_v_SprawdzenieClick();
+        if (pan_v_kalibracja->isVisible())
+            btn_v_KalibracjaClick();
+        if (pan_v_ustawienia->isVisible())
+            btn_v_UstawieniaClick();
     }
 }
 

@@ -44,7 +44,7 @@ TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(port.write("\x02i\r"));
     ASSERT_TRUE(pumpUntil(sched, [&] { return got.endsWith('\x03'); })) << got.toStdString();
-    EXPECT_EQ(got, QByteArray("\x02rk\r\n\x03"));
+    EXPECT_EQ(got, QByteArray("\x02rrk\r\n\x03"));
 
     // The far side vanishes: the port closes itself instead of raising errors for ever.
     server.close();

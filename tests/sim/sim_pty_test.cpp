@@ -49,5 +49,5 @@ TEST(SimPty, AnswersTheIdentificationThroughTheSlaveSide)
         got += QByteArray(buf, int(n));
     }
     ::close(fd);
-    EXPECT_EQ(got, QByteArray("\x02r7\r\n\x03")); // raw: LF not turned into CR LF
+    EXPECT_EQ(got, QByteArray("\x02rr7\r\n\x03")); // raw: LF not turned into CR LF
 }

@@ -17,8 +17,8 @@ TEST(SimLine, IdentificationOfEachKind)
         InstrumentKind kind;
         QByteArray reply;
     } cases[] = {
-        {InstrumentKind::FirstFamily, QByteArray("\x02rk\r\n\x03")},
-        {InstrumentKind::SecondFamily, QByteArray("\x02r7\r\n\x03")},
+        {InstrumentKind::FirstFamily, QByteArray("\x02rrk\r\n\x03")},
+        {InstrumentKind::SecondFamily, QByteArray("\x02rr7\r\n\x03")},
         {InstrumentKind::Thermometer, QByteArray("\x02th\r\n")},
     };
     for (const auto& c : cases) {
@@ -173,14 +173,14 @@ TEST(SimFaults, LostLinkStaysQuietUntilRestored)
 {
     SimLine line(InstrumentKind::FirstFamily);
     line.sim.injectFault(SimFault::lostLink("oh"));
-    EXPECT_EQ(line.ask("i"), QByteArray("\x02rk\r\n\x03"));
+    EXPECT_EQ(line.ask("i"), QByteArray("\x02rrk\r\n\x03"));
     EXPECT_TRUE(line.ask("oh").isEmpty());
     EXPECT_TRUE(line.sim.linkLost());
     EXPECT_TRUE(line.ask("i").isEmpty());
     EXPECT_TRUE(line.ask("zo0").isEmpty());
     EXPECT_TRUE(line.sim.model().buzzer);
     line.sim.restoreLink();
-    EXPECT_EQ(line.ask("i"), QByteArray("\x02rk\r\n\x03"));
+    EXPECT_EQ(line.ask("i"), QByteArray("\x02rrk\r\n\x03"));
 }
 
 TEST(SimFaults, LinkLostMidReplyDropsTheRest)
