@@ -215,5 +215,3 @@ std::vector<QWidget*> TfrmMain::block2ServiceFields() const
     return out;
 }
 
-// The thermometer settings read comes with the thermometer panel.
-void TfrmMain::th_btn_odczytClick() {}

@@ -142,5 +142,4 @@ void TfrmMain::Tematypomocy1Click()
 
 // Filled by the snapshot, read-action and service-table areas.
 void TfrmMain::btn_u_zClick() {}
-void TfrmMain::btn_u_odczClick() {}
 void TfrmMain::btn_us2_odczrejblClick() {}

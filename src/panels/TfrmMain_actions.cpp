@@ -1,0 +1,45 @@
+// The read action of the parameter panels: a fixed sequence of read requests per visible panel.
+// The link sends the first at once and queues the rest; the dispatcher fills the panels as replies arrive.
+#include "panels/TfrmMain.h"
+
+void TfrmMain::btn_u_odczClick()
+{
+    // The first visible panel decides; clearing the panels' tables comes with those tables.
+    const char* sequence = "stchnkum";
+    if (pan_v_sprawdzenie->isVisible())
+        sequence = "tcnuk";
+    else if (pan_v_ustawienia->isVisible())
+        sequence = "stchnukm";
+    else if (pan_v_kalibracja->isVisible())
+        sequence = "stnchuk";
+    else if (pan_v_serwis->isVisible()) {
+        AcceptBuzzerReply = true;
+        sequence = "stnchukm";
+    }
+    Link& l = link_;
+    for (const char* p = sequence; *p; ++p) {
+        switch (*p) {
+        case 's': l.RequestServiceData(); break;
+        case 't': l.RequestTemperatureTable(); break;
+        case 'c': l.RequestTimeTable(); break;
+        case 'h': l.RequestStatus(); break;
+        case 'n': l.RequestTestPoints(); break;
+        case 'u': l.RequestUserCalibrationPoints(); break;
+        case 'k': l.RequestCalibrationData(); break;
+        case 'm': l.RequestErrorRegister(); break;
+        }
+    }
+}
+
+// The thermometer's settings read; the replies fill serial number, version, calibration date, A and B.
+void TfrmMain::th_btn_odczytClick()
+{
+    th_edi_sn->clear();
+    th_edi_v->clear();
+    // The calibration fields and date of the thermometer panel are emptied with that panel.
+    Link& l = link_;
+    l.RequestThermoD();
+    l.RequestThermoHash();
+    l.SendTextRequest(ThermoAccessCode);
+    l.RequestThermoT();
+}

@@ -1,0 +1,103 @@
+// The whole program against the simulated instrument: it finds the instrument by itself, sets the window
+// up for its type, reads its data under the progress window and polls it.
+#include "panels/TfrmAutowykrywanie.h"
+#include "panels/TfrmPasek.h"
+#include "instrument_sim.h"
+#include "support/program_fixture.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EndToEnd : ::testing::TestWithParam<InstrumentKind> {
+    ProgramHarness h;
+    std::unique_ptr<InstrumentSim> sim;
+
+    ~EndToEnd() override
+    {
+        if (sim)
+            sim->detach();
+    }
+    TfrmMain& m() { return h.main(); }
+    Link& link() { return m().link(); }
+
+    void startWithInstrumentOn(const QString& portName)
+    {
+        h.create();
+        h.port->ports = {"COM1", portName};
+        sim = std::make_unique<InstrumentSim>(GetParam());
+        sim->attach(*h.port);
+        h.port->onWrite = [this, portName](const QByteArray& bytes) {
+            if (h.port->name() == portName)
+                sim->receive(bytes);
+        };
+        m().show();
+    }
+    int count(const QByteArray& body) const
+    {
+        int n = 0;
+        for (const QByteArray& r : sim->requests())
+            n += r == body;
+        return n;
+    }
+};
+
+TEST_P(EndToEnd, FindsIdentifiesReadsAndPolls)
+{
+    startWithInstrumentOn("COM2");
+    h.sched.advance(20000);
+    const InstrumentKind kind = GetParam();
+    const char* caption = kind == InstrumentKind::Thermometer ? "TEVRALUX Q-Lin"
+                          : kind == InstrumentKind::FirstFamily ? "TEVRALUX RK/ RK5/ RLK "
+                                                                : "TEVRALUX R7 / R8";
+    EXPECT_EQ(h.program->frmAutowykrywanie->FoundPort, "COM2");
+    EXPECT_EQ(m().windowTitle(), caption);
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_TRUE(link().Online);
+    EXPECT_EQ(link().OnlineB2, kind == InstrumentKind::SecondFamily);
+    EXPECT_EQ(link().TypeTh, kind == InstrumentKind::Thermometer);
+    EXPECT_EQ(link().TypeRk, kind == InstrumentKind::FirstFamily);
+    EXPECT_EQ(link().TypeR7, kind == InstrumentKind::SecondFamily);
+    EXPECT_EQ(m().pan_thermo->isVisible(), kind == InstrumentKind::Thermometer);
+    EXPECT_EQ(m().pan_dralo->isVisible(), kind != InstrumentKind::Thermometer);
+    EXPECT_EQ(m().pan_b2_proces->isVisible(), kind == InstrumentKind::SecondFamily);
+    EXPECT_FALSE(m().panOffline->isVisible());
+    EXPECT_EQ(link().tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
+    // The queued reads were answered and the progress window closed.
+    EXPECT_FALSE(h.program->frmPasek->isVisible());
+    EXPECT_TRUE(link().memBufor_odczytu.isEmpty() && link().memBufor_zapisu.isEmpty());
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+
+    // Polling: one request per 5-second slot.
+    const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
+    const int before = count(poll);
+    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+    h.sched.advance(60000);
+    EXPECT_EQ(count(poll) - before, 12);
+}
+
+TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
+{
+    startWithInstrumentOn("COM2");
+    h.sched.advance(20000);
+    ASSERT_TRUE(link().Online);
+    sim->loseLink();
+    h.sched.advance(25000);
+    EXPECT_EQ(m().stb_status->panelText(0), "OFF");
+    EXPECT_FALSE(link().Online);
+    sim->restoreLink();
+    h.sched.advance(30000);
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_TRUE(link().Online);
+    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInstrument, EndToEnd,
+                         ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily,
+                                           InstrumentKind::Thermometer),
+                         [](const auto& info) {
+                             return info.param == InstrumentKind::FirstFamily    ? std::string("rk")
+                                    : info.param == InstrumentKind::SecondFamily ? std::string("r7")
+                                                                                 : std::string("th");
+                         });
+
+} // namespace
