@@ -91,6 +91,39 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
     EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
 }
 
+TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoesOn)
+{
+    if (GetParam() == InstrumentKind::Thermometer)
+        GTEST_SKIP() << "the block curves' question";
+    startWithInstrumentOn("COM2");
+    h.sched.advance(20000);
+    ASSERT_TRUE(link().Online);
+    m().UnsavedCurveB1 = true;
+    const QString caption = m().windowTitle();
+
+    // The link goes down and comes back: the new identification asks about block 1's curve. While the
+    // question is open, time runs on and the instrument's replies keep arriving.
+    bool asked = false;
+    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
+        asked = true;
+        EXPECT_TRUE(m().SaveQuestionOpenB1);
+        h.sched.advance(30000);
+    });
+    sim->loseLink();
+    h.sched.advance(25000);
+    sim->restoreLink();
+    h.sched.advance(30000);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(m().UnsavedCurveB1);
+    EXPECT_FALSE(m().SaveQuestionOpenB1);
+    EXPECT_EQ(m().windowTitle(), caption);
+    EXPECT_TRUE(link().Online);
+    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    // No line was refused or misread on the way.
+    EXPECT_FALSE(h.ui.messages().contains("er"));
+    EXPECT_TRUE(QDir(h.appDir + "serv").entryList({"!error*"}, QDir::Files).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(EachInstrument, EndToEnd,
                          ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily,
                                            InstrumentKind::Thermometer),
