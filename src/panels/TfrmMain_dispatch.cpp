@@ -193,12 +193,8 @@ void TfrmMain::ApplyNotDone()
         UiServices::current().setBusyCursor(false);
         UiServices::current().showMessage(GetText("komunikaty", "kom03"));
         TfrmPasek& pasek = *program_.frmPasek;
-        if (pasek.isVisible()) {
-            if (pasek.showingModal())
-                pasek.setModalResult(mrCancel);
-            else
-                pasek.hide();
-        }
+        if (pasek.isVisible())
+            pasek.CloseWithResult(mrCancel); // also ends a modal display of it
         l.timBufor_zapisu.setEnabled(true);
         l.timBufor_odczytu.setEnabled(true);
     } catch (...) {
