@@ -286,47 +286,55 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
     const ParseOutcome o = ClassifyReplyLine(
         Line, {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, IdentificationOutstanding()},
         LastLine);
-
-    switch (o.type) {
-    case ParseOutcome::Type::Keep:
-        break;
-    case ParseOutcome::Type::Th:
-    case ParseOutcome::Type::Rk:
-    case ParseOutcome::Type::R7:
-        TypeTh = o.type == ParseOutcome::Type::Th;
-        TypeRk = o.type == ParseOutcome::Type::Rk;
-        TypeR7 = o.type == ParseOutcome::Type::R7;
-        break;
+    if (o.recognised()) {
+        ReplyCode = o.code;
+        Value = text::decode(o.value);
     }
-    if (o.identification)
-        identSentToThermo_ = false;
-    if (o.currentBlock) {
-        CurrentBlock = *o.currentBlock;
-        if (o.pointListBlockLine) {
-            // The list moves from block 1 to block 2 of the second family.
-            if (PreviousBlock == 1 && CurrentBlock == 2 && TypeR7 && window)
-                window->PointListLeftBlock1(LastRequestCode == QLatin1String("05"));
-            PreviousBlock = CurrentBlock;
+
+    // Whatever the window's part raises stops the parser's work here: the line counts as it was
+    // recognised, the rest of the reply goes on.
+    try {
+        switch (o.type) {
+        case ParseOutcome::Type::Keep:
+            break;
+        case ParseOutcome::Type::Th:
+        case ParseOutcome::Type::Rk:
+        case ParseOutcome::Type::R7:
+            TypeTh = o.type == ParseOutcome::Type::Th;
+            TypeRk = o.type == ParseOutcome::Type::Rk;
+            TypeR7 = o.type == ParseOutcome::Type::R7;
+            break;
         }
-    }
-    if (o.lastRequestCode)
-        LastRequestCode = *o.lastRequestCode;
-    if (o.openWriteGate)
-        WriteReady = true;
-    if (o.clearTestListFlag)
-        TestListFlag = false;
+        if (o.identification)
+            identSentToThermo_ = false;
+        if (o.currentBlock) {
+            CurrentBlock = *o.currentBlock;
+            if (o.pointListBlockLine) {
+                // The list moves from block 1 to block 2 of the second family.
+                if (PreviousBlock == 1 && CurrentBlock == 2 && TypeR7 && window)
+                    window->PointListLeftBlock1(LastRequestCode == QLatin1String("05"));
+                PreviousBlock = CurrentBlock;
+            }
+        }
+        if (o.lastRequestCode)
+            LastRequestCode = *o.lastRequestCode;
+        if (o.openWriteGate)
+            WriteReady = true;
+        if (o.clearTestListFlag)
+            TestListFlag = false;
 
-    if (!o.recognised()) {
-        unrecognisedLine(Line);
-        return false;
+        if (!o.recognised()) {
+            unrecognisedLine(Line);
+            return false;
+        }
+        if (o.badBlockNumber)
+            return true; // passed on, but the link state is not moved on by it
+        tim_TimeOut.setEnabled(false);
+        if (window)
+            window->ReplyRecognised();
+    } catch (...) {
+        return o.recognised();
     }
-    ReplyCode = o.code;
-    Value = text::decode(o.value);
-    if (o.badBlockNumber)
-        return true; // passed on, but the link state is not moved on by it
-    tim_TimeOut.setEnabled(false);
-    if (window)
-        window->ReplyRecognised();
     return true;
 }
 

@@ -162,12 +162,15 @@ void Link::AssembleReplyLines()
             // The line leaves the buffer before it is applied: a modal box in the dispatcher lets further
             // characters in, and a nested pass must start after this line.
             const QByteArray line = ReceiveBuffer.left(ReplyLineLength(ReceiveBuffer));
-            ReceiveBuffer = trimmedLeft(ReceiveBuffer.mid(line.size()));
+            const QByteArray rest = ReceiveBuffer.mid(line.size());
+            ReceiveBuffer = trimmedLeft(rest);
+            // Blanks and controls beyond the line's own belong to neither line, but a note shows them.
+            const QByteArray between = rest.left(rest.size() - ReceiveBuffer.size());
             const bool lastLine = IsLastLine(line);
             if (!ParseReply(ParserText(line), code, value, lastLine))
                 continue;
             if (window && !window->ApplyReply(code, value, lastLine)) {
-                mem_err = RefusalNote(text::decode(line + ReceiveBuffer), code, value, lastLine);
+                mem_err = RefusalNote(text::decode(line + between + ReceiveBuffer), code, value, lastLine);
                 saveRefusalNote();
             }
         }

@@ -1,6 +1,8 @@
 #include "panels/TfrmPasek.h"
 #include "platform/formats.h"
 
+#include <QKeyEvent>
+
 int CentredPosition(int pos, int size, int own) { return int(fmt::roundHalfEven(pos + (size - own) / 2.0)); }
 
 TfrmPasek::TfrmPasek(const QWidget* mainWindow) : Form("frmPasek"), mainWindow_(mainWindow)
@@ -30,4 +32,12 @@ void TfrmPasek::CloseWithResult(int result)
     setModalResult(result); // ends a modal showing
     if (!showingModal())
         hide();
+}
+
+void TfrmPasek::keyPressEvent(QKeyEvent* e)
+{
+    // Only the queue pumps end the window: Escape must not cut a read-back short.
+    if (e->key() == Qt::Key_Escape)
+        return;
+    Form::keyPressEvent(e);
 }

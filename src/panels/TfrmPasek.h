@@ -18,6 +18,9 @@ public:
     QProgressBar* prg_postep = nullptr;
     QLabel* labKomunikat = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QPointer<const QWidget> mainWindow_;
 };

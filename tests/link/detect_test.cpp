@@ -165,6 +165,32 @@ TEST_F(DetectTest, NoAfterGivingUpIsACancel)
     EXPECT_FALSE(det().isVisible());
 }
 
+TEST_F(DetectTest, EmptyPortListGivesUpAtTheFirstProgressTick)
+{
+    h.ui.answer(mrOk);
+    h.ui.answer(mrNo);
+    start({});
+    until(PassStart + 99);
+    EXPECT_TRUE(h.ui.calls.empty());
+    EXPECT_EQ(det().maximum, 0);
+    until(PassStart + 100);
+    ASSERT_EQ(h.ui.calls.size(), 2u);
+    EXPECT_EQ(det().FoundPort, "COM?");
+    EXPECT_FALSE(det().Searching);
+}
+
+TEST_F(DetectTest, CloseBoxOnlyHidesTheWindowAndThePassRunsOn)
+{
+    start({"COM1", "COM3"});
+    until(PassStart + 500);
+    det().close();
+    EXPECT_FALSE(det().isVisible());
+    EXPECT_TRUE(det().Searching);
+    until(PassStart + 2000);
+    EXPECT_EQ(h.port->name(), "COM3");
+    EXPECT_TRUE(h.port->isOpen());
+}
+
 TEST_F(DetectTest, EscapeCancelsThePass)
 {
     start({"COM1", "COM3"});

@@ -285,6 +285,57 @@ TEST_F(ParseReplyTest, SecondFamilyPointListMovingToBlock2DecidesBlock1sEditMode
     EXPECT_EQ(win.pointListsLeft.size(), 2u);
 }
 
+struct RaisingWindow : FakeWindow {
+    bool raiseOnRecognised = false, raiseOnListMove = false;
+    void ReplyRecognised() override
+    {
+        FakeWindow::ReplyRecognised();
+        if (raiseOnRecognised)
+            throw std::runtime_error("panel");
+    }
+    void PointListLeftBlock1(bool testPoints) override
+    {
+        FakeWindow::PointListLeftBlock1(testPoints);
+        if (raiseOnListMove)
+            throw std::runtime_error("edit mode");
+    }
+};
+
+TEST_F(ParseReplyTest, AFailureInTheWindowsPartKeepsTheLineRecognised)
+{
+    RaisingWindow rw;
+    link.window = &rw;
+    const struct { bool onRecognised; const char* group; QByteArray line; const char* code; } cases[] = {
+        {true, "02", "Data produkcji: 15.01.24\r\n", "0302"},
+        {false, "09", "Blok 2\r\n", "0107"},
+    };
+    for (const auto& c : cases) {
+        identified(false, true);
+        rw.raiseOnRecognised = c.onRecognised;
+        rw.raiseOnListMove = !c.onRecognised;
+        link.LastRequestCode = c.group;
+        link.PreviousBlock = 1;
+        QString code, value;
+        bool result = false;
+        EXPECT_NO_THROW(result = link.ParseReply(c.line, code, value, false)) << c.code;
+        EXPECT_TRUE(result) << c.code;
+        EXPECT_EQ(code, c.code);
+    }
+    EXPECT_EQ(link.CurrentBlock, 2);
+
+    // The rest of the reply is parsed and applied as usual.
+    rw.raiseOnRecognised = true;
+    link.LastRequestCode = "02";
+    receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03");
+    std::vector<QString> applied;
+    for (const AppliedLine& a : rw.applied)
+        applied.push_back(a.code);
+    EXPECT_EQ(applied, (std::vector<QString>{"0102", "0202", "0402"}));
+    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_TRUE(QDir(link.AppDir + "serv").entryList({"!error*.log"}, QDir::Files).isEmpty());
+    link.window = &win;
+}
+
 TEST_F(ParseReplyTest, ThermometerIdentificationCountsOnlyAfterItWasAsked)
 {
     identified(true);

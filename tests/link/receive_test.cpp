@@ -199,6 +199,28 @@ TEST_F(ReceiveTest, RefusedLinesLeaveANoteEach)
     EXPECT_EQ(codes().size(), 3); // the lines after a refusal are still applied
 }
 
+TEST_F(ReceiveTest, ARefusalNoteHoldsTheBufferFromTheRefusedLineOn)
+{
+    // More blanks and controls after a CR than the line takes: the note keeps them all the same.
+    const struct { QByteArray reply; const char* refused; QByteArray note; } cases[] = {
+        {"\x02Numer fabryczny: T1\r\n\x02\x02\x02\x02\x02\x02" "Data serwisu: 01.03.24\r\n\x03", "0102",
+         "\x02Numer fabryczny: T1\r\n\x02\x02\x02\x02\x02\x02" "Data serwisu: 01.03.24\r\n\x03 (k:0102,w:T1,o:nie ost)"},
+        {"\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01", "0402",
+         "\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01 (k:0402,w:01.03.24,o:ost)"},
+    };
+    QDir serv(link.AppDir + "serv");
+    for (const auto& c : cases) {
+        identified();
+        link.LastRequestCode = "02";
+        win.onApply = [&c](const AppliedLine& a) { return a.code != QLatin1String(c.refused); };
+        receive(c.reply);
+        const QStringList notes = serv.entryList({"!error*.log"}, QDir::Files);
+        ASSERT_EQ(notes.size(), 1) << c.refused;
+        EXPECT_EQ(*text::readAll(serv.filePath(notes[0])), text::decode(c.note)) << c.refused;
+        serv.remove(notes[0]);
+    }
+}
+
 TEST_F(ReceiveTest, AFailureInTheDispatcherDropsTheRestAndSavesTheNote)
 {
     identified();

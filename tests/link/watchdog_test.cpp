@@ -104,10 +104,8 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     m().BlockStateB2 = 4;
     m().AcceptBuzzerReply = false;
     m().grbKaLewy->setTitle("Block 1");
-    auto* offB1 = new CheckBox(&m());
-    offB1->setObjectName("chb_b1_off");
-    auto* offB2 = new CheckBox(&m());
-    offB2->setObjectName("chb_b2_off");
+    CheckBox* offB1 = m().chb_b1_off;
+    CheckBox* offB2 = m().chb_b2_off;
 
     tick();
     EXPECT_FALSE(m().panOffline->isHidden());
@@ -131,8 +129,7 @@ TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
     m().link().TypeR7 = true;
     m().grbKaLewy->setTitle("Block 1");
     m().pan_dralo->show(); // an instrument panel on screen: no device choice
-    auto* offB2 = new CheckBox(&m());
-    offB2->setObjectName("chb_b2_off");
+    CheckBox* offB2 = m().chb_b2_off;
 
     tick();
     EXPECT_TRUE(m().panOffline->isHidden());

@@ -313,9 +313,15 @@ TEST_F(DialogsTest, ProgressWindowIsCentredOverTheMainWindowAndClosesFromOutside
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(bar.ModalResult(), mrOk);
 
-    // Modal, as the action button shows it: the pumps end the showing.
-    h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { bar.CloseWithResult(mrOk); });
+    // Modal, as the action button shows it: only the pumps end the showing, Escape does not.
+    int afterEscape = -1;
+    h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
+        pressKey(&bar, Qt::Key_Escape);
+        afterEscape = bar.ModalResult();
+        bar.CloseWithResult(mrOk);
+    });
     EXPECT_EQ(bar.ShowModal(), mrOk);
+    EXPECT_EQ(afterEscape, mrNone);
 }
 
 // ---- service-code dialog
