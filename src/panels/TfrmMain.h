@@ -102,6 +102,10 @@ public:
     static QPixmap PortPicture(bool open);
 
     // ---- instrument choice, status bar and service login
+    enum class Family { Th, Rk, R7 };
+    // The instrument's name in status panel 1 and the window caption of a family.
+    static QString DeviceName(Family f);
+    static QString DeviceCaptionOf(Family f) { return "TEVRALUX " + DeviceName(f); }
     void stb_statusMouseDown(int X);
     void mei_thermoClick();
     void mei_draloClick();
@@ -227,7 +231,6 @@ private:
     void buildForm();
     void wirePortControls();
     void ShowParameterPanel(QWidget* own, QPushButton* button);
-    enum class Family { Th, Rk, R7 };
     void ChooseDevice(Family f);
     void ServiceLogin();
     void ApplyIdentification(const QString& word);

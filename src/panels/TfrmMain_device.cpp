@@ -6,10 +6,15 @@
 #include "core/TfrmKonfiguracja.h"
 #include "platform/ui.h"
 
-namespace {
-const char* kDeviceName[] = {"Q-Lin", "RK/ RK5/ RLK ", "R7 / R8"};
-const char* kDeviceCaption[] = {"TEVRALUX Q-Lin", "TEVRALUX RK/ RK5/ RLK ", "TEVRALUX R7 / R8"};
-} // namespace
+QString TfrmMain::DeviceName(Family f)
+{
+    switch (f) {
+    case Family::Th: return "Q-Lin";
+    case Family::Rk: return "RK/ RK5/ RLK ";
+    case Family::R7: break;
+    }
+    return "R7 / R8";
+}
 
 bool TfrmMain::NothingLive() const
 {
@@ -163,11 +168,10 @@ void TfrmMain::ChooseDevice(Family f)
     if (refused)
         return;
 
-    const int i = int(f);
     mei_thermo->setChecked(f == Family::Th);
     mei_dralo->setChecked(f == Family::Rk);
     mei_r7->setChecked(f == Family::R7);
-    stb_status->setPanelText(1, kDeviceName[i]);
+    stb_status->setPanelText(1, DeviceName(f));
     pan_thermo->setVisible(f == Family::Th);
     pan_dralo->setVisible(f != Family::Th);
     if (f == Family::Th) {
@@ -188,7 +192,7 @@ void TfrmMain::ChooseDevice(Family f)
 
     ApplyFamilyLayout(f);
     FormResize();
-    DeviceCaption = kDeviceCaption[i];
+    DeviceCaption = DeviceCaptionOf(f);
     setWindowTitle(DeviceCaption);
     // Ticking a box that was clear runs its handler.
     if (f == Family::Th)

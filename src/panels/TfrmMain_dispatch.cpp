@@ -78,9 +78,6 @@ void TfrmMain::ApplyIdentification(const QString& word)
         return;
 
     const Family f = word == "th" ? Family::Th : word == "rk" ? Family::Rk : Family::R7;
-    const int i = int(f);
-    static const char* kName[] = {"Q-Lin", "RK/ RK5/ RLK ", "R7 / R8"};
-    static const char* kCaption[] = {"TEVRALUX Q-Lin", "TEVRALUX RK/ RK5/ RLK ", "TEVRALUX R7 / R8"};
 
     if (f == Family::Th) {
         MarkedRangeTh = {-1, -1};
@@ -96,7 +93,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
         l.tim_TimeOut.setInterval(f == Family::Rk ? 5000 : 10000);
     }
     // The caption first: an Off-Line box's handler copies it into the window caption.
-    DeviceCaption = kCaption[i];
+    DeviceCaption = DeviceCaptionOf(f);
     setWindowTitle(DeviceCaption);
     QApplication::setApplicationDisplayName(DeviceCaption);
 
@@ -110,7 +107,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
         if (f == Family::R7 && stb_status->panelText(7).isEmpty())
             chb_b2_off->setChecked(false);
     }
-    stb_status->setPanelText(1, kName[i]);
+    stb_status->setPanelText(1, DeviceName(f));
     if (f == Family::Th)
         for (int p : {2, 3, 4})
             stb_status->setPanelText(p, {});

@@ -18,7 +18,8 @@ namespace {
 // What the identification and the device choice put into status panel 1; a translation keeps them.
 bool isDeviceName(const QString& s)
 {
-    return s == QLatin1String("Q-Lin") || s == QLatin1String("RK/ RK5/ RLK ") || s == QLatin1String("R7 / R8");
+    using F = TfrmMain::Family;
+    return s == TfrmMain::DeviceName(F::Th) || s == TfrmMain::DeviceName(F::Rk) || s == TfrmMain::DeviceName(F::R7);
 }
 } // namespace
 

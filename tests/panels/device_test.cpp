@@ -122,8 +122,9 @@ TEST_F(DeviceTest, WhatEachCodeGrants)
         EXPECT_EQ(w.ServiceLevelLimited, c.limited) << label.toStdString();
         EXPECT_EQ(w.pan_v_serwis->isVisible(), QString(c.shown) == "pan_v_serwis") << label.toStdString();
         EXPECT_EQ(w.pan_t_ustawienia->isVisible(), QString(c.shown) == "pan_t_ustawienia") << label.toStdString();
-        if (QString(c.code) == "tnowrpJ")
+        if (QString(c.code) == "tnowrpJ") {
             EXPECT_TRUE(p.port->isOpen()) << label.toStdString();
+        }
         // No code appears in any message.
         for (const QString& msg : p.ui.messages())
             EXPECT_FALSE(msg.contains(code) && !code.isEmpty());
