@@ -16,8 +16,8 @@ QString GetText(const QString& appDir, const QString& languageName, const QStrin
 {
     QStringList values{QString()};
     ReadIniStrings(appDir + languageName + ".lng", {section}, {key}, values, {MissingText});
-    // The ini rules drop the blanks around a value; blanks before a "#" comment stay part of the text.
-    const QString value = values.value(0).trimmed();
+    // The ini reader has dropped the blanks around the value; blanks before a "#" stay part of the text.
+    const QString value = values.value(0);
     const qsizetype hash = value.indexOf('#');
     return hash >= 0 ? value.left(hash) : value;
 }

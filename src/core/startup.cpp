@@ -87,6 +87,5 @@ QString ReadLanguageName(const QString& appDir)
 QString TrafficLogName(const QString& appDir, const QDateTime& now)
 {
     const QTime t = now.time();
-    return LogDir(appDir) + fmt::dateToStr(now.date()) + " " + QString::number(t.hour()).rightJustified(2, '0') + "_" +
-           QString::number(t.minute()).rightJustified(2, '0') + ".log";
+    return LogDir(appDir) + fmt::dateToStr(now.date()) + " " + ZeroPad(t.hour(), 2) + "_" + ZeroPad(t.minute(), 2) + ".log";
 }

@@ -5,6 +5,7 @@
 #include "platform/timer.h"
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -177,6 +178,8 @@ public:
 
     // A message text of the language file.
     QString Text(const QString& section, const QString& key) const;
+    // Appends a piece as it is to the traffic log of the minute of `at` (now when not given).
+    void appendTrafficLog(const QString& piece, const QDateTime& at = {}) const;
 
 private:
     void showMessage(const QString& text) const;

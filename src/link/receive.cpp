@@ -102,7 +102,7 @@ void Link::portRxChar(int /*Count*/)
     const QByteArray chunk = port->readAll();
     ReceiveBuffer += chunk;
     if (ServiceLogging)
-        AppendToFile(TrafficLogName(AppDir, Scheduler::current().wallNow()), text::decode(chunk));
+        appendTrafficLog(text::decode(chunk));
     tmrZajmijSieTekstem.setEnabled(true); // a running timer keeps its interval
 }
 

@@ -81,8 +81,12 @@ void Link::logTraffic(const QString& header, const QString& frame) const
 {
     // Header and frame go to the file of the header's minute.
     const QDateTime now = Scheduler::current().wallNow();
-    AppendToFile(TrafficLogName(AppDir, now),
-                 "\r\n" + header + fmt::clockStamp(now.time()) + "}" + "\"" + frame + "\"");
+    appendTrafficLog("\r\n" + header + fmt::clockStamp(now.time()) + "}" + "\"" + frame + "\"", now);
+}
+
+void Link::appendTrafficLog(const QString& piece, const QDateTime& at) const
+{
+    AppendToFile(TrafficLogName(AppDir, at.isValid() ? at : Scheduler::current().wallNow()), piece);
 }
 
 bool Link::IdentificationOutstanding() const

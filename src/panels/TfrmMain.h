@@ -55,9 +55,6 @@ public:
     QString InstrumentSerial, FirmwareVersion;
     bool ErrorRegisterEmpty = false;
 
-    // Appends a piece to the traffic log of the current minute.
-    void AppendTrafficLog(const QString& piece);
-
     // ---- the link's view of the window: sending, queues, receive path, parser (TfrmMain_link.cpp)
     QString Text(const QString& section, const QString& key) override;
     bool ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine) override;
@@ -124,7 +121,6 @@ public:
     bool SaveChartData(int ChartKind);
 
     // ---- the reply dispatcher
-    bool DispatchReply(const QString& ReplyCode, const QString& Text, bool LastLine);
     void th_btn_odczytClick();
 
     // ---- calls into areas that fill in later; each exists by name now.
@@ -241,6 +237,8 @@ private:
     std::vector<QWidget*> block2ServiceFields() const;
     void showServiceView(bool closedSettings);
     void ApplyFamilyLayout(Family f);
+    // The device menu's tick and status panel 1 name the instrument.
+    void MarkDevice(Family f);
     void resetWorkingState();
 
     Program& program_;

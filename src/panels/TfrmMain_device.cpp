@@ -127,6 +127,14 @@ int TfrmMain::AskSaveCurve(bool& questionOpen, const QString& text)
 // Curve files come with the curve-file area; until then nothing is written, so callers keep the curve.
 bool TfrmMain::SaveChartData(int) { return false; }
 
+void TfrmMain::MarkDevice(Family f)
+{
+    mei_thermo->setChecked(f == Family::Th);
+    mei_dralo->setChecked(f == Family::Rk);
+    mei_r7->setChecked(f == Family::R7);
+    stb_status->setPanelText(1, DeviceName(f));
+}
+
 void TfrmMain::ApplyFamilyLayout(Family f)
 {
     const bool two = f == Family::R7;
@@ -168,10 +176,7 @@ void TfrmMain::ChooseDevice(Family f)
     if (refused)
         return;
 
-    mei_thermo->setChecked(f == Family::Th);
-    mei_dralo->setChecked(f == Family::Rk);
-    mei_r7->setChecked(f == Family::R7);
-    stb_status->setPanelText(1, DeviceName(f));
+    MarkDevice(f);
     pan_thermo->setVisible(f == Family::Th);
     pan_dralo->setVisible(f != Family::Th);
     if (f == Family::Th) {

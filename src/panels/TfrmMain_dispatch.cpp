@@ -22,7 +22,7 @@ const std::set<QString> kGroupCases = {
 };
 } // namespace
 
-bool TfrmMain::DispatchReply(const QString& ReplyCode, const QString& Text, bool LastLine)
+bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
 {
     // While a block's save question is open, that block's lines wait for nothing: they are dropped.
     if (SaveQuestionOpenB1 && link_.CurrentBlock == 1)
@@ -107,13 +107,10 @@ void TfrmMain::ApplyIdentification(const QString& word)
         if (f == Family::R7 && stb_status->panelText(7).isEmpty())
             chb_b2_off->setChecked(false);
     }
-    stb_status->setPanelText(1, DeviceName(f));
+    MarkDevice(f);
     if (f == Family::Th)
         for (int p : {2, 3, 4})
             stb_status->setPanelText(p, {});
-    mei_thermo->setChecked(f == Family::Th);
-    mei_dralo->setChecked(f == Family::Rk);
-    mei_r7->setChecked(f == Family::R7);
 
     if (f == Family::Th) {
         pan_thermo->show();

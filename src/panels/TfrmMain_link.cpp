@@ -9,11 +9,6 @@
 
 QString TfrmMain::Text(const QString& section, const QString& key) { return GetText(section, key); }
 
-bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
-{
-    return DispatchReply(ReplyCode, Text, LastLine);
-}
-
 QString TfrmMain::StatusText(int panel) { return stb_status->panelText(panel); }
 
 void TfrmMain::SetStatusText(int panel, const QString& text) { stb_status->setPanelText(panel, text); }

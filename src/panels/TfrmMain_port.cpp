@@ -90,27 +90,22 @@ void TfrmMain::LinkLost()
 
 void TfrmMain::LinkLostOffline(bool th, bool rk, bool r7)
 {
-    // Ticking a box runs its handler; the Off-Line boxes come with the panels.
-    const auto tick = [this](const char* name) {
-        if (CheckBox* box = findControl<CheckBox>(this, name))
-            box->setChecked(true);
-    };
+    // Ticking a box runs its handler.
     if (th)
-        tick("chb_th_off");
+        chb_th_off->setChecked(true);
     if (rk || r7)
-        tick("chb_b1_off");
-    if (r7)
-        tick("chb_b2_off");
-    if (r7)
+        chb_b1_off->setChecked(true);
+    if (r7) {
+        chb_b2_off->setChecked(true);
         return;
+    }
     // One block only: the block-2 halves of the check and calibration panels go, with their move buttons.
     grbSpPrawy->hide();
     grbSpLewy->setTitle({});
     grbKaPrawy->hide();
     grbKaLewy->setTitle({});
-    for (int n = 1; n <= 8; ++n)
-        if (QWidget* b = findControl(this, "btn", n))
-            b->hide();
+    for (QPushButton* b : btnCopy)
+        b->hide();
 }
 
 void TfrmMain::ShowOfflineChoice()

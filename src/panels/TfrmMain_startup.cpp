@@ -2,7 +2,6 @@
 #include "core/TfrmKonfiguracja.h"
 #include "core/appdir.h"
 #include "core/startup.h"
-#include "core/utils.h"
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmMain.h"
 #include "panels/program.h"
@@ -134,13 +133,13 @@ void TfrmMain::timShowTimer()
         if (c.smWindowSync != QLatin1String(m.text))
             continue;
         if (ServiceLogging)
-            AppendTrafficLog(QString("\r\nSyncMethod=") + m.text + "\r\n");
+            link_.appendTrafficLog(QString("\r\nSyncMethod=") + m.text + "\r\n");
         if (port && !port->setSyncMethod(m.m))
             UiServices::current().showMessage("Error SyncMethod");
     }
 
     if (ServiceLogging)
-        AppendTrafficLog("\r\nBuffer=" + c.Buffer + "\r\n");
+        link_.appendTrafficLog("\r\nBuffer=" + c.Buffer + "\r\n");
     if (const auto size = fmt::strToInt(c.Buffer); size && port) {
         port->inputBufferSize = *size;
         port->outputBufferSize = *size;
@@ -158,11 +157,6 @@ void TfrmMain::timShowTimer()
     }
 
     konf.FormShow();
-}
-
-void TfrmMain::AppendTrafficLog(const QString& piece)
-{
-    AppendToFile(TrafficLogName(AppDir, Scheduler::current().wallNow()), piece);
 }
 
 bool TfrmMain::FormCloseQuery() { return true; }

@@ -172,35 +172,31 @@ QStringList ScriptedUi::messages() const
     return out;
 }
 
-void ScriptedUi::showMessage(const QString& text)
+ScriptedUi::Answer ScriptedUi::ask(Call call, Form* form)
 {
-    calls.push_back({Kind::Message, text, {}, Buttons::Ok});
+    calls.push_back(std::move(call));
+    const Call c = calls.back(); // whileOpen may ask again and grow the list
     Answer a = next();
+    if (form)
+        form->show();
     if (a.whileOpen)
-        a.whileOpen(calls.back(), nullptr);
+        a.whileOpen(c, form);
+    return a;
 }
+
+void ScriptedUi::showMessage(const QString& text) { ask({Kind::Message, text, {}, Buttons::Ok}); }
 
 int ScriptedUi::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon)
 {
-    calls.push_back({Kind::MessageBox, text, caption, buttons});
-    const Call c = calls.back();
-    Answer a = next();
-    if (a.whileOpen)
-        a.whileOpen(c, nullptr);
-    return a.result;
+    return ask({Kind::MessageBox, text, caption, buttons}).result;
 }
 
 int ScriptedUi::showModal(Form& form)
 {
-    calls.push_back({Kind::Modal, form.objectName(), {}, Buttons::Ok});
-    const Call c = calls.back();
-    Answer a = next();
     form.beginModal();
-    form.show();
-    if (a.whileOpen)
-        a.whileOpen(c, &form);
+    const Answer a = ask({Kind::Modal, form.objectName(), {}, Buttons::Ok}, &form);
     // A result set while open (a button of the form, or from outside) wins over the script's.
-    int r = form.ModalResult() != mrNone ? form.ModalResult() : a.result;
+    const int r = form.ModalResult() != mrNone ? form.ModalResult() : a.result;
     form.hide();
     form.endModal();
     form.setModalResult(r);
@@ -209,29 +205,19 @@ int ScriptedUi::showModal(Form& form)
 
 QString ScriptedUi::openFileDialog(const FileDialogRequest& req)
 {
-    calls.push_back({Kind::OpenFile, req.title, req.initialDir, Buttons::Ok});
-    Answer a = next();
-    if (a.whileOpen)
-        a.whileOpen(calls.back(), nullptr);
+    const Answer a = ask({Kind::OpenFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }
 
 QString ScriptedUi::saveFileDialog(const FileDialogRequest& req)
 {
-    calls.push_back({Kind::SaveFile, req.title, req.initialDir, Buttons::Ok});
-    Answer a = next();
-    if (a.whileOpen)
-        a.whileOpen(calls.back(), nullptr);
+    const Answer a = ask({Kind::SaveFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }
 
 bool ScriptedUi::portSetupDialog(SerialSettings& settings, const QStringList&)
 {
-    calls.push_back({Kind::PortSetup, {}, {}, Buttons::OkCancel});
-    Answer a = next();
-    if (a.whileOpen)
-        a.whileOpen(calls.back(), nullptr);
-    const bool ok = a.result == mrOk;
+    const bool ok = ask({Kind::PortSetup, {}, {}, Buttons::OkCancel}).result == mrOk;
     if (ok && portSetup)
         portSetup(settings);
     return ok;

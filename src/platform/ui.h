@@ -131,5 +131,7 @@ public:
 
 private:
     Answer next();
+    // Records the call and takes the next answer, running its code while the box (or form) is open.
+    Answer ask(Call call, Form* form = nullptr);
     bool busy_ = false;
 };

@@ -59,11 +59,7 @@ struct DetectTest : ::testing::Test {
         h.sched.advance(200);
     }
     void until(std::int64_t t) { h.sched.advance(t - h.sched.monoNow()); }
-    bool pictureShowsOpen() const
-    {
-        const TfrmMain& w = *h.program->frmMain;
-        return w.status->pixmap().toImage() == w.statusWl->pixmap().toImage();
-    }
+    bool pictureShowsOpen() { return h.portPictureShowsOpen(); }
 };
 
 TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)

@@ -13,7 +13,7 @@ struct PortTest : ::testing::Test {
         h.writeFile("morva.ini", "[conf]\nauto_port=False\n[port]\nPort=COM7\nBaudRate=9600\n");
         h.start();
     }
-    bool pictureShowsOpen() { return m().status->pixmap().toImage() == m().statusWl->pixmap().toImage(); }
+    bool pictureShowsOpen() { return h.portPictureShowsOpen(); }
 };
 
 TEST_F(PortTest, StoredSettingsAreLoadedAtStart)

@@ -17,12 +17,12 @@ struct DispatchTest : ::testing::Test {
 
 TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
 {
-    EXPECT_TRUE(m().DispatchReply("9999", "x", true));
-    EXPECT_TRUE(m().DispatchReply("0000", "", false));
+    EXPECT_TRUE(m().ApplyReply("9999", "x", true));
+    EXPECT_TRUE(m().ApplyReply("0000", "", false));
     EXPECT_EQ(count("er"), 2);
     // Known codes without an action show nothing.
     for (const char* c : {"0107", "0207", "0211", "0311", "0112", "1012"})
-        EXPECT_TRUE(m().DispatchReply(c, "", true)) << c;
+        EXPECT_TRUE(m().ApplyReply(c, "", true)) << c;
     EXPECT_EQ(count("er"), 2);
 }
 
@@ -30,12 +30,12 @@ TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 {
     m().SaveQuestionOpenB1 = true;
     l().CurrentBlock = 1;
-    EXPECT_TRUE(m().DispatchReply("9999", "", true));
+    EXPECT_TRUE(m().ApplyReply("9999", "", true));
     l().CurrentBlock = 2;
-    EXPECT_TRUE(m().DispatchReply("9999", "", true)); // block 2 has no question open
+    EXPECT_TRUE(m().ApplyReply("9999", "", true)); // block 2 has no question open
     m().SaveQuestionOpenB1 = false;
     m().SaveQuestionOpenB2 = true;
-    EXPECT_TRUE(m().DispatchReply("9999", "", true));
+    EXPECT_TRUE(m().ApplyReply("9999", "", true));
     EXPECT_EQ(count("er"), 1);
 }
 
@@ -43,7 +43,7 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
 {
     l().TypeRk = true; // the parser has set the type already
     m().stb_status->setPanelText(5, "21.0");
-    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     TfrmMain& w = m();
     EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
     EXPECT_EQ(w.DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
@@ -81,7 +81,7 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
 TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
 {
     l().TypeR7 = true;
-    ASSERT_TRUE(m().DispatchReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     TfrmMain& w = m();
     EXPECT_EQ(l().tim_TimeOut.Interval(), 10000);
     EXPECT_EQ(w.windowTitle(), "TEVRALUX R7 / R8");
@@ -103,7 +103,7 @@ TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
     m().MarkedRangeOpenTh = true;
     m().MarkSlot1Th = {3, 4};
     l().tim_TimeOut.setEnabled(true);
-    ASSERT_TRUE(m().DispatchReply("0101", "th", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "th", true));
     for (int p = 2; p <= 4; ++p)
         EXPECT_EQ(m().stb_status->panelText(p), QString()) << p;
     EXPECT_EQ(m().stb_status->panelText(5), "x");
@@ -122,7 +122,7 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
     m().chb_b1_off->setChecked(true);
     m().stb_status->setPanelText(6, "curve.dbd");
     m().OfflineB1 = true;
-    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().chb_b1_off->isChecked());
     EXPECT_TRUE(l().Online);
 }
@@ -140,7 +140,7 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
         EXPECT_EQ(c.buttons, Buttons::YesNoCancel);
         EXPECT_TRUE(m().SaveQuestionOpenB1);
     });
-    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_FALSE(m().UnsavedCurveB1);
     EXPECT_FALSE(m().SaveQuestionOpenB1);
     EXPECT_EQ(m().UnsavedSinceB1, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
@@ -150,14 +150,14 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     l().Online = false;
     m().UnsavedCurveB1 = true;
     h.ui.answer(mrYes);
-    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().UnsavedCurveB1);
     EXPECT_TRUE(l().Online);
 
     // A service level asks nothing and keeps the flags.
     m().ServiceLevelFull = true;
     const auto asked = h.ui.calls.size();
-    ASSERT_TRUE(m().DispatchReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_EQ(h.ui.calls.size(), asked);
     EXPECT_TRUE(m().UnsavedCurveB1);
 }
@@ -171,10 +171,10 @@ TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
     // it is dropped at that question, and block-1 lines wait for nothing.
     bool inner = true;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
-        inner = m().DispatchReply("0101", "r7", true);
+        inner = m().ApplyReply("0101", "r7", true);
     });
     h.ui.answer(mrNo); // the block-1 question of the outer identification
-    ASSERT_TRUE(m().DispatchReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     EXPECT_TRUE(inner);
     EXPECT_FALSE(m().UnsavedCurveTh || m().UnsavedCurveB1);
     EXPECT_EQ(h.ui.calls.size(), 2u); // the inner call asked nothing
@@ -184,8 +184,8 @@ TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
     m().UnsavedCurveB1 = true;
     l().CurrentBlock = 1;
     bool applied = false;
-    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().DispatchReply("9999", "", true); });
-    m().DispatchReply("0101", "r7", true);
+    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().ApplyReply("9999", "", true); });
+    m().ApplyReply("0101", "r7", true);
     EXPECT_TRUE(applied);
     EXPECT_EQ(count("er"), 0);
 }
@@ -198,7 +198,7 @@ TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
     link.memBufor_odczytuP << "05";
     int result = -1;
     h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
-        EXPECT_TRUE(m().DispatchReply("0111", "nd", true));
+        EXPECT_TRUE(m().ApplyReply("0111", "nd", true));
     });
     result = h.program->frmPasek->ShowModal();
     EXPECT_EQ(result, mrCancel);

@@ -44,6 +44,11 @@ public:
         return *program;
     }
     TfrmMain& main() { return *program->frmMain; }
+    // The service panel's port picture shows the open port.
+    bool portPictureShowsOpen()
+    {
+        return main().status->pixmap().toImage() == main().statusWl->pixmap().toImage();
+    }
 
     // Writes a file in the program folder (CR LF line ends).
     void writeFile(const QString& name, const QString& content)
