@@ -156,7 +156,11 @@ ScriptedUi& ScriptedUi::answerPath(QString path)
     return *this;
 }
 
-std::function<void(const QString&)> ScriptedUi::unanswered;
+std::function<void(const QString&)>& ScriptedUi::unanswered()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
 
 namespace {
 
@@ -188,8 +192,8 @@ bool fits(const ScriptedUi::Call& c, int result)
 
 void report(const QString& what)
 {
-    if (ScriptedUi::unanswered) {
-        ScriptedUi::unanswered(what);
+    if (const auto& handler = ScriptedUi::unanswered()) {
+        handler(what);
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(what));

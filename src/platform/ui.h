@@ -89,7 +89,7 @@ private:
 // Every call is recorded; each answer comes from the front of the script. An answer may run code
 // "while the box is open": advance virtual time, deliver serial data, even open another box.
 // A box that asks something (more than an OK button, a modal form, a file or port dialog) needs a
-// scripted answer, and one of its own buttons: anything else is reported to `unanswered`, which
+// scripted answer, and one of its own buttons: anything else is reported to `unanswered()`, which
 // the test programs turn into a failure of the test, and the box is cancelled.
 class ScriptedUi : public UiServices {
 public:
@@ -132,7 +132,8 @@ public:
 
     // Told of every box the script does not answer, or answers with no button of the box.
     // Unset, such a box aborts the program: no test may pass over a question nobody answered.
-    static std::function<void(const QString& what)> unanswered;
+    // (A function, not a static member, so that a test program may set it from a static initializer.)
+    static std::function<void(const QString& what)>& unanswered();
 
 private:
     Answer next(const Call& call);

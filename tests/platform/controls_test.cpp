@@ -95,9 +95,9 @@ TEST(ScriptedUiTest, AQuestionTheScriptDoesNotAnswerIsReported)
     UiScope u(ui);
     QStringList reported;
     struct Collect {
-        decltype(ScriptedUi::unanswered) saved;
-        explicit Collect(QStringList& r) : saved(std::exchange(ScriptedUi::unanswered, [&r](const QString& w) { r << w; })) {}
-        ~Collect() { ScriptedUi::unanswered = saved; }
+        std::function<void(const QString&)> saved;
+        explicit Collect(QStringList& r) : saved(std::exchange(ScriptedUi::unanswered(), [&r](const QString& w) { r << w; })) {}
+        ~Collect() { ScriptedUi::unanswered() = saved; }
     } collect(reported);
     UiServices& s = UiServices::current();
 

@@ -5,7 +5,7 @@
 
 namespace {
 const bool installed = [] {
-    ScriptedUi::unanswered = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    ScriptedUi::unanswered() = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
     return true;
 }();
 } // namespace
