@@ -5,7 +5,6 @@
 #include "platform/ui.h"
 
 #include <QDir>
-
 #include <QKeyEvent>
 
 namespace {

@@ -171,12 +171,13 @@ QString describe(const ScriptedUi::Call& c)
     return QString::fromLatin1(kinds[int(c.kind)]) + " \"" + c.text + "\"";
 }
 
-// Whether a box of this kind asks the user something, and whether `result` is one of its answers.
+// A box asks something unless OK is all it offers.
 bool asks(const ScriptedUi::Call& c)
 {
     return c.kind != ScriptedUi::Kind::Message && !(c.kind == ScriptedUi::Kind::MessageBox && c.buttons == Buttons::Ok);
 }
 
+// Whether `result` is one of the box's buttons.
 bool fits(const ScriptedUi::Call& c, int result)
 {
     if (c.kind != ScriptedUi::Kind::MessageBox)
