@@ -1,5 +1,6 @@
 #include "core/TfrmJezyki.h"
 #include "core/appdir.h"
+#include "core/startup.h"
 #include "core/utils.h"
 #include "platform/controls.h"
 
@@ -31,7 +32,8 @@ void TfrmJezyki::FormShow()
 
     QStringList names;
     for (int i = 0; i < FileListBox1->count(); ++i)
-        names << ExtractField(FileListBox1->item(i)->text(), QString(), 1, ".");
+        if (const QString name = LanguageOfFile(FileListBox1->item(i)->text()); !name.isEmpty())
+            names << name;
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     lista_jezykow->clear();

@@ -2,7 +2,9 @@
 #include "core/appdir.h"
 #include "core/utils.h"
 #include "platform/textfile.h"
+#include "platform/ui.h"
 
+#include <QDir>
 #include <QKeyEvent>
 
 namespace {
@@ -105,30 +107,49 @@ void TfrmKonfiguracja::FormShow()
 
 void TfrmKonfiguracja::ccbUzytkownikKeyPress(QChar& key)
 {
-    if (key != QChar('\r'))
-        return;
+    if (key == QChar('\r'))
+        addTypedUser(); // a list that cannot be written is reported by the confirm, which tries again
+}
+
+bool TfrmKonfiguracja::addTypedUser()
+{
     const QString name = ccbUzytkownik->currentText();
     if (name.trimmed().isEmpty() || ccbUzytkownik->findText(name, Qt::MatchFixedString) >= 0)
-        return; // MatchFixedString compares without regard to case
+        return true; // MatchFixedString compares without regard to case
+    // The name joins the list only once the list holding it is saved: a name that was not saved
+    // is never the chosen one.
+    if (!text::writeLines(UserListFileName(), comboItems(ccbUzytkownik) << name))
+        return false;
     ccbUzytkownik->addItem(name);
-    if (!text::writeLines(UserListFileName(), comboItems(ccbUzytkownik)))
-        return;
     ccbUzytkownik->setCurrentIndex(ccbUzytkownik->count() - 1);
     UserIndex = ccbUzytkownik->currentIndex();
+    return true;
 }
 
 void TfrmKonfiguracja::btnPotwierdzClick()
 {
-    QChar enter('\r');
-    ccbUzytkownikKeyPress(enter);
-    // A failed save skips the rest; the dialog closes with OK all the same.
-    if (text::writeLines(UserDataFileName(), memoLines(memDane))) {
-        const QString conf = QStringLiteral("conf");
-        WriteIniStrings(ConfigFileName(host_.appDir()), {conf, conf, conf, conf, conf},
-                        {"zap", "nazwa", "auto", "uzytk", "auto_port"},
-                        {trueFalse(chb_autozapis->isChecked()), edi_nazwa->text(), "False",
-                         QString::number(ccbUzytkownik->currentIndex()), trueFalse(chbAutoPort->isChecked())});
-        UserIndex = ccbUzytkownik->currentIndex();
+    // Every file is tried; each one that could not be written is named, and the dialog stays open,
+    // so the user knows what was not saved and can try again or cancel.
+    QStringList failed;
+    if (!addTypedUser())
+        failed << UserListFileName();
+    if (!text::writeLines(UserDataFileName(), memoLines(memDane)))
+        failed << UserDataFileName();
+    const QString conf = QStringLiteral("conf");
+    if (!WriteIniStrings(ConfigFileName(host_.appDir()), {conf, conf, conf, conf, conf},
+                         {"zap", "nazwa", "auto", "uzytk", "auto_port"},
+                         {trueFalse(chb_autozapis->isChecked()), edi_nazwa->text(), "False",
+                          QString::number(ccbUzytkownik->currentIndex()), trueFalse(chbAutoPort->isChecked())}))
+        failed << ConfigFileName(host_.appDir());
+    UserIndex = ccbUzytkownik->currentIndex();
+    if (!failed.isEmpty()) {
+        const TextKey kom11 = Message(11);
+        const QString text = host_.GetText(kom11.section, kom11.key);
+        QStringList lines;
+        for (const QString& path : failed)
+            lines << text + " " + QDir::toNativeSeparators(path);
+        UiServices::current().showMessage(lines.join('\n'));
+        return;
     }
     setModalResult(mrOk);
 }

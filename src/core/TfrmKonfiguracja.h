@@ -20,8 +20,11 @@ public:
     // Each showing, and once at start without showing: the user list and the chosen user.
     void FormShow() override;
     void Translate() override;
-    // Only Enter acts: a new name is added to the list, saved and chosen.
+    // Only Enter acts: a new name is added to the list, saved and chosen; a list that cannot be saved
+    // leaves the name out and unchosen.
     void ccbUzytkownikKeyPress(QChar& key);
+    // Saves the user list, the contact lines and [conf]; closes with OK only when all were written,
+    // otherwise names each file not written (kom11 and its path) and stays open.
     void btnPotwierdzClick();
     void btnAnulujClick();
 
@@ -46,5 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Adds a newly typed name to the user list and chooses it; false when the list could not be saved.
+    bool addTypedUser();
     LanguageHost& host_;
 };

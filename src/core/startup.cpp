@@ -61,6 +61,16 @@ bool WriteCloseKeys(const QString& appDir, const CloseKeys& k)
                             QString::number(k.height), QString::number(k.top), QString::number(k.left), k.wsState});
 }
 
+QString WindowStateName(Qt::WindowStates state)
+{
+    // Minimized first: a window minimized from the maximized state keeps both flags.
+    if (state & Qt::WindowMinimized)
+        return "wsMinimized";
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return "wsMaximized";
+    return "wsNormal";
+}
+
 void DeleteRefusalNotes(const QString& appDir)
 {
     QDir serv(LogDir(appDir));
@@ -81,7 +91,23 @@ void CreateDataFolders(const QString& appDir)
 
 QString ReadLanguageName(const QString& appDir)
 {
-    return IniFile(LanguageFileName(appDir)).readString("rk", "language", "english");
+    // The name becomes a file name: one that could reach outside the program folder is refused.
+    const QString name = IniFile(LanguageFileName(appDir)).readString("rk", "language", "english");
+    return IsLanguageName(name) ? name : QStringLiteral("english");
+}
+
+bool IsLanguageName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains('/') && !name.contains('\\') && !name.contains("..");
+}
+
+QString LanguageOfFile(const QString& fileName)
+{
+    static const QLatin1String ext(".lng");
+    if (!fileName.endsWith(ext, Qt::CaseInsensitive))
+        return {};
+    const QString name = fileName.chopped(ext.size());
+    return IsLanguageName(name) ? name : QString();
 }
 
 QString TrafficLogName(const QString& appDir, const QDateTime& now)

@@ -1,6 +1,7 @@
 #pragma once
 // Settings read at start and written at close, as plain values: the windows apply them.
 #include <QSize>
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 // The [bl], [th] and window keys of morva.ini, read when the main window is created.
@@ -30,11 +31,19 @@ struct CloseKeys {
     QString wsState = "wsNormal";
 };
 bool WriteCloseKeys(const QString& appDir, const CloseKeys& k);
+// wsState of a window's state: a window minimized from the maximized state is minimized.
+QString WindowStateName(Qt::WindowStates state);
 
 // Start-up housekeeping in the program folder.
 void DeleteRefusalNotes(const QString& appDir);   // "!error*.*" in serv; a note that cannot go is skipped
 void CreateDataFolders(const QString& appDir);    // TQ_data, TRK_data, TR7_data, serv; failures ignored
-QString ReadLanguageName(const QString& appDir);  // [rk] language of rk.ini, "english" when missing
+// [rk] language of rk.ini; "english" when missing or when it is no language name.
+QString ReadLanguageName(const QString& appDir);
+// A language name is the base of a file name in the program folder: not blank, no path separator, no "..".
+bool IsLanguageName(const QString& name);
+// The language a file of the program folder holds: its name before the final ".lng" (de.old.lng is
+// "de.old"); empty when the file is no language file.
+QString LanguageOfFile(const QString& fileName);
 
 // The traffic log of the current minute: serv/<short date> HH_MM.log
 QString TrafficLogName(const QString& appDir, const class QDateTime& now);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -67,6 +68,16 @@ void ReadIniStrings(const QString& fileName, const QStringList& Sections, const 
                     QStringList& Values, const QStringList& Defaults)
 {
     const IniFile ini(fileName);
+    if (!ini.readable()) {
+        // The reader fails at the first entry; said once per file, as the language file is read
+        // key by key and would otherwise repeat the box for every text.
+        static QSet<QString> reported;
+        if (!Sections.isEmpty() && !reported.contains(fileName)) {
+            reported.insert(fileName);
+            UiServices::current().showMessage(message(0));
+        }
+        return;
+    }
     for (int i = 0; i < Sections.size(); ++i) {
         if (i >= Keys.size() || i >= Values.size() || i >= Defaults.size()) {
             UiServices::current().showMessage(message(i));

@@ -16,10 +16,11 @@ struct ChartAxis {
 
 // Values[i] = key Keys[i] of section Sections[i] (Defaults[i] when missing) for every entry whose section
 // and key are non-blank; blank ones keep their value. A short Keys/Values/Defaults stops the reading at that
-// entry with a message.
+// entry with a message; a file that exists but cannot be read stops it at entry 0 (said once per file).
 void ReadIniStrings(const QString& fileName, const QStringList& Sections, const QStringList& Keys,
                     QStringList& Values, const QStringList& Defaults);
-// Writes every entry in order; false (rest not written) when a write fails.
+// Writes every entry in order; false (rest not written) when a write fails. A file that exists but cannot
+// be read is not written at all.
 bool WriteIniStrings(const QString& fileName, const QStringList& Sections, const QStringList& Keys,
                      const QStringList& Values);
 

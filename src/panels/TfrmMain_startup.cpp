@@ -178,12 +178,7 @@ void TfrmMain::FormClose()
     if (SerialPort* port = link_.port)
         port->close();
     CloseKeys k;
-    if (isMaximized())
-        k.wsState = "wsMaximized";
-    else if (isMinimized())
-        k.wsState = "wsMinimized";
-    else
-        k.wsState = "wsNormal";
+    k.wsState = WindowStateName(windowState());
     k.t1 = LastTempB1;
     k.c1 = LastTimeB1;
     k.t2 = LastTempB2;

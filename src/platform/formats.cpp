@@ -32,8 +32,14 @@ std::optional<double> strToFloat(const QString& s)
     const QString t = s.trimmed();
     if (t.isEmpty())
         return std::nullopt;
+    // A group separator is no part of a number here: "1,250" is refused, not read as 1250.
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = c.toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;

@@ -15,6 +15,7 @@ void IniFile::reload()
     preamble_.clear();
     sections_.clear();
     const auto lines = text::readLines(path_);
+    readable_ = lines.has_value() || !exists(); // a missing file is an empty one
     if (!lines)
         return;
     for (const QString& line : *lines) {
@@ -77,6 +78,8 @@ QStringList IniFile::keys(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    if (!readable_)
+        return false;
     Section* sec = const_cast<Section*>(findSection(section));
     if (!sec) {
         sections_.push_back(Section{section, {}});

@@ -12,13 +12,16 @@ public:
 
     const QString& path() const { return path_; }
     bool exists() const;
+    // False when the file exists but could not be read: its keys are then unknown, and writing
+    // is refused, so the file is never replaced by only the keys being written.
+    bool readable() const { return readable_; }
 
     QString readString(const QString& section, const QString& key, const QString& def) const;
     bool valueExists(const QString& section, const QString& key) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
-    // Writes one key and saves the file; false when the file cannot be written.
+    // Writes one key and saves the file; false when the file cannot be written or could not be read.
     bool writeString(const QString& section, const QString& key, const QString& value);
 
     // Reloads from disk (readString reads the file as it was when loaded).
@@ -31,6 +34,7 @@ private:
     bool save() const;
 
     QString path_;
+    bool readable_ = true;
     std::vector<Entry> preamble_;
     std::vector<Section> sections_;
 };

@@ -59,6 +59,9 @@ bool Scheduler::runOneDue(std::int64_t upTo)
     Task t = std::move(it->second);
     index_.erase(it->first.seq);
     tasks_.erase(it);
+    // The next wake-up is armed before the task runs: a task that opens a box must not stop the
+    // timers and receive events that fall due while the box is open.
+    tasksChanged();
     t();
     return true;
 }
@@ -73,10 +76,10 @@ void VirtualScheduler::setWallClock(const QDateTime& t) { wallBase_ = t.addMSecs
 
 void VirtualScheduler::advance(std::int64_t ms)
 {
-    // A task may advance time itself (a scripted answer while a box is open):
-    // the outer call then goes on from wherever time got to.
-    target_ = std::max(target_, now_ + std::max<std::int64_t>(0, ms));
-    const std::int64_t myTarget = target_;
+    // A task may advance time itself (a scripted answer while a box is open). That nested call runs
+    // only up to its own target, as a box closed at that moment would; the outer call then goes on
+    // from wherever time got to, so work that follows the box runs after it, not under it.
+    const std::int64_t myTarget = now_ + std::max<std::int64_t>(0, ms);
     for (;;) {
         const std::int64_t due = nextDue();
         if (due < 0 || due > myTarget)
@@ -120,6 +123,6 @@ void QtScheduler::tasksChanged()
 void QtScheduler::pump()
 {
     // One task per turn of the event loop, so that a modal loop opened by a task keeps pumping.
-    runOneDue(monoNow());
-    tasksChanged();
+    if (!runOneDue(monoNow()))
+        tasksChanged(); // woke early: wait for the first task again
 }

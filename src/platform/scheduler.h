@@ -35,9 +35,9 @@ public:
     static Scheduler* currentOrNull();
 
 protected:
-    // Runs every task due at or before `upTo`, earliest first; tasks added meanwhile
-    // that fall due too are run as well. Re-entrant: a task may open a modal loop that runs more.
-    // Returns the due time of the task run, or -1 when none was due.
+    // Runs the earliest task when it is due at or before `upTo`; false when none was due.
+    // The next wake-up is armed (tasksChanged) before the task runs. Re-entrant: a task may open a
+    // modal loop that runs more.
     bool runOneDue(std::int64_t upTo);
     std::int64_t nextDue() const; // -1 when nothing is scheduled
     virtual void tasksChanged() {}
@@ -71,7 +71,6 @@ public:
 
 private:
     std::int64_t now_ = 0;
-    std::int64_t target_ = 0;
     QDateTime wallBase_;
 };
 

@@ -83,7 +83,10 @@ std::optional<QString> readAll(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt; // a read that failed half-way is no content
+    return decode(bytes);
 }
 
 std::optional<QStringList> readLines(const QString& path)

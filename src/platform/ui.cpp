@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -154,12 +156,67 @@ ScriptedUi& ScriptedUi::answerPath(QString path)
     return *this;
 }
 
-ScriptedUi::Answer ScriptedUi::next()
+std::function<void(const QString&)>& ScriptedUi::unanswered()
 {
-    if (script.empty())
-        return Answer{defaultResult, {}, {}};
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+namespace {
+
+QString describe(const ScriptedUi::Call& c)
+{
+    static const char* const kinds[] = {"message", "message box", "modal form", "open dialog", "save dialog",
+                                        "port dialog", "desktop"};
+    return QString::fromLatin1(kinds[int(c.kind)]) + " \"" + c.text + "\"";
+}
+
+// A box asks something unless OK is all it offers.
+bool asks(const ScriptedUi::Call& c)
+{
+    return c.kind != ScriptedUi::Kind::Message && !(c.kind == ScriptedUi::Kind::MessageBox && c.buttons == Buttons::Ok);
+}
+
+// Whether `result` is one of the box's buttons.
+bool fits(const ScriptedUi::Call& c, int result)
+{
+    if (c.kind != ScriptedUi::Kind::MessageBox)
+        return true;
+    switch (c.buttons) {
+    case Buttons::Ok: return true; // its only button: any scripted result closes it
+    case Buttons::OkCancel: return result == mrOk || result == mrCancel;
+    case Buttons::YesNo: return result == mrYes || result == mrNo;
+    case Buttons::YesNoCancel: return result == mrYes || result == mrNo || result == mrCancel;
+    }
+    return false;
+}
+
+void report(const QString& what)
+{
+    if (const auto& handler = ScriptedUi::unanswered()) {
+        handler(what);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::abort();
+}
+
+} // namespace
+
+ScriptedUi::Answer ScriptedUi::next(const Call& call)
+{
+    if (script.empty()) {
+        if (asks(call))
+            report("no scripted answer for the " + describe(call));
+        // An OK box closes with OK; a question nobody answered is cancelled.
+        return Answer{asks(call) ? int(mrCancel) : int(mrOk), {}, {}};
+    }
     Answer a = std::move(script.front());
     script.pop_front();
+    if (!fits(call, a.result)) {
+        report("the scripted answer " + QString::number(a.result) + " is no button of the " + describe(call));
+        a.result = mrCancel;
+    }
     return a;
 }
 
@@ -176,7 +233,7 @@ ScriptedUi::Answer ScriptedUi::ask(Call call, Form* form)
 {
     calls.push_back(std::move(call));
     const Call c = calls.back(); // whileOpen may ask again and grow the list
-    Answer a = next();
+    Answer a = next(c);
     if (form)
         form->show();
     if (a.whileOpen)

@@ -86,9 +86,11 @@ private:
 };
 
 // ---- Scripted answers for tests.
-// Every call is recorded; each answer comes from the front of the script (or the default when
-// the script is empty). An answer may run code "while the box is open": advance virtual time,
-// deliver serial data, even open another box.
+// Every call is recorded; each answer comes from the front of the script. An answer may run code
+// "while the box is open": advance virtual time, deliver serial data, even open another box.
+// A box that asks something (more than an OK button, a modal form, a file or port dialog) needs a
+// scripted answer, and one of its own buttons: anything else is reported to `unanswered()`, which
+// the test programs turn into a failure of the test, and the box is cancelled.
 class ScriptedUi : public UiServices {
 public:
     enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop };
@@ -121,7 +123,6 @@ public:
 
     std::vector<Call> calls;
     std::deque<Answer> script;
-    int defaultResult = mrOk;
     QSize screen{1024, 768};
     bool desktopOpens = true;
     std::function<void(SerialSettings&)> portSetup; // applied when the port dialog is confirmed
@@ -129,8 +130,13 @@ public:
     // Texts of the messages and boxes shown so far.
     QStringList messages() const;
 
+    // Told of every box the script does not answer, or answers with no button of the box.
+    // Unset, such a box aborts the program: no test may pass over a question nobody answered.
+    // (A function, not a static member, so that a test program may set it from a static initializer.)
+    static std::function<void(const QString& what)>& unanswered();
+
 private:
-    Answer next();
+    Answer next(const Call& call);
     // Records the call and takes the next answer, running its code while the box (or form) is open.
     Answer ask(Call call, Form* form = nullptr);
     bool busy_ = false;

@@ -3,7 +3,9 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,6 +120,19 @@ TEST_F(IniStrings, WritesEveryEntryUntilOneFails)
     EXPECT_FALSE(partial.valueExists("conf", "Y"));
 
     EXPECT_FALSE(WriteIniStrings(file("no/such/dir/w.ini"), {"conf"}, {"Lang"}, {"english"}));
+}
+
+TEST_F(IniStrings, AFileThatCannotBeReadIsReportedOnceAndNotWritten)
+{
+    // A folder where the file should be: it exists, but no ini reader can read it.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("morva.ini"));
+    QStringList values{"x", "y"};
+    ReadIniStrings(file("morva.ini"), {"conf", "conf"}, {"A", "B"}, values, {"1", "2"});
+    EXPECT_EQ(values, QStringList({"x", "y"})); // not the defaults: the keys are unknown, not missing
+    ReadIniStrings(file("morva.ini"), {"conf"}, {"A"}, values, {"1"});
+    EXPECT_EQ(ui_.messages(), QStringList{"Nieprawidłowa ilość parametrów wczytywanych! (0)"});
+    EXPECT_FALSE(WriteIniStrings(file("morva.ini"), {"conf"}, {"A"}, {"3"}));
+    EXPECT_TRUE(QFileInfo(file("morva.ini")).isDir());
 }
 
 TEST(FilterNumericKey, KeepsNumberCharactersOnly)

@@ -216,12 +216,14 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     EXPECT_FALSE(m().SaveQuestionOpenB1);
 
     // Second family current: the block-1 caption comes first.
+    h.ui.answer(mrNo); // the second family's own question about block 1's curve
     m().mei_r7Click();
     h.ui.answer(mrNo);
     m().mei_thermoClick();
     EXPECT_EQ(h.ui.calls.back().text, blok1);
 
     // Yes with a save that does not happen refuses the choice: nothing changes, the curve stays unsaved.
+    h.ui.answer(mrNo);
     m().mei_r7Click();
     h.ui.answer(mrYes);
     m().mei_thermoClick();

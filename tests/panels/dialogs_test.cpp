@@ -80,7 +80,7 @@ TEST_F(DialogsTest, LanguageDialogListsTheFilesAndSelectsTheLanguageInUse)
     });
     ASSERT_EQ(h.ui.calls.back().kind, ScriptedUi::Kind::Modal);
     EXPECT_EQ(h.ui.calls.back().text, "frmJezyki");
-    EXPECT_EQ(listed(), QStringList({"de", "english", "polski"})); // de.old.lng is listed as de
+    EXPECT_EQ(listed(), QStringList({"de.old", "english", "polski"})); // the name before the final ".lng"
     EXPECT_EQ(selected, "english");
 }
 
@@ -147,9 +147,13 @@ TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
 
 TEST_F(DialogsTest, ALanguageWhoseFileIsGoneShowsQuestionMarks)
 {
-    h.writeFile("de.old.lng", "[menu]\nmeiPlik=Datei\n");
+    h.writeFile("de.lng", "[menu]\nmeiPlik=Datei\n");
     h.start();
-    chooseLanguage("de"); // looks for de.lng, which is not there
+    withLanguageDialog([&](TfrmJezyki& d) {
+        QFile::remove(h.appDir + "de.lng"); // gone since the dialog listed it
+        d.lista_jezykow->setCurrentItem(d.lista_jezykow->findItems("de", Qt::MatchExactly).value(0));
+        d.potwierdz->click();
+    });
     EXPECT_EQ(main().LanguageName, "de");
     EXPECT_EQ(main().Plik1->title(), MissingText);
     EXPECT_EQ(p().frmPass->btn_Potwierdz->text(), MissingText);

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -85,10 +86,43 @@ TEST(ScriptedUiTest, AnswersInOrderAndRunsCodeWhileTheBoxIsOpen)
     });
     EXPECT_EQ(UiServices::current().messageBox("Save?", "Question", Buttons::YesNoCancel, MsgIcon::Question), mrNo);
     EXPECT_EQ(ticks, 2);
-    // The script is empty: the default answer.
-    ui.defaultResult = mrCancel;
-    EXPECT_EQ(UiServices::current().messageBox("Again?", "Question", Buttons::YesNo, MsgIcon::Question), mrCancel);
-    EXPECT_EQ(ui.messages(), (QStringList{"Save?", "Again?"}));
+    EXPECT_EQ(ui.messages(), (QStringList{"Save?"}));
+}
+
+TEST(ScriptedUiTest, AQuestionTheScriptDoesNotAnswerIsReported)
+{
+    ScriptedUi ui;
+    UiScope u(ui);
+    QStringList reported;
+    struct Collect {
+        std::function<void(const QString&)> saved;
+        explicit Collect(QStringList& r) : saved(std::exchange(ScriptedUi::unanswered(), [&r](const QString& w) { r << w; })) {}
+        ~Collect() { ScriptedUi::unanswered() = saved; }
+    } collect(reported);
+    UiServices& s = UiServices::current();
+
+    // Boxes with only an OK button need no answer.
+    s.showMessage("Done.");
+    EXPECT_EQ(s.messageBox("Saved.", "Info", Buttons::Ok, MsgIcon::Information), mrOk);
+    EXPECT_TRUE(reported.isEmpty());
+
+    // A question nobody answered is reported and cancelled, never taken as OK.
+    EXPECT_EQ(s.messageBox("Save?", "Question", Buttons::YesNo, MsgIcon::Question), mrCancel);
+    EXPECT_EQ(s.openFileDialog({"Open", {}, {}, {}, {}}), QString());
+    Form f("frmTest");
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_TRUE(reported[0].contains("Save?"));
+    EXPECT_TRUE(reported[2].contains("frmTest"));
+
+    // An answer that is no button of the box is reported too.
+    ui.answer(mrOk);
+    EXPECT_EQ(s.messageBox("Delete?", "Question", Buttons::YesNo, MsgIcon::Question), mrCancel);
+    ui.answer(mrYes);
+    EXPECT_EQ(s.messageBox("Overwrite?", "Question", Buttons::OkCancel, MsgIcon::Question), mrCancel);
+    ui.answer(mrCancel);
+    EXPECT_EQ(s.messageBox("Save?", "Question", Buttons::YesNoCancel, MsgIcon::Question), mrCancel);
+    EXPECT_EQ(reported.size(), 5);
 }
 
 TEST(ScriptedUiTest, AModalFormClosedFromInsideGivesItsOwnResult)

@@ -2,8 +2,12 @@
 #include "platform/inifile.h"
 #include "platform/textfile.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,49 @@ TEST(IniFileTest, MissingFileGivesDefaultsAndAFailedWriteSaysSo)
     EXPECT_FALSE(nowhere.writeString("a", "b", "c"));
 }
 
+// A file that exists but that nobody, root included, can open for reading: a bound local socket.
+// A writer could still replace it.
+struct UnreadableFile {
+    explicit UnreadableFile(const QString& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        if (fd >= 0 && size_t(p.size()) < sizeof addr.sun_path) {
+            memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+            bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        }
+    }
+    ~UnreadableFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+    bool bound = false;
+};
+
+TEST(IniFileTest, AFileThatExistsButCannotBeReadIsNeverOverwritten)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("morva.ini");
+    UnreadableFile unreadable(p);
+    ASSERT_TRUE(unreadable.bound);
+    IniFile ini(p);
+    EXPECT_TRUE(ini.exists());
+    EXPECT_FALSE(ini.readable());
+    EXPECT_EQ(ini.readString("conf", "width", "800"), "800");
+    // Writing would replace every key the file holds by this one key: refused.
+    EXPECT_FALSE(ini.writeString("conf", "width", "1024"));
+    EXPECT_TRUE(QFileInfo(p).exists() && !QFileInfo(p).isFile()) << "the file was replaced";
+
+    // A missing file is an empty one, readable and written as usual.
+    IniFile fresh(dir.filePath("new.ini"));
+    EXPECT_TRUE(fresh.readable());
+    EXPECT_TRUE(fresh.writeString("conf", "width", "1024"));
+}
+
 TEST(TextFileTest, CodePageRoundTripAndLineEnds)
 {
     QTemporaryDir dir;
@@ -78,6 +125,7 @@ TEST(FormatsTest, NumbersUseAPointWhateverTheLocale)
     QLocale::setDefault(QLocale(QLocale::Polish));
     struct { const char* in; std::optional<double> out; } cases[] = {
         {"1.5", 1.5}, {" 2.25 ", 2.25}, {"1e3", 1000.0}, {"-0.1", -0.1}, {"1,5", std::nullopt},
+        {"1,250", std::nullopt}, {"1,250.5", std::nullopt}, {"12,5,0", std::nullopt}, // no group separators
         {"", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt},
     };
     for (const auto& c : cases)

@@ -1,5 +1,7 @@
 #include "platform/scheduler.h"
 #include "platform/timer.h"
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -84,28 +86,43 @@ TEST_F(TimerTest, OneShotTimerDisablesItselfInItsHandler)
     EXPECT_FALSE(t.Enabled());
 }
 
-TEST_F(TimerTest, AHandlerThatBlocksPastSeveralIntervalsGetsOneTickForThem)
+TEST_F(TimerTest, TicksGoOnUnderABoxItsHandlerOpensAndTheRestFollowsTheBox)
 {
     Timer t("t", 100);
-    record(t);
-    bool blocked = false;
+    bool boxOpen = false;
+    bool opened = false;
+    std::vector<std::int64_t> underBox, afterBox;
     t.OnTimer = [&] {
-        ticks.push_back(sched.monoNow());
-        if (!blocked) {
-            blocked = true;
-            // A modal box open for 350 ms inside the handler: the loop runs, the timer is due meanwhile.
+        (boxOpen ? underBox : afterBox).push_back(sched.monoNow());
+        if (!opened) {
+            opened = true;
+            // A box open for 350 ms inside the handler: the loop runs, the timer is due meanwhile.
+            boxOpen = true;
             sched.advance(350);
+            boxOpen = false;
         }
     };
     t.setEnabled(true);
     sched.advance(1000);
-    // 100: blocks until 450; inside, ticks at 200, 300, 400 run re-entrantly (a modal loop pumps);
-    // then the cadence goes on: 500 ... 1000.
-    ASSERT_GE(ticks.size(), 2u);
-    EXPECT_EQ(ticks.front(), 100);
-    for (std::size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GT(ticks[i], ticks[i - 1]);
-    EXPECT_EQ(ticks.back(), 1000);
+    // The box runs only the ticks of its own 350 ms; the ticks from 500 on follow it.
+    EXPECT_EQ(underBox, (std::vector<std::int64_t>{200, 300, 400}));
+    EXPECT_EQ(afterBox, (std::vector<std::int64_t>{100, 500, 600, 700, 800, 900, 1000}));
+    EXPECT_EQ(sched.monoNow(), 1000);
+}
+
+TEST(SchedulerTest, ABoxThatOutlastsTheOuterAdvanceLeavesTimeWhereItGotTo)
+{
+    VirtualScheduler sched;
+    SchedulerScope scope(sched);
+    std::vector<std::int64_t> ran;
+    sched.schedule(10, [&] { sched.advance(100); });
+    sched.schedule(50, [&] { ran.push_back(sched.monoNow()); });
+    sched.schedule(150, [&] { ran.push_back(sched.monoNow()); });
+    sched.advance(20);
+    EXPECT_EQ(ran, (std::vector<std::int64_t>{50}));
+    EXPECT_EQ(sched.monoNow(), 110);
+    sched.advance(40);
+    EXPECT_EQ(ran, (std::vector<std::int64_t>{50, 150}));
 }
 
 TEST(SchedulerTest, RunsTasksInTimeOrderAndMovesTheWallClock)
@@ -135,6 +152,55 @@ TEST(SchedulerTest, ATaskAddedForNowRunsInTheSameAdvance)
     sched.schedule(5, [&] { sched.schedule(0, [&] { ++n; }); });
     sched.advance(5);
     EXPECT_EQ(n, 1);
+}
+
+// The real driver: a one-off task (a receive event, a scheduled call) that opens a box runs a nested
+// loop; the timer ticks and the next receive event must still come while it is open.
+TEST(QtSchedulerTest, TimersAndEventsRunUnderABoxOpenedByATask)
+{
+    QtScheduler sched;
+    SchedulerScope scope(sched);
+    QEventLoop outer;
+    QEventLoop box;
+    // A real deadline bounds the test: both loops end after it whatever happened.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        box.quit();
+        outer.quit();
+    });
+    deadline.start(5000);
+
+    Timer tick("tick", 5);
+    int ticksUnderBox = 0;
+    bool eventUnderBox = false;
+    bool boxOpen = false;
+    auto closeWhenDone = [&] {
+        if (ticksUnderBox >= 3 && eventUnderBox)
+            box.quit();
+    };
+    tick.OnTimer = [&] {
+        if (boxOpen)
+            ++ticksUnderBox;
+        closeWhenDone();
+    };
+    sched.schedule(0, [&] {
+        boxOpen = true;
+        box.exec();
+        boxOpen = false;
+        outer.quit();
+    });
+    // A receive event due while the box is open; nothing is scheduled once the box is up.
+    sched.schedule(20, [&] {
+        eventUnderBox = boxOpen;
+        closeWhenDone();
+    });
+    tick.setEnabled(true);
+    outer.exec();
+    tick.setEnabled(false);
+    EXPECT_TRUE(deadline.isActive()) << "the box stayed open until the deadline";
+    EXPECT_GE(ticksUnderBox, 3);
+    EXPECT_TRUE(eventUnderBox);
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+// A box that the script does not answer fails the test that caused it: every test says what the
+// user answers to each question it causes.
+#include "platform/ui.h"
+#include <gtest/gtest.h>
+
+namespace {
+const bool installed = [] {
+    ScriptedUi::unanswered() = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    return true;
+}();
+} // namespace
