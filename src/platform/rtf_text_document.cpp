@@ -19,6 +19,9 @@ namespace {
 constexpr int kMaxColumns = 64;
 constexpr qint64 kMaxPixels = 40'000'000;
 constexpr double kMaxPicturePoints = 2000;
+// Qt measures tables, frames and pictures in 1/96 inch whatever the device; paragraphs and fonts in
+// the device's own units, here points.
+constexpr double kPx = 96.0 / 72.0;
 
 struct FontInfo {
     QString family;
@@ -348,8 +351,8 @@ private:
         images_.emplace_back(name, image);
         QTextImageFormat f;
         f.setName(name);
-        f.setWidth(size.width());
-        f.setHeight(size.height());
+        f.setWidth(size.width() * kPx);
+        f.setHeight(size.height() * kPx);
         runs_.push_back({QString(QChar::ObjectReplacementCharacter), f, true});
     }
 
@@ -497,8 +500,8 @@ private:
             }
         QTextTableFormat tf;
         tf.setCellSpacing(0);
-        tf.setCellPadding(std::max(2.0, widest->gap));
-        tf.setBorder(t.borders ? 0.5 : 0);
+        tf.setCellPadding(std::max(2.0, widest->gap) * kPx);
+        tf.setBorder(t.borders ? 1 : 0);
         tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         tf.setBorderBrush(Qt::black);
         tf.setBorderCollapse(true);
@@ -507,7 +510,7 @@ private:
             QList<QTextLength> widths;
             double left = widest->left;
             for (size_t i = 0; i < cols; ++i) {
-                widths << QTextLength(QTextLength::FixedLength, std::max(1.0, widest->cellx[i] - left));
+                widths << QTextLength(QTextLength::FixedLength, std::max(1.0, widest->cellx[i] - left) * kPx);
                 left = widest->cellx[i];
             }
             tf.setColumnWidthConstraints(widths);

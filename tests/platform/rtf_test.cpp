@@ -306,8 +306,9 @@ TEST(RtfTextDocumentTest, ParagraphsFormatsTablesAndPicturesConvert)
     EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), "d");
     const auto widths = table->format().columnWidthConstraints();
     ASSERT_EQ(widths.size(), 2);
-    EXPECT_EQ(widths[0].rawValue(), 72);
-    EXPECT_EQ(widths[1].rawValue(), 144);
+    // Tables and pictures are measured in 1/96 inch, as Qt lays them out.
+    EXPECT_EQ(widths[0].rawValue(), 96);
+    EXPECT_EQ(widths[1].rawValue(), 192);
 
     std::vector<QTextImageFormat> images;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -315,13 +316,13 @@ TEST(RtfTextDocumentTest, ParagraphsFormatsTablesAndPicturesConvert)
             if (it.fragment().charFormat().isImageFormat())
                 images.push_back(it.fragment().charFormat().toImageFormat());
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[0].width(), 60);
-    EXPECT_EQ(images[0].height(), 30);
+    EXPECT_EQ(images[0].width(), 80);
+    EXPECT_EQ(images[0].height(), 40);
     const QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
     EXPECT_EQ(shown.size(), QSize(8, 4));
     // A metafile shows as a frame of its size (2540 x 1270 hundredths of a millimetre).
-    EXPECT_NEAR(images[1].width(), 72, 0.01);
-    EXPECT_NEAR(images[1].height(), 36, 0.01);
+    EXPECT_NEAR(images[1].width(), 96, 0.01);
+    EXPECT_NEAR(images[1].height(), 48, 0.01);
     EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl(images[1].name())).value<QImage>().isNull());
 }
 
@@ -332,6 +333,9 @@ TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
     RtfPages pages(d);
     ASSERT_EQ(pages.pageCount(), 1);
     const QImage page = pages.renderPage(0, 50);
+    // For a person to look at: TEVRALUX_KEEP_RENDERS=<folder> keeps the page as a PNG there.
+    if (const QByteArray keep = qgetenv("TEVRALUX_KEEP_RENDERS"); !keep.isEmpty())
+        pages.renderPage(0, 100).save(QString::fromLocal8Bit(keep) + "/rtf_certificate_page1.png");
     EXPECT_EQ(page.size(), QSize(414, 585)); // A4 at 50 dpi
     EXPECT_GT(inkPixels(page), 500);
     // The 20 mm margins stay white.
