@@ -26,6 +26,16 @@ QPageLayout RtfPages::reportPageLayout()
                        QPageLayout::Millimeter);
 }
 
+QPageLayout RtfPages::pageLayoutOf(const RtfPageSetup& s)
+{
+    // A page size is named upright; a wide page is an upright one turned.
+    const QPageSize size(QSizeF(std::min(s.paperWidth, s.paperHeight) / 20.0, std::max(s.paperWidth, s.paperHeight) / 20.0),
+                         QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    const QMarginsF margins(s.marginLeft / 20.0, s.marginTop / 20.0, s.marginRight / 20.0, s.marginBottom / 20.0);
+    return QPageLayout(size, s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       margins, QPageLayout::Point);
+}
+
 RtfPages::RtfPages(const RtfDocument& document, const QPageLayout& layout)
     : device_(1, 1, QImage::Format_RGB32), doc_(document.toTextDocument()), layout_(layout)
 {

@@ -9,11 +9,14 @@ class QPainter;
 class QPrinter;
 class QTextDocument;
 class RtfDocument;
+struct RtfPageSetup;
 
 class RtfPages {
 public:
     // A4 with 20 mm margins on every side: the reports' page, whatever margins the file names.
     static QPageLayout reportPageLayout();
+    // The page a file's own \paperw, \paperh and margin words describe.
+    static QPageLayout pageLayoutOf(const RtfPageSetup& setup);
 
     explicit RtfPages(const RtfDocument& document, const QPageLayout& layout = reportPageLayout());
     ~RtfPages();

@@ -1,7 +1,9 @@
 #include "platform/rtf_document.h"
 #include "platform/rtf_pages.h"
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -326,6 +328,49 @@ TEST(RtfTextDocumentTest, ParagraphsFormatsTablesAndPicturesConvert)
     EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl(images[1].name())).value<QImage>().isNull());
 }
 
+TEST(RtfTextDocumentTest, PngJpegAndBitmapsShowAsImagesAndAnUnreadablePictureAsAFrame)
+{
+    const QImage source = testImage(6, 4);
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        source.save(&buf, format);
+        return bytes;
+    };
+    QByteArray ddb; // 24 bits a pixel, rows of 20 bytes, top row first
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x)
+            ddb.append(char(x < 18 ? 0x40 : 0));
+    struct Case {
+        QByteArray words;
+        QByteArray data;
+        QSize pixels; // an invalid size: shown as a frame
+    } cases[] = {
+        {"\\pngblip", encoded("png"), {6, 4}},
+        {"\\jpegblip", encoded("jpeg"), {6, 4}},
+        {"\\dibitmap0", encoded("bmp").mid(14), {6, 4}},
+        {"\\wbitmap0\\picw6\\pich4\\wbmbitspixel24\\wbmplanes1\\wbmwidthbytes20", ddb, {6, 4}},
+        {"\\pngblip", "broken", {}},
+        {"\\emfblip", "0100", {}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray rtf = "{\\rtf1 {\\pict" + c.words + "\\picwgoal600\\pichgoal400 " + c.data.toHex() + "}}";
+        const auto doc = loaded(rtf).toTextDocument();
+        const QTextFragment f = doc->begin().begin().fragment();
+        ASSERT_TRUE(f.isValid() && f.charFormat().isImageFormat()) << c.words.toStdString();
+        const QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(f.charFormat().toImageFormat().name()))
+                                 .value<QImage>();
+        EXPECT_FALSE(shown.isNull()) << c.words.toStdString();
+        if (c.pixels.isValid())
+            EXPECT_EQ(shown.size(), c.pixels) << c.words.toStdString();
+        else
+            EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(255, 255, 255))
+                << c.words.toStdString(); // inside the frame
+        EXPECT_EQ(f.charFormat().toImageFormat().width(), 40); // 600 twips
+    }
+}
+
 TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
 {
     RtfDocument d = certificate();
@@ -357,11 +402,36 @@ TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
     unwritable.setOutputFileName(dir.filePath("no/such/folder/report.pdf"));
     EXPECT_FALSE(pages.print(unwritable));
 
-    // Long text runs onto further pages.
+    // Long text runs onto further pages; a page range and copies print what the dialog asked for.
     QByteArray longText = "{\\rtf1 ";
     for (int i = 0; i < 120; ++i)
         longText += "Line " + QByteArray::number(i) + "\\par ";
-    EXPECT_EQ(RtfPages(loaded(longText + "}")).pageCount(), 3);
+    const RtfPages three(loaded(longText + "}"));
+    EXPECT_EQ(three.pageCount(), 3);
+    struct Job {
+        int from, to, copies;
+        int pages;
+    } jobs[] = {{0, 0, 1, 3}, {2, 3, 1, 2}, {2, 3, 2, 4}, {3, 9, 1, 1}};
+    for (const Job& j : jobs) {
+        QPrinter range(QPrinter::HighResolution);
+        range.setOutputFileName(dir.filePath("range.pdf"));
+        if (j.from > 0) {
+            range.setPrintRange(QPrinter::PageRange);
+            range.setFromTo(j.from, j.to);
+        }
+        range.setCopyCount(j.copies);
+        ASSERT_TRUE(three.print(range));
+        QFile out(dir.filePath("range.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll().count("/Type /Page\n"), j.pages) << j.from << "-" << j.to << " x" << j.copies;
+    }
+
+    // The preview asks for its pages through the same painting.
+    QPrinter previewPrinter(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&previewPrinter);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) { three.print(*p); });
+    preview.updatePreview();
+    EXPECT_EQ(preview.pageCount(), 3);
 
     for (const char* empty : {"{\\rtf1}", "{\\rtf1 \\par \\par {\\*\\x y}}"}) {
         RtfPages none(loaded(empty));
@@ -369,6 +439,11 @@ TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
         EXPECT_EQ(inkPixels(none.renderPage(0, 20)), 0);
     }
     EXPECT_EQ(RtfPages(RtfDocument()).pageCount(), 0);
+
+    // The file's own page, for whoever wants it rather than the reports' page.
+    const QPageLayout own = RtfPages::pageLayoutOf(certificate().pageSetup());
+    EXPECT_EQ(own.pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(own.margins(QPageLayout::Point).left(), 70.85, 0.01);
 }
 
 TEST(RtfDocumentTest, MutatedDocumentsNeitherCrashNorTripTheSanitizers)
