@@ -548,10 +548,12 @@ constexpr char16_t kParagraph = 0x2029;
 constexpr char16_t kLine = 0x2028;
 constexpr char16_t kObject = 0xFFFC;
 
-// A run of the document's own text: where it is in the tree (child indices from the root) and where
-// it is in the visible text. Indices, not pointers: inserting into one group moves its siblings in memory.
+// A run of the document's own text: where it is in the tree (child indices from the root, kept in one
+// pool) and where it is in the visible text. Indices, not pointers: inserting into one group moves its
+// siblings in memory.
 struct Segment {
-    std::vector<uint32_t> path;
+    uint32_t pathAt;
+    uint32_t pathLength;
     qsizetype start;
     qsizetype length;
 };
@@ -560,6 +562,7 @@ struct Visible {
     bool forSearch;
     QString text;
     std::vector<Segment> segments;
+    std::vector<uint32_t> paths;
     std::vector<uint32_t> path;
 
     void collect(const RtfNode& group)
@@ -572,9 +575,9 @@ struct Visible {
                     text += QString(c.text.size(), QChar(kMasked));
                 else {
                     if (forSearch) {
-                        path.push_back(uint32_t(i));
-                        segments.push_back({path, text.size(), c.text.size()});
-                        path.pop_back();
+                        segments.push_back({uint32_t(paths.size()), uint32_t(path.size() + 1), text.size(), c.text.size()});
+                        paths.insert(paths.end(), path.begin(), path.end());
+                        paths.push_back(uint32_t(i));
                     }
                     text += c.text;
                 }
@@ -829,6 +832,7 @@ RtfDocument::RtfDocument() { clear(); }
 
 void RtfDocument::clear()
 {
+    index_.reset();
     root_ = RtfNode::group();
     codePage_ = 1252;
 }
@@ -855,6 +859,7 @@ bool RtfDocument::loadData(const QByteArray& rtf)
         return false;
     root_ = std::move(root);
     codePage_ = cp;
+    index_.reset();
     return true;
 }
 
@@ -878,7 +883,7 @@ bool RtfDocument::save(const QString& path, const RtfSaveOptions& options)
 
 QString RtfDocument::plainText() const
 {
-    Visible v{false, {}, {}, {}};
+    Visible v{false, {}, {}, {}, {}};
     v.collect(root_);
     return v.text;
 }
@@ -889,31 +894,52 @@ bool RtfDocument::isEmpty() const
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isSpace() && c != QChar(kObject); });
 }
 
+// The document's searchable text, kept until the document changes: a template is searched for
+// hundreds of placeholders, most of which it does not carry.
+struct RtfDocument::SearchIndex {
+    Visible visible{true, {}, {}, {}, {}};
+};
+
+const RtfDocument::SearchIndex& RtfDocument::searchIndex() const
+{
+    if (!index_) {
+        auto index = std::make_shared<SearchIndex>();
+        index->visible.collect(root_);
+        index_ = std::move(index);
+    }
+    return *index_;
+}
+
 bool RtfDocument::contains(const QString& find, const RtfFindOptions& options) const
 {
-    Visible v{true, {}, {}, {}};
-    v.collect(root_);
-    return !matchesIn(v.text, find, options).empty();
+    return !matchesIn(searchIndex().visible.text, find, options).empty();
 }
 
 struct RtfDocument::Match {
-    std::vector<Segment> parts; // in document order; start and length within each text node
+    struct Part {
+        std::vector<uint32_t> path;
+        qsizetype start;  // within the text node
+        qsizetype length;
+    };
+    std::vector<Part> parts; // in document order
 };
 
 std::vector<RtfDocument::Match> RtfDocument::findMatches(const QString& find, const RtfFindOptions& options) const
 {
-    Visible v{true, {}, {}, {}};
-    v.collect(root_);
+    const Visible& v = searchIndex().visible;
     std::vector<Match> out;
     for (const auto& [at, len] : matchesIn(v.text, find, options)) {
         Match m;
         qsizetype covered = 0;
-        for (const Segment& s : v.segments) {
-            const qsizetype from = std::max(at, s.start);
-            const qsizetype to = std::min(at + len, s.start + s.length);
+        auto it = std::lower_bound(v.segments.begin(), v.segments.end(), at,
+                                   [](const Segment& s, qsizetype pos) { return s.start + s.length <= pos; });
+        for (; it != v.segments.end() && it->start < at + len; ++it) {
+            const qsizetype from = std::max(at, it->start);
+            const qsizetype to = std::min(at + len, it->start + it->length);
             if (from >= to)
                 continue;
-            m.parts.push_back({s.path, from - s.start, to - from});
+            const auto path = v.paths.begin() + it->pathAt;
+            m.parts.push_back({std::vector<uint32_t>(path, path + it->pathLength), from - it->start, to - from});
             covered += to - from;
         }
         if (covered == len)
@@ -924,6 +950,7 @@ std::vector<RtfDocument::Match> RtfDocument::findMatches(const QString& find, co
 
 void RtfDocument::applyMatch(const Match& m, std::vector<RtfNode> nodes)
 {
+    index_.reset();
     const auto parentOf = [this](const std::vector<uint32_t>& path) {
         RtfNode* g = &root_;
         for (size_t i = 0; i + 1 < path.size(); ++i)
@@ -932,10 +959,10 @@ void RtfDocument::applyMatch(const Match& m, std::vector<RtfNode> nodes)
     };
     // Later parts first: the first part's node keeps its place while the others shrink.
     for (size_t k = m.parts.size(); k-- > 1;) {
-        const Segment& s = m.parts[k];
+        const Match::Part& s = m.parts[k];
         parentOf(s.path)->children[s.path.back()].text.remove(s.start, s.length);
     }
-    const Segment& first = m.parts.front();
+    const Match::Part& first = m.parts.front();
     RtfNode* parent = parentOf(first.path);
     const size_t index = first.path.back();
     RtfNode& node = parent->children[index];
@@ -1010,6 +1037,7 @@ bool RtfDocument::replaceWithPicture(const QString& find, const RtfPicture& pict
 
 void RtfDocument::insertPicture(const RtfPicture& picture, RtfPlace place)
 {
+    index_.reset();
     RtfNode pict = pictureGroup(picture);
     RtfNode* parent = nullptr;
     size_t index = 0;

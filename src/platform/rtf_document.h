@@ -118,6 +118,8 @@ public:
 
 private:
     struct Match;
+    struct SearchIndex;
+    const SearchIndex& searchIndex() const;
     std::vector<Match> findMatches(const QString& find, const RtfFindOptions& options) const;
     void applyMatch(const Match& m, std::vector<RtfNode> nodes);
     RtfNode pictureGroup(const RtfPicture& picture) const;
@@ -125,4 +127,5 @@ private:
     RtfNode root_;
     int codePage_ = 1252;
     QString error_;
+    mutable std::shared_ptr<const SearchIndex> index_; // shared by copies, dropped by the one that changes
 };
