@@ -891,7 +891,7 @@ QString RtfDocument::plainText() const
 bool RtfDocument::isEmpty() const
 {
     const QString t = plainText();
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isSpace() && c != QChar(kObject); });
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isSpace(); }); // a picture is U+FFFC, not a blank
 }
 
 // The document's searchable text, kept until the document changes: a template is searched for
