@@ -348,6 +348,8 @@ private:
             g.uc = std::clamp(hasParam ? param : 1, 0, 16);
         else if (word == "f" && hasParam)
             g.font = param;
+        else if (word == "plain" && !g.fontTable)
+            g.font = defaultFont_;
         else if (word == "deff" && hasParam && stack_.size() == 1) {
             defaultFont_ = param;
             if (g.font < 0)
@@ -737,44 +739,22 @@ GroupRole roleOf(const RtfNode& g)
 
 RtfNode RtfNode::group(std::vector<RtfNode> children)
 {
-    RtfNode n;
-    n.kind = Kind::Group;
-    n.children = std::move(children);
-    return n;
+    return {.kind = Kind::Group, .children = std::move(children)};
 }
 
-RtfNode RtfNode::control(const QByteArray& word)
-{
-    RtfNode n;
-    n.kind = Kind::Control;
-    n.word = word;
-    return n;
-}
+RtfNode RtfNode::control(const QByteArray& word) { return {.kind = Kind::Control, .word = word}; }
 
 RtfNode RtfNode::control(const QByteArray& word, int param)
 {
-    RtfNode n = control(word);
-    n.hasParam = true;
-    n.param = param;
-    return n;
+    return {.kind = Kind::Control, .word = word, .hasParam = true, .param = param};
 }
 
 RtfNode RtfNode::textNode(const QString& text, bool filled)
 {
-    RtfNode n;
-    n.kind = Kind::Text;
-    n.text = text;
-    n.filled = filled;
-    return n;
+    return {.kind = Kind::Text, .text = text, .filled = filled};
 }
 
-RtfNode RtfNode::dataNode(const QByteArray& bytes)
-{
-    RtfNode n;
-    n.kind = Kind::Data;
-    n.data = bytes;
-    return n;
-}
+RtfNode RtfNode::dataNode(const QByteArray& bytes) { return {.kind = Kind::Data, .data = bytes}; }
 
 bool RtfNode::starred() const
 {

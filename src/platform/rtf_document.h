@@ -15,13 +15,13 @@ class QTextDocument;
 struct RtfNode {
     enum class Kind { Group, Control, Text, Data };
     Kind kind = Kind::Text;
-    QByteArray word;               // Control: the word without its backslash; a control symbol is one character
+    QByteArray word{};             // Control: the word without its backslash; a control symbol is one character
     bool hasParam = false;
     int param = 0;
-    QString text;                  // Text
+    QString text{};                // Text
     bool filled = false;           // Text put in by a replacement: never searched again
-    QByteArray data;               // Data: the bytes of a picture
-    std::vector<RtfNode> children; // Group
+    QByteArray data{};             // Data: the bytes of a picture
+    std::vector<RtfNode> children{}; // Group
 
     static RtfNode group(std::vector<RtfNode> children = {});
     static RtfNode control(const QByteArray& word);
