@@ -65,9 +65,13 @@ struct Cell {
     std::vector<Para> paras;
 };
 
+// How a cell joins its neighbours (\clmgf, \clmrg; \clvmgf, \clvmrg).
+enum class Merge { None, First, Continued };
+
 struct Row {
     std::vector<Cell> cells;
     std::vector<double> cellx;
+    std::vector<Merge> across, down; // one per cellx
     double left = 0;
     double gap = 0;
 };
@@ -387,6 +391,8 @@ private:
         if (!cell_.paras.empty() || !runs_.empty())
             endCell(State{});
         row_.cellx = cellx_;
+        row_.across = across_;
+        row_.down = down_;
         row_.left = rowLeft_;
         row_.gap = rowGap_;
         if (!row_.cells.empty())
@@ -414,8 +420,23 @@ private:
         else if (w == "tab") addText("\t", s);
         else if (w == "cell" || w == "nestcell") endCell(s);
         else if (w == "row" || w == "nestrow") endRow();
-        else if (w == "trowd") { cellx_.clear(); rowLeft_ = 0; rowGap_ = 0; }
-        else if (w == "cellx" && cellx_.size() < size_t(kMaxColumns)) cellx_.push_back(v / 20.0);
+        else if (w == "trowd") {
+            cellx_.clear();
+            across_.clear();
+            down_.clear();
+            nextAcross_ = nextDown_ = Merge::None;
+            rowLeft_ = 0;
+            rowGap_ = 0;
+        } else if (w == "cellx" && cellx_.size() < size_t(kMaxColumns)) {
+            cellx_.push_back(v / 20.0);
+            across_.push_back(nextAcross_);
+            down_.push_back(nextDown_);
+            nextAcross_ = nextDown_ = Merge::None;
+        }
+        else if (w == "clmgf") nextAcross_ = Merge::First;
+        else if (w == "clmrg") nextAcross_ = Merge::Continued;
+        else if (w == "clvmgf") nextDown_ = Merge::First;
+        else if (w == "clvmrg") nextDown_ = Merge::Continued;
         else if (w == "trleft") rowLeft_ = v / 20.0;
         else if (w == "trgaph") rowGap_ = std::clamp(v / 20.0, 0.0, 72.0);
         else if (w == "trqc") table_.align = Qt::AlignHCenter;
@@ -523,6 +544,30 @@ private:
                 for (const Para& p : t.rows[r].cells[k].paras)
                     emitPara(cc, p, fresh);
             }
+        mergeCells(table, t);
+    }
+
+    // A merged cell's text is the first cell's; the cells it covers are empty in a word processor's file.
+    static void mergeCells(QTextTable* table, const Table& t)
+    {
+        const int rows = int(t.rows.size());
+        for (int r = 0; r < rows; ++r) {
+            const Row& row = t.rows[size_t(r)];
+            const int cols = int(std::min(row.cells.size(), row.across.size()));
+            for (int k = 0; k < cols; ++k) {
+                int across = 1;
+                if (row.across[size_t(k)] == Merge::First)
+                    while (k + across < cols && row.across[size_t(k + across)] == Merge::Continued)
+                        ++across;
+                int down = 1;
+                if (k < int(row.down.size()) && row.down[size_t(k)] == Merge::First)
+                    while (r + down < rows && size_t(k) < t.rows[size_t(r + down)].down.size()
+                           && t.rows[size_t(r + down)].down[size_t(k)] == Merge::Continued)
+                        ++down;
+                if (across > 1 || down > 1)
+                    table->mergeCells(r, k, down, across);
+            }
+        }
     }
 
     std::unique_ptr<QTextDocument> build()
@@ -557,6 +602,8 @@ private:
     Row row_;
     Table table_;
     std::vector<double> cellx_;
+    std::vector<Merge> across_, down_;
+    Merge nextAcross_ = Merge::None, nextDown_ = Merge::None;
     double rowLeft_ = 0, rowGap_ = 0;
     bool pageBreakNext_ = false;
 };

@@ -306,6 +306,19 @@ TEST(RtfTextDocumentTest, ParagraphsFormatsTablesAndPicturesConvert)
     EXPECT_EQ(table->rows(), 2);
     EXPECT_EQ(table->columns(), 2);
     EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), "d");
+    // Cells a word processor merged are one cell.
+    const auto merged = loaded("{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\cellx3000"
+                               "\\intbl wide\\cell\\cell tall\\cell\\row"
+                               "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\\intbl a\\cell b\\cell\\cell\\row}")
+                            .toTextDocument();
+    QTextTable* mergedTable = qobject_cast<QTextTable*>(merged->rootFrame()->childFrames().value(0));
+    ASSERT_NE(mergedTable, nullptr);
+    EXPECT_EQ(mergedTable->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(mergedTable->cellAt(0, 2).rowSpan(), 2);
+    EXPECT_EQ(mergedTable->cellAt(0, 0).lastCursorPosition().block().text(), "wide"); // no empty line added
+    EXPECT_EQ(mergedTable->cellAt(0, 2).lastCursorPosition().block().text(), "tall");
+    EXPECT_EQ(mergedTable->cellAt(1, 1).firstCursorPosition().block().text(), "b");
+
     const auto widths = table->format().columnWidthConstraints();
     ASSERT_EQ(widths.size(), 2);
     // Tables and pictures are measured in 1/96 inch, as Qt lays them out.
@@ -369,6 +382,13 @@ TEST(RtfTextDocumentTest, PngJpegAndBitmapsShowAsImagesAndAnUnreadablePictureAsA
                 << c.words.toStdString(); // inside the frame
         EXPECT_EQ(f.charFormat().toImageFormat().width(), 40); // 600 twips
     }
+
+    // A word processor writes each picture twice, the second for older readers; a field shows its result.
+    const RtfDocument twice = loaded("{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + encoded("png").toHex()
+                                     + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}"
+                                       " {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}");
+    EXPECT_EQ(twice.plainText(), QChar(0xFFFC) + QString(" link"));
+    EXPECT_EQ(twice.toTextDocument()->toPlainText(), QChar(0xFFFC) + QString(" link"));
 }
 
 TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
