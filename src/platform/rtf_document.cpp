@@ -261,7 +261,7 @@ private:
         }
         if (pos_ < in_.size() && in_[pos_] == ' ')
             ++pos_;
-        word_(word, hasParam, int(negative ? -value : value));
+        controlWord(word, hasParam, int(negative ? -value : value));
     }
 
     void symbol(char c)
@@ -301,10 +301,11 @@ private:
         }
     }
 
-    void word_(const QByteArray& word, bool hasParam, int param)
+    void controlWord(const QByteArray& word, bool hasParam, int param)
     {
         if (stack_.empty())
             return;
+        flush(); // 8-bit text before a font change is in the font it was written in
         Group& g = stack_.back();
         if (word == "bin") {
             // The data belongs to the word, whatever is skipped; never more than the bytes left.

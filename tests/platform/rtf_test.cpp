@@ -96,6 +96,7 @@ TEST(RtfDocumentTest, EightBitCharactersFollowTheFontCharsetAndTheDocumentCodePa
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 A;}}\\f0 \\'b9}", "ą"},                   // font charset
         {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 A;}}\\f0 \\'b9}", "¹"},        // Western font
         {"{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 A;}}{\\f1 \\'e1}\\'e1}", "бá"},           // Cyrillic, group-scoped
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}{\\f1\\fcharset204 B;}}\\f0\\'b9\\f1\\'e1}", "ąб"}, // font changes
         {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\u261?\\u-3913?}", "café ą\xef\x82\xb7"},       // \u, negative too
         {"{\\rtf1\\uc2 \\u261xyA{\\uc0\\u263 B}\\u322\\'b9xC}", "ąAćBłC"},                      // \ucN skipping
         {"{\\rtf1 a\\~b\\{\\}\\\\ \\emdash\\tab x}", "a\xc2\xa0" "b{}\\ \xe2\x80\x94\tx"},
