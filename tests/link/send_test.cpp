@@ -172,14 +172,14 @@ TEST_F(SendRequestTest, TestPointReadSetsTheListFlagWhenSentNotWhenQueued)
     EXPECT_TRUE(link.TestListFlag);
 }
 
-TEST_F(SendRequestTest, PortThatDoesNotOpenGivesBothMessagesAndNothingIsQueued)
+TEST_F(SendRequestTest, PortThatDoesNotOpenGivesOneMessageAndNothingIsQueued)
 {
     identified();
     port.close();
     port.failOpen = true;
     link.tim_TimeOut.setEnabled(true); // would queue, but the port comes first
     EXPECT_FALSE(link.RequestStatus());
-    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom16COM3"}));
+    EXPECT_EQ(ui.messages(), QStringList{"kom20COM3"}); // one message for one failure
     EXPECT_TRUE(link.memBufor_odczytu.isEmpty());
 }
 
