@@ -49,6 +49,7 @@ struct DetectTest : ::testing::Test {
         h.port->ports = ports;
         if (!on.isEmpty()) {
             sim = std::make_unique<InstrumentSim>(kind);
+            sim->setResponseDelayMs(0); // these tests count the milliseconds of the pass
             sim->attach(*h.port);
             h.port->onWrite = [this, on](const QByteArray& bytes) {
                 if (h.port->name() == on)
