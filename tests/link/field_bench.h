@@ -8,11 +8,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 #include <memory>
 
 struct FieldBench {
     ProgramHarness h; // before the simulators: they deliver into its port
     std::map<QString, std::unique_ptr<InstrumentSim>> sims;
+    std::vector<QDateTime> pollTimes; // when each poll went out, by the wall clock
 
     // A simulated instrument on the line of `portName`.
     InstrumentSim& plug(const QString& portName, InstrumentKind kind)
@@ -35,8 +37,11 @@ struct FieldBench {
         h.port->ports = {"COM1", "COM2"};
         h.port->onWrite = [this](const QByteArray& bytes) {
             const auto it = sims.find(h.port->name());
-            if (it != sims.end())
-                it->second->receive(bytes);
+            if (it == sims.end())
+                return;
+            if (bytes == "\x02oh\r" || bytes == "\x02r\r")
+                pollTimes.push_back(h.sched.wallNow());
+            it->second->receive(bytes);
         };
         h.main().show();
         h.sched.advance(200);
