@@ -109,12 +109,17 @@ QString QtSerialPort::applyLineSettings()
                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
     static const char* const parityTexts[] = {"None", "Odd", "Even", "Mark", "Space"};
-    if (!sp.setBaudRate(s.effectiveBaud()))
+    if (!sp.setBaudRate(s.effectiveBaud()) || sp.baudRate() != s.effectiveBaud())
         return RefusedSettingText("the speed", QString::number(s.effectiveBaud()));
     if (!sp.setDataBits(static_cast<QSerialPort::DataBits>(s.DataBits)))
         return RefusedSettingText("data bits", QString::number(s.DataBits));
     if (!sp.setParity(parities[int(s.Par)]))
         return RefusedSettingText("the parity", parityTexts[int(s.Par)]);
+#ifndef Q_OS_WIN
+    // A POSIX line has one or two stop bits; a driver may take 1.5 without complaint and send 2.
+    if (s.Stop == StopBits::OnePointFive)
+        return RefusedSettingText("stop bits", stopTexts[int(s.Stop)]);
+#endif
     if (!sp.setStopBits(stops[int(s.Stop)]))
         return RefusedSettingText("stop bits", stopTexts[int(s.Stop)]);
     switch (s.Flow) {

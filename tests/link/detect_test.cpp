@@ -149,6 +149,18 @@ TEST_F(DetectTest, NoInstrumentGivesUpAfterEachPortsTurnAndYesStartsAgain)
     EXPECT_EQ(det().position, 1);
 }
 
+TEST_F(DetectTest, TheGiveUpNoticeNamesThePortsTheUserMayNotOpenAndWhatToDo)
+{
+    start({"COM1", "COM3"});
+    h.port->denyOpen = true;
+    h.ui.answer(mrOk).answer(mrNo);
+    until(PassStart + 4000 + 200);
+    ASSERT_FALSE(h.ui.calls.empty());
+    EXPECT_EQ(h.ui.calls[0].text, m().GetText("komunikaty", "kom25") + "\r\n" + m().GetText("komunikaty", "kom26") +
+                                      "\r\n" + m().GetText("komunikaty", "kom36") + " COM1, COM3");
+    EXPECT_EQ(detection::GiveUpNotice("a", "b", "c", {}), "a\r\nb"); // none refused: the notice as it was
+}
+
 TEST_F(DetectTest, NoAfterGivingUpIsACancel)
 {
     h.ui.answer(mrOk);

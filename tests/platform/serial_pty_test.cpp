@@ -34,9 +34,10 @@ TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
 
     QtSerialPort port;
     port.settings.Port = server.slavePath(); // designed settings: DTR and RTS on, which a terminal refuses
-    int opened = 0, closed = 0;
+    int opened = 0, closed = 0, lost = 0;
     port.AfterOpen = [&] { ++opened; };
     port.AfterClose = [&] { ++closed; };
+    port.OnLost = [&] { ++lost; };
     QByteArray got;
     port.OnRxChar = [&](int) { got += port.readAll(); };
 
@@ -50,7 +51,35 @@ TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
     server.close();
     ASSERT_TRUE(pumpUntil(sched, [&] { return !port.isOpen(); }));
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(lost, 1); // the link hears of it and tries the port again later
     EXPECT_FALSE(port.write("\x02i\r"));
+}
+
+TEST(SerialPty, ALineSettingTheDeviceRefusesIsReportedWhenThePortOpens)
+{
+    VirtualScheduler sched;
+    SchedulerScope scope(sched);
+    InstrumentSim sim(InstrumentKind::FirstFamily);
+    PtyServer server(sim);
+    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+
+    QtSerialPort port;
+    port.settings.Port = server.slavePath();
+    port.settings.Stop = StopBits::OnePointFive;
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.openError(), OpenError::Settings);
+    EXPECT_EQ(port.errorText(), RefusedSettingText("stop bits", "1.5"));
+
+    // The modem lines alone may be missing: a terminal has no DTR or RTS, whatever the flow control.
+    port.settings.Stop = StopBits::One;
+    for (FlowControl flow : {FlowControl::Custom, FlowControl::None}) {
+        port.settings.Flow = flow;
+        EXPECT_TRUE(port.open()) << port.errorText().toStdString();
+        EXPECT_EQ(port.openError(), OpenError::None);
+        EXPECT_EQ(port.openedWith(), port.settings);
+        port.close();
+    }
 }
 
 TEST(SerialPty, PortThatDoesNotExistFailsToOpenWithAReason)
@@ -60,6 +89,7 @@ TEST(SerialPty, PortThatDoesNotExistFailsToOpenWithAReason)
     EXPECT_FALSE(port.open());
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(port.errorText().isEmpty());
+    EXPECT_EQ(port.openError(), OpenError::NotFound);
 }
 
 } // namespace
