@@ -64,6 +64,11 @@ bool SimConsole::plug(QString& report)
 
 bool SimConsole::execute(const QString& line, QString& report)
 {
+    const auto fault = [&](SimFault f, const char* what) {
+        sim_.injectFault(std::move(f));
+        report = QString::fromLatin1(what);
+        return true;
+    };
     switch (ParseSimCommand(line).kind) {
     case SimCommand::Kind::Help: report = SimCommandHelp(); return true;
     case SimCommand::Kind::Silent:
@@ -74,22 +79,12 @@ bool SimConsole::execute(const QString& line, QString& report)
         sim_.restoreLink();
         report = "answering again";
         return true;
-    case SimCommand::Kind::Garbage:
-        sim_.injectFault(SimFault::garbage());
-        report = "the next answer is noise";
-        return true;
+    case SimCommand::Kind::Garbage: return fault(SimFault::garbage(), "the next answer is noise");
     case SimCommand::Kind::Split:
-        sim_.injectFault(SimFault::splitAt(5, 1000));
-        report = "the next answer stops after 5 bytes for a second";
-        return true;
+        return fault(SimFault::splitAt(5, 1000), "the next answer stops after 5 bytes for a second");
     case SimCommand::Kind::Merge:
-        sim_.injectFault(SimFault::mergeWithNext());
-        report = "the next answer waits for the one after it";
-        return true;
-    case SimCommand::Kind::Wrong:
-        sim_.injectFault(SimFault::wrongReply());
-        report = "the next answer answers the request before";
-        return true;
+        return fault(SimFault::mergeWithNext(), "the next answer waits for the one after it");
+    case SimCommand::Kind::Wrong: return fault(SimFault::wrongReply(), "the next answer answers the request before");
     case SimCommand::Kind::Hangup:
         server_.close();
         report = "unplugged";

@@ -35,36 +35,25 @@ TEST(FaultTable, TheLinkRecoversFromEveryFaultWithinOneWatchdogCycle)
     const auto consumed = [](FieldBench& b, InstrumentSim& sim) {
         ASSERT_TRUE(b.runUntil([&] { return sim.pendingFaults() == 0; }, 12000));
     };
+    // A fault the next status request meets.
+    const auto next = [consumed](SimFault f) {
+        return [consumed, f](FieldBench& b, InstrumentSim& sim) {
+            sim.injectFault(f);
+            consumed(b, sim);
+        };
+    };
     const Case cases[] = {
-        {"garbage instead of a reply",
-         [&](FieldBench& b, InstrumentSim& sim) {
-             sim.injectFault(SimFault::garbage("oh"));
-             consumed(b, sim);
-         }},
+        {"garbage instead of a reply", next(SimFault::garbage("oh"))},
         {"a reply split at every byte",
          [&](FieldBench& b, InstrumentSim& sim) {
              const int length = int(sim.model().answer("oh", b.h.sched.monoNow()).size());
              EXPECT_GT(length, 50);
-             for (int at = 1; at < length; ++at) {
-                 sim.injectFault(SimFault::splitAt(at, 150, "oh"));
-                 consumed(b, sim);
-             }
+             for (int at = 1; at < length; ++at)
+                 next(SimFault::splitAt(at, 150, "oh"))(b, sim);
          }},
-        {"two replies merged into one",
-         [&](FieldBench& b, InstrumentSim& sim) {
-             sim.injectFault(SimFault::mergeWithNext("oh"));
-             consumed(b, sim);
-         }},
-        {"a wrong reply",
-         [&](FieldBench& b, InstrumentSim& sim) {
-             sim.injectFault(SimFault::wrongReply("os", "oh"));
-             consumed(b, sim);
-         }},
-        {"silence",
-         [&](FieldBench& b, InstrumentSim& sim) {
-             sim.injectFault(SimFault::silence("oh"));
-             consumed(b, sim);
-         }},
+        {"two replies merged into one", next(SimFault::mergeWithNext("oh"))},
+        {"a wrong reply", next(SimFault::wrongReply("os", "oh"))},
+        {"silence", next(SimFault::silence("oh"))},
         {"hang-up and replug",
          [&](FieldBench& b, InstrumentSim&) {
              b.h.port->vanish();

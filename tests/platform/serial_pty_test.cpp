@@ -1,36 +1,15 @@
 // The Qt serial port on a real pseudo-terminal, served by the instrument simulator.
-#include "instrument_sim.h"
 #include "platform/qt_serial.h"
-#include "platform/scheduler.h"
-#include "pty_server.h"
-
-#include <QEventLoop>
-#include <QTimer>
+#include "sim/sim_support.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the Qt loop (for the terminal's I/O) and virtual time (for the simulator's pacing) until done;
-// each round waits at most a few milliseconds for the kernel to pass the bytes on.
-template <typename Done>
-bool pumpUntil(VirtualScheduler& sched, Done done)
-{
-    for (int round = 0; round < 300 && !done(); ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-        sched.advance(10);
-    }
-    return done();
-}
-
 TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
 {
-    VirtualScheduler sched;
-    SchedulerScope scope(sched);
-    InstrumentSim sim(InstrumentKind::FirstFamily);
-    PtyServer server(sim);
-    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    ServedPty pty(InstrumentKind::FirstFamily);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
 
     QtSerialPort port;
     port.settings.Port = server.slavePath(); // designed settings: DTR and RTS on, which a terminal refuses
@@ -44,12 +23,12 @@ TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
     ASSERT_TRUE(port.open()) << port.errorText().toStdString();
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(port.write("\x02i\r"));
-    ASSERT_TRUE(pumpUntil(sched, [&] { return got.endsWith('\x03'); })) << got.toStdString();
+    ASSERT_TRUE(pumpUntil(pty.sched, [&] { return got.endsWith('\x03'); })) << got.toStdString();
     EXPECT_EQ(got, QByteArray("\x02rrk\r\n\x03"));
 
     // The far side vanishes: the port closes itself instead of raising errors for ever.
     server.close();
-    ASSERT_TRUE(pumpUntil(sched, [&] { return !port.isOpen(); }));
+    ASSERT_TRUE(pumpUntil(pty.sched, [&] { return !port.isOpen(); }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(lost, 1); // the link hears of it and tries the port again later
     EXPECT_FALSE(port.write("\x02i\r"));
@@ -57,11 +36,9 @@ TEST(SerialPty, QtPortTalksToTheSimulatorAndClosesWhenTheDeviceGoes)
 
 TEST(SerialPty, ALineSettingTheDeviceRefusesIsReportedWhenThePortOpens)
 {
-    VirtualScheduler sched;
-    SchedulerScope scope(sched);
-    InstrumentSim sim(InstrumentKind::FirstFamily);
-    PtyServer server(sim);
-    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    ServedPty pty(InstrumentKind::FirstFamily);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
 
     QtSerialPort port;
     port.settings.Port = server.slavePath();

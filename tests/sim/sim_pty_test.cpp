@@ -4,10 +4,8 @@
 #include "sim_console.h"
 #include "sim_support.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <QCoreApplication>
 #include <fcntl.h>
@@ -27,11 +25,11 @@ bool readable(int fd, int timeoutMs)
 
 TEST(SimPty, AnswersTheIdentificationThroughTheSlaveSide)
 {
-    VirtualScheduler sched;
-    SchedulerScope current(sched);
-    InstrumentSim sim(InstrumentKind::SecondFamily);
-    PtyServer server(sim);
-    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    ServedPty pty(InstrumentKind::SecondFamily);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
+    InstrumentSim& sim = pty.sim;
+    VirtualScheduler& sched = pty.sched;
     ASSERT_TRUE(server.slavePath().startsWith("/dev/"));
 
     const int fd = ::open(server.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -89,29 +87,15 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_FALSE(console.execute("quit", report));
 }
 
-// Runs the Qt loop and virtual time until done, each round waiting a few milliseconds at most.
-template <typename Done>
-bool pumpUntil(VirtualScheduler& sched, Done done)
-{
-    for (int round = 0; round < 300 && !done(); ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-        sched.advance(10);
-    }
-    return done();
-}
-
 TEST(SimConsole, AReplugBehindTheFixedPathIsFoundAgainUnderTheSameName)
 {
-    VirtualScheduler sched;
-    SchedulerScope current(sched);
     QTemporaryDir dir;
-    InstrumentSim sim(InstrumentKind::FirstFamily);
-    PtyServer server(sim);
     const QString link = dir.path() + "/instrument";
-    server.setLinkPath(link);
-    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    ServedPty pty(InstrumentKind::FirstFamily, link);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
+    InstrumentSim& sim = pty.sim;
+    VirtualScheduler& sched = pty.sched;
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), server.slavePath());
 
     QtSerialPort port;
