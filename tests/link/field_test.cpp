@@ -47,12 +47,9 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
         EXPECT_TRUE(b.offlineBoxesTicked());
         EXPECT_FALSE(b.link().Online);
 
-        // A long outage: no pile of boxes, the port tried again quietly.
-        b.h.sched.advance(4 * interval);
-        EXPECT_LE(b.h.ui.messages().size(), 1) << b.h.ui.messages().join(" | ").toStdString();
-        const qsizetype boxes = b.h.ui.messages().size();
-        b.h.sched.advance(4 * interval);
-        EXPECT_EQ(b.h.ui.messages().size(), boxes) << "a second box in the same outage";
+        // A long outage: no box at all (the status bar says it), the port tried again quietly.
+        b.h.sched.advance(8 * interval);
+        EXPECT_TRUE(b.h.ui.messages().isEmpty()) << b.h.ui.messages().join(" | ").toStdString();
         EXPECT_EQ(b.state(), "OFF");
 
         // Back under the same name: "ON" and polling by itself.
@@ -65,7 +62,7 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
         const int before = b.polls("COM2");
         b.h.sched.advance(60000);
         EXPECT_EQ(b.polls("COM2") - before, 12);
-        EXPECT_EQ(b.h.ui.messages().size(), boxes);
+        EXPECT_TRUE(b.h.ui.messages().isEmpty());
     }
 }
 
@@ -127,6 +124,7 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     ASSERT_TRUE(b.h.main().ThermoAccessCode.isEmpty()); // as shipped: the thermometer's code is not set
     Link& link = b.link();
     // The factory reset, as the thermometer panel sends it: the access code, then the write.
+    b.h.ui.answer(mrOk); // the refusal's box
     link.SendTextRequest(b.h.main().ThermoAccessCode);
     link.RestoreFactorySettings();
     link.RequestThermoD();
@@ -157,7 +155,7 @@ TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
     b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
         b.h.sched.advance(15000);
         sim.restoreLink();
-    });
+    }).answer(mrOk); // the box that tells the user, shown while the progress window is up
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
     EXPECT_TRUE(b.h.ui.messages().contains(b.h.main().GetText("komunikaty", "kom35")));
     b.h.sched.advance(20000);
