@@ -116,7 +116,7 @@ void TfrmMain::sbStatusClick()
         return;
     if (port->isOpen()) {
         port->close();
-        link_.portLost = false; // closed by the user: not tried again behind their back
+        link_.portLost = false; // closed by the user: no longer a vanished port to retry quietly
         link_.tim_TimeOut.setEnabled(false);
     } else {
         link_.ConnectPort();
