@@ -600,16 +600,18 @@ QByteArray InstrumentModel::thermoAnswer(const QString& body)
             thermo.serial = body.mid(23);
         return line("Calibration ..done.");
     }
-    if (body == thermo.accessCode) {
+    if (!thermo.accessCode.isEmpty() && body == thermo.accessCode) {
         thermo.serviceMode = true;
         return line("Service mode.");
     }
-    if (const auto n = wholeNumber(body); n && *n >= 0) {
-        if (*n <= 255) {
-            thermo.decimals = std::min(*n, 4);
-            return line("Precision: " + body);
-        }
-        thermo.serviceMode = false; // a wrong access code
+    // A number of up to three digits is the precision command; an access code has four. An empty or
+    // wrong code leaves the thermometer in user mode and it says so.
+    if (const auto n = wholeNumber(body); n && *n >= 0 && *n <= 255 && body.size() <= 3) {
+        thermo.decimals = std::min(*n, 4);
+        return line("Precision: " + body);
+    }
+    if (body.isEmpty() || wholeNumber(body)) {
+        thermo.serviceMode = false;
         return line(userMode);
     }
     return line(".");

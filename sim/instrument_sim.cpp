@@ -58,6 +58,20 @@ void InstrumentSim::setChunkSize(int bytes) { chunkSize_ = std::max(1, bytes); }
 
 std::int64_t InstrumentSim::transmitMs(std::int64_t chars) { return (chars * 10 * 1000 + Baud / 2) / Baud; }
 
+void InstrumentSim::setResponseDelayMs(int minMs, int maxMs)
+{
+    delayMinMs_ = std::max(0, minMs);
+    delayMaxMs_ = std::max(delayMinMs_, maxMs);
+}
+
+int InstrumentSim::nextResponseDelay()
+{
+    if (delayMaxMs_ == delayMinMs_)
+        return delayMinMs_;
+    delaySeed_ = delaySeed_ * 1664525u + 1013904223u; // a small LCG: the same delays on every run
+    return delayMinMs_ + int((delaySeed_ >> 8) % std::uint32_t(delayMaxMs_ - delayMinMs_ + 1));
+}
+
 void InstrumentSim::injectFault(SimFault fault) { faults_.append(std::move(fault)); }
 
 void InstrumentSim::loseLink()
@@ -139,7 +153,7 @@ void InstrumentSim::transmit(const QByteArray& bytes, std::int64_t extraGapMs)
     if (bytes.isEmpty())
         return;
     Scheduler& sched = Scheduler::current();
-    const std::int64_t start = std::max(sched.monoNow() + responseDelayMs_, lineFreeAtMs_ + extraGapMs);
+    const std::int64_t start = std::max(sched.monoNow() + nextResponseDelay(), lineFreeAtMs_ + extraGapMs);
     std::weak_ptr<int> gen = generation_;
     const int expected = *generation_;
     for (qsizetype pos = 0; pos < bytes.size(); pos += chunkSize_) {

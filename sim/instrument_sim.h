@@ -69,8 +69,10 @@ public:
     // character is through the line.
     void setChunkSize(int bytes);
     int chunkSize() const { return chunkSize_; }
-    // Time the instrument takes before its first character (default 0).
-    void setResponseDelayMs(int ms) { responseDelayMs_ = ms; }
+    // Time the instrument takes before its first character: by default 20 to 50 ms, drawn for each reply
+    // from a seeded generator (so runs repeat); a fixed delay for tests that count milliseconds.
+    void setResponseDelayMs(int ms) { setResponseDelayMs(ms, ms); }
+    void setResponseDelayMs(int minMs, int maxMs);
     // Milliseconds a number of characters take at 2400 baud, rounded.
     static std::int64_t transmitMs(std::int64_t chars);
 
@@ -97,7 +99,9 @@ private:
     QList<QByteArray> requests_;
     QByteArray previous_;
     int chunkSize_ = 8;
-    int responseDelayMs_ = 0;
+    int nextResponseDelay();
+    int delayMinMs_ = 20, delayMaxMs_ = 50;
+    std::uint32_t delaySeed_ = 12345;
     std::int64_t lineFreeAtMs_ = 0;
     bool lost_ = false;
     // Scheduled chunks check both: the simulator still exists, and no link loss came in between.

@@ -1,20 +1,27 @@
-// instrument-sim rk|r7|th [--chunk N] [--code NNNN]: serves a simulated instrument on a pseudo-terminal and prints
-// the terminal's path, for trying the program against it by hand.
+// instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--link PATH]: serves a simulated instrument on a
+// pseudo-terminal and prints the terminal's path (or PATH, which names it across replugs), for trying the
+// program against it by hand. Commands on the standard input make it misbehave ("help" lists them).
 #include "instrument_sim.h"
 #include "pty_server.h"
+#include "sim_console.h"
 
 #include "platform/scheduler.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "usage: instrument-sim rk|r7|th [--chunk N] [--code NNNN]\n"
+    std::fprintf(stderr, "usage: instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--link PATH]\n"
                          "  --chunk N    reply bytes per burst (default 8)\n"
-                         "  --code NNNN  the thermometer's access code (default 6152)\n");
+                         "  --code NNNN  the thermometer's access code (default 6152)\n"
+                         "  --link PATH  a fixed path for the terminal, kept across hang-ups and replugs\n"
+                         "commands on the standard input:\n%s\n",
+                 qPrintable(SimCommandHelp()));
     return 2;
 }
 } // namespace
@@ -35,7 +42,7 @@ int main(int argc, char** argv)
     else
         return usage();
     int chunk = 8;
-    QString code;
+    QString code, link;
     for (int i = 1; i < args.size(); ++i) {
         bool ok = false;
         if (args[i] == "--chunk" && i + 1 < args.size())
@@ -43,6 +50,9 @@ int main(int argc, char** argv)
         else if (args[i] == "--code" && i + 1 < args.size()) {
             code = args[++i];
             ok = !code.isEmpty();
+        } else if (args[i] == "--link" && i + 1 < args.size()) {
+            link = args[++i];
+            ok = !link.isEmpty();
         }
         if (!ok || chunk < 1)
             return usage();
@@ -55,13 +65,41 @@ int main(int argc, char** argv)
     if (!code.isEmpty())
         sim.model().thermo.accessCode = code;
     PtyServer server(sim);
+    server.setLinkPath(link);
     if (!server.open()) {
         std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(server.errorText()));
         return 1;
     }
-    std::printf("%s\n", qPrintable(server.slavePath()));
+    std::printf("%s\n", qPrintable(link.isEmpty() ? server.slavePath() : link));
     std::fflush(stdout);
+
+    // Commands a line at a time; the end of the input leaves the instrument serving.
+    SimConsole console(sim, server);
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending += QByteArray(buf, int(n));
+        for (qsizetype nl = pending.indexOf('\n'); nl >= 0; nl = pending.indexOf('\n')) {
+            const QString line = QString::fromLocal8Bit(pending.left(nl));
+            pending.remove(0, nl + 1);
+            if (line.trimmed().isEmpty())
+                continue;
+            QString report;
+            const bool goOn = console.execute(line, report);
+            std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(report));
+            if (!goOn)
+                app.quit();
+        }
+    });
+
     const int rc = app.exec();
+    server.close();
     Scheduler::setCurrent(nullptr);
     return rc;
 }

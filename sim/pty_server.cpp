@@ -2,6 +2,7 @@
 
 #include "instrument_sim.h"
 
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdlib>
@@ -56,6 +57,16 @@ bool PtyServer::open()
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { flush(); });
     sim_.setSink([this](const QByteArray& bytes) { write(bytes); });
+    if (!linkPath_.isEmpty()) {
+        // Re-pointed in one step: the path never names nothing while the device is plugged in.
+        const QByteArray link = linkPath_.toLocal8Bit();
+        const QByteArray fresh = link + ".new";
+        ::unlink(fresh.constData());
+        if (::symlink(name, fresh.constData()) != 0)
+            return fail("symlink " + QString::fromLocal8Bit(fresh));
+        if (::rename(fresh.constData(), link.constData()) != 0)
+            return fail("rename to " + linkPath_);
+    }
     return true;
 }
 
@@ -73,6 +84,12 @@ void PtyServer::close()
         ::close(master_);
     slave_ = master_ = -1;
     out_.clear();
+    if (!linkPath_.isEmpty()) {
+        // The device is gone: its path goes with it, as a pulled adapter's does.
+        const QFileInfo link(linkPath_);
+        if (link.isSymLink() && link.symLinkTarget() == slavePath_)
+            ::unlink(linkPath_.toLocal8Bit().constData());
+    }
 }
 
 void PtyServer::readPending()

@@ -19,6 +19,10 @@ public:
     void close();
     bool isOpen() const { return master_ >= 0; }
     QString slavePath() const { return slavePath_; }
+    // A fixed path that names the terminal while it is open (a symbolic link, re-pointed at every open and
+    // removed at close), so a program that opened it finds the device again after a replug.
+    void setLinkPath(const QString& path) { linkPath_ = path; }
+    QString linkPath() const { return linkPath_; }
     QString errorText() const { return error_; }
     int masterFd() const { return master_; }
 
@@ -34,6 +38,7 @@ private:
     int master_ = -1;
     int slave_ = -1; // kept open so the master never sees a hang-up between clients
     QString slavePath_;
+    QString linkPath_;
     QString error_;
     QByteArray out_;
     QSocketNotifier* readNotifier_ = nullptr;

@@ -230,7 +230,7 @@ const std::vector<TextKey>& RunTimeTextKeys()
 {
     static const std::vector<TextKey> keys = [] {
         std::vector<TextKey> k;
-        for (int i = 1; i <= 33; ++i)
+        for (int i = 1; i <= 36; ++i)
             k.push_back(Message(i));
         k.push_back({"panPostep", "zapis"});
         k.push_back({"panPostep", "odczyt"});

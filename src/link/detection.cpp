@@ -34,6 +34,15 @@ QPoint CentredOver(const QRect& outer, const QSize& size)
             int(fmt::roundHalfEven(outer.top() + (outer.height() - size.height()) / 2.0))};
 }
 
+QString GiveUpNotice(const QString& kom25, const QString& kom26, const QString& noPermission,
+                     const QStringList& deniedPorts)
+{
+    QString text = kom25 + "\r\n" + kom26;
+    if (!deniedPorts.isEmpty())
+        text += "\r\n" + noPermission + " " + deniedPorts.join(", ");
+    return text;
+}
+
 } // namespace detection
 
 Detection::Detection()
@@ -86,6 +95,7 @@ void Detection::timFormShowTimer()
     maximum = detection::ProgressMaximum(int(ports.size()));
     ShowProgress();
     selected = -1;
+    deniedPorts.clear();
     if (!ports.isEmpty())
         tryPort(0);
     tmrPostep.setEnabled(true);
@@ -100,8 +110,10 @@ void Detection::tryPort(int index)
     port->close();
     port->settings.Port = ports[index];
     ShowTriedPort("??:" + ports[index]);
-    // A port that cannot be opened is passed over: its 2 seconds run out without a reply.
-    port->open();
+    // A port that cannot be opened is passed over: its 2 seconds run out without a reply. One the user
+    // may not open is named when the pass gives up.
+    if (!port->open() && port->openError() == OpenError::PermissionDenied && !deniedPorts.contains(ports[index]))
+        deniedPorts << ports[index];
 }
 
 void Detection::tim_pytTimer()
@@ -136,7 +148,8 @@ void Detection::tmrPostepTimer()
     tmrPostep.setEnabled(false);
     tmrSzukaj.setEnabled(false);
     UiServices& ui = UiServices::current();
-    ui.showMessage(Text("komunikaty", "kom25") + "\r\n" + Text("komunikaty", "kom26"));
+    ui.showMessage(detection::GiveUpNotice(Text("komunikaty", "kom25"), Text("komunikaty", "kom26"),
+                                           Text("komunikaty", Keys::NoPermission), deniedPorts));
     const int answer =
         ui.messageBox(Text("komunikaty", "kom01"), Text("komunikaty", "kom02"), Buttons::YesNo, MsgIcon::Question);
     // The last port is still polled while the boxes are open; a hit found meanwhile stands.

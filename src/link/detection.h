@@ -25,6 +25,10 @@ QString LogFileName(const QString& appDir, const QDateTime& now);
 QString LogEntry(const QTime& t);
 // Top-left corner that centres a window of `size` over `outer` (halves rounded to even).
 QPoint CentredOver(const QRect& outer, const QSize& size);
+// The give-up notice: kom25 and kom26, and when ports could not be opened for lack of permission a line
+// that names them and says what to do (`noPermission` is that line's text).
+QString GiveUpNotice(const QString& kom25, const QString& kom26, const QString& noPermission,
+                     const QStringList& deniedPorts);
 
 } // namespace detection
 
@@ -40,6 +44,8 @@ public:
     // The hidden port list ccbPort: the ports of this pass and the one being tried.
     QStringList ports;
     int selected = -1;
+    // Ports of this pass that could not be opened for lack of permission.
+    QStringList deniedPorts;
     // The progress bar prbPostep.
     int position = 0, maximum = 0;
 

@@ -37,6 +37,9 @@ public:
     virtual void SetProgressLabel(const QString& text) = 0;
     virtual void StepProgress() = 0;
     virtual void CloseProgress() = 0; // with the modal result OK
+    // The watchdog cut the batch short: the progress window ends with the modal result mrAbort, so what
+    // was to follow the batch does not run.
+    virtual void CloseProgressFailed() = 0;
 
     // ---- watchdog, polling and port detection
     // No answer in time: the device choice when no panel shows, the buzzer reply accepted, block 1's state
@@ -61,6 +64,13 @@ public:
     // window. The link itself has already started the watchdog, set TypeTh for "th" and emptied the buffer.
     virtual void DetectionHit() = 0;
 };
+
+// Texts of the language file the link asks for by itself.
+namespace Keys {
+inline const QString WriteRefused = QStringLiteral("kom34");   // the thermometer refused a write
+inline const QString WritesCutShort = QStringLiteral("kom35"); // queued writes dropped by the watchdog
+inline const QString NoPermission = QStringLiteral("kom36");   // ports the user may not open
+} // namespace Keys
 
 class Link {
 public:
@@ -108,7 +118,22 @@ public:
     // ---- framing and sending (sending.cpp)
     bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
                      const QString& RequestCode);
+    // The one way the port is opened on the user's behalf (requests, the port button, the setup dialog,
+    // the service login): one message when it fails. A port open with other settings than its own
+    // (name or line settings changed) is opened again with them.
     bool OpenPort();
+    // Opens the port and starts the watchdog, whose tick asks for the identification: the port button
+    // and the setup dialog.
+    bool ConnectPort();
+    // The message for a port that would not open: kom20, the port name, why, and for a port the user may
+    // not open what to do about it.
+    QString PortOpenMessage() const;
+    // While the user has the port in the setup dialog, nothing reopens it behind the dialog.
+    void HoldPort(bool held) { portHeld_ = held; }
+    // The open port went away by itself: the link goes down within one watchdog interval and the port
+    // is tried again, quietly, at every tick until it is back.
+    void PortLost();
+    bool portLost = false;
     // An identification is awaited, so a line holding an identification word is taken as one.
     bool IdentificationOutstanding() const;
 
@@ -164,7 +189,7 @@ public:
     void portRxChar(int Count);
     void tmrZajmijSieTekstemTimer();
     void AssembleReplyLines();
-    // The watchdog calls this on every tick: with no type known, a reply still waiting for its end is dropped.
+    // The watchdog calls this on every tick: a reply still waiting for its end is dropped.
     void DropPartialReply();
 
     // ---- reply parser (parser.cpp)
@@ -182,11 +207,16 @@ public:
     void appendTrafficLog(const QString& piece, const QDateTime& at = {}) const;
 
 private:
-    void showMessage(const QString& text) const;
+    // A link message; dropped while another one is on screen, so the polls and the watchdog never stack
+    // boxes.
+    void showMessage(const QString& text);
+    bool ensurePortOpen();
     void logTraffic(const QString& header, const QString& frame) const;
     void saveRefusalNote() const;
     void unrecognisedLine(const QByteArray& line);
 
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
     bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
+    bool messageOpen_ = false;       // a link message is on screen
+    bool portHeld_ = false;
 };

@@ -216,7 +216,7 @@ QByteArray thermometerReading(const QByteArray& line, const QByteArray& t)
     return (t.startsWith('-') ? QByteArray("-") : QByteArray()) + number;
 }
 
-void thermometer(ParseOutcome& o, const QByteArray& line)
+void thermometer(ParseOutcome& o, const QByteArray& line, bool writeOutstanding)
 {
     const QByteArray t = trimmed(line);
     if (t.contains("Precision:")) {
@@ -245,6 +245,11 @@ void thermometer(ParseOutcome& o, const QByteArray& line)
         o.openWriteGate = true;
     } else if (t.contains("User mode.")) {
         recognise(o, "1012", {});
+        // The answer to a write it would not carry out: without this the write gate stays shut for good.
+        if (writeOutstanding) {
+            o.openWriteGate = true;
+            o.writeRefused = true;
+        }
     }
 }
 
@@ -272,7 +277,7 @@ ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& s, boo
     if (s.typeRk || s.typeR7)
         heatingBlock(o, line, s, lastLine);
     else if (s.typeTh)
-        thermometer(o, line);
+        thermometer(o, line, s.writeOutstanding);
     if (o.recognised() && !o.badBlockNumber && o.value == "00.00.00")
         o.value = "01.01.01";
     return o;
@@ -284,7 +289,8 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
 {
     ReplyCode = QStringLiteral("0000");
     const ParseOutcome o = ClassifyReplyLine(
-        Line, {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, IdentificationOutstanding()},
+        Line,
+        {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, IdentificationOutstanding(), !WriteReady},
         LastLine);
     if (o.recognised()) {
         ReplyCode = o.code;
@@ -332,6 +338,8 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         tim_TimeOut.setEnabled(false);
         if (window)
             window->ReplyRecognised();
+        if (o.writeRefused)
+            showMessage(Text("komunikaty", Keys::WriteRefused));
     } catch (...) {
         return o.recognised();
     }
@@ -350,5 +358,7 @@ void Link::unrecognisedLine(const QByteArray& line)
     memBufor_odczytuP.clear();
     tim_OdczytTemperatury.setEnabled(false);
     ReceiveBuffer.clear();
-    RequestIdentification();
+    // The identification runs under the watchdog, so a lost answer to it brings the link down and back.
+    if (RequestIdentification())
+        tim_TimeOut.setEnabled(true);
 }

@@ -12,6 +12,8 @@ struct ParserState {
     int currentBlock = 0;
     // An identification is awaited (Link::IdentificationOutstanding).
     bool identificationOutstanding = false;
+    // A write is unanswered (the write gate is closed).
+    bool writeOutstanding = false;
 };
 
 struct ParseOutcome {
@@ -30,6 +32,9 @@ struct ParseOutcome {
     bool pointListBlockLine = false;
     bool clearTestListFlag = false;
     bool identification = false;
+    // The thermometer answered an outstanding write with "User mode.": it refused the write (the access
+    // code is missing or wrong). The write gate opens and the write is dropped.
+    bool writeRefused = false;
 
     bool recognised() const { return code != QLatin1String("0000"); }
 };

@@ -68,6 +68,9 @@ void Link::timBufor_zapisuTimer()
         if (window)
             window->SetProgressMax(0); // the read pump takes the window over
     } else if (window && window->ProgressVisible()) {
+        // The batch has gone through once its last answer is in; until then the watchdog may fail it.
+        if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
+            return;
         window->CloseProgress();
     }
     timBufor_zapisu.setEnabled(false);
@@ -86,6 +89,9 @@ void Link::timBufor_odczytuTimer()
         return;
     }
     if (memBufor_odczytu.isEmpty()) {
+        if (window && window->ProgressVisible() &&
+            !SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
+            return; // the last answer is not in yet
         timBufor_odczytu.setEnabled(false);
         setBusy(false);
         if (window && window->ProgressVisible())

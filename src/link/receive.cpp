@@ -39,6 +39,12 @@ qsizetype FindReplyEnd(QByteArray& buffer, bool thermometerStyle)
     return cr;
 }
 
+void BoundReceiveBuffer(QByteArray& buffer)
+{
+    if (buffer.size() > MaxReceiveBuffer)
+        buffer.remove(0, buffer.size() - MaxReceiveBuffer);
+}
+
 bool IsShortWriteAnswer(const QByteArray& reply)
 {
     for (const char* a : {"ok", "er", "nd"})
@@ -88,11 +94,15 @@ bool WriteRefusalNote(const QString& dir, const QString& note, int start)
 
 void Link::attachPort(SerialPort* p)
 {
-    if (port && port != p)
+    if (port && port != p) {
         port->OnRxChar = nullptr;
+        port->OnLost = nullptr;
+    }
     port = p;
-    if (port)
+    if (port) {
         port->OnRxChar = [this](int count) { portRxChar(count); };
+        port->OnLost = [this] { PortLost(); };
+    }
 }
 
 void Link::portRxChar(int /*Count*/)
@@ -101,6 +111,7 @@ void Link::portRxChar(int /*Count*/)
         return;
     const QByteArray chunk = port->readAll();
     ReceiveBuffer += chunk;
+    BoundReceiveBuffer(ReceiveBuffer);
     if (ServiceLogging)
         appendTrafficLog(text::decode(chunk));
     tmrZajmijSieTekstem.setEnabled(true); // a running timer keeps its interval
@@ -112,11 +123,7 @@ void Link::tmrZajmijSieTekstemTimer()
     AssembleReplyLines();
 }
 
-void Link::DropPartialReply()
-{
-    if (!typeKnown())
-        ReceiveBuffer.clear();
-}
+void Link::DropPartialReply() { ReceiveBuffer.clear(); }
 
 void Link::saveRefusalNote() const
 {
@@ -145,12 +152,8 @@ void Link::AssembleReplyLines()
     const bool thermometerStyle = typeKnown() && Online ? thermometer() : ReceiveBuffer.contains("th");
     const qsizetype end = FindReplyEnd(ReceiveBuffer, thermometerStyle);
     if (end < 0) {
-        // A reply in progress stays until its ETX arrives; with no type known it goes when the watchdog
-        // ticks or when it grows past any reply's size.
-        if (!typeKnown() && ReceiveBuffer.size() > MaxPartialReply) {
-            ReceiveBuffer.clear();
-            UiServices::current().setBusyCursor(false);
-        }
+        // A reply in progress stays until its ETX arrives; it goes when the watchdog ticks, and the
+        // buffer's bound keeps noise without an end from growing meanwhile.
         return;
     }
 

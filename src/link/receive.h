@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-// A reply waiting for its end is dropped once the buffer grows past this (no type known).
-inline constexpr qsizetype MaxPartialReply = 4096;
+// The receive buffer never holds more than this, whatever the instrument: the longest reply is well
+// under 1 KB, so more is noise, and the oldest of it goes.
+inline constexpr qsizetype MaxReceiveBuffer = 4096;
+// Drops the oldest bytes beyond the bound.
+void BoundReceiveBuffer(QByteArray& buffer);
 
 // Length of the reply line at the front of the buffer: up to and including the first CR, then up to five
 // more characters as long as each is a blank or a control character (a heating block's LF, the ETX after a

@@ -75,7 +75,14 @@ QString Link::Text(const QString& section, const QString& key) const
     return window ? window->Text(section, key) : key;
 }
 
-void Link::showMessage(const QString& text) const { UiServices::current().showMessage(text); }
+void Link::showMessage(const QString& text)
+{
+    if (messageOpen_)
+        return; // timers tick on under the box: one link message at a time
+    messageOpen_ = true;
+    UiServices::current().showMessage(text);
+    messageOpen_ = false;
+}
 
 void Link::logTraffic(const QString& header, const QString& frame) const
 {
@@ -98,21 +105,71 @@ bool Link::IdentificationOutstanding() const
     return identSentToThermo_;
 }
 
+QString Link::PortOpenMessage() const
+{
+    if (!port)
+        return Text("komunikaty", "kom20");
+    QString text = Text("komunikaty", "kom20") + port->name();
+    if (!port->errorText().isEmpty())
+        text += " (" + port->errorText() + ")";
+    if (port->openError() == OpenError::PermissionDenied)
+        text += "\r\n" + Text("komunikaty", Keys::NoPermission) + " " + port->name();
+    return text;
+}
+
 bool Link::OpenPort()
 {
     if (!port) {
-        showMessage(Text("komunikaty", "kom20"));
+        showMessage(PortOpenMessage());
         return false;
     }
     if (port->isOpen()) {
-        showMessage(Text("komunikaty", "kom18") + port->name() + Text("komunikaty", "kom19"));
-        return false;
+        if (port->openedWith() == port->settings) {
+            showMessage(Text("komunikaty", "kom18") + port->name() + Text("komunikaty", "kom19"));
+            return false;
+        }
+        port->close(); // the settings in use are not the port's settings any more
     }
     if (!port->open()) {
-        showMessage(Text("komunikaty", "kom20") + port->name());
+        showMessage(PortOpenMessage());
         return false;
     }
+    portLost = false;
     return true;
+}
+
+bool Link::ConnectPort()
+{
+    if (!OpenPort())
+        return false;
+    tim_TimeOut.setEnabled(true); // its tick sends the identification
+    return true;
+}
+
+void Link::PortLost()
+{
+    // Detection opens and closes its ports itself and passes over one that fails.
+    if (detection && detection->DetectionRunning())
+        return;
+    portLost = true;
+    // Down within one interval, as on a lost answer; a running watchdog keeps its interval.
+    tim_TimeOut.setEnabled(true);
+}
+
+bool Link::ensurePortOpen()
+{
+    if (port && port->isOpen())
+        return true;
+    if (!port || portHeld_)
+        return false;
+    if (portLost) {
+        // Tried again quietly at every watchdog tick: the status bar already says the link is down.
+        if (!port->open())
+            return false;
+        portLost = false;
+        return true;
+    }
+    return OpenPort();
 }
 
 bool Link::SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
@@ -121,7 +178,6 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
     const LinkKind kind = heatingBlock() ? LinkKind::HeatingBlock
                           : TypeTh       ? LinkKind::Thermometer
                                          : LinkKind::None;
-    const auto portOpen = [this] { return port && port->isOpen(); };
 
     if (kind == LinkKind::None) {
         if (DecideRoute({kind, Prefix, WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode,
@@ -131,15 +187,15 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
             timBufor_odczytu.setEnabled(true);
             return true;
         }
-        if (!portOpen())
-            OpenPort();
-        if (!portOpen())
+        if (!ensurePortOpen())
             return false; // OpenPort has said why
         const QString frame = BuildFrame(kind, {}, {}, {}, {});
         const QString previousCode = LastRequestCode;
         LastRequestCode = QStringLiteral("01");
         if (!port->write(text::encode(frame))) {
             LastRequestCode = previousCode; // nothing went out, so nothing is awaited
+            if (!port->isOpen())
+                PortLost();
             return false;
         }
         if (ServiceLogging)
@@ -148,12 +204,9 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
         return true;
     }
 
-    if (!portOpen())
-        OpenPort();
-    if (!portOpen()) {
-        showMessage(Text("komunikaty", "kom16") + (port ? port->name() : QString()));
+    // One message for a port that will not open: OpenPort's (kom16 would only repeat it).
+    if (!ensurePortOpen())
         return false;
-    }
 
     switch (DecideRoute({kind, Prefix, WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode,
                          !memBufor_zapisu.isEmpty()})) {
@@ -184,7 +237,10 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
         // The link state stays as it was: nothing was sent, so no answer is awaited.
         LastRequestCode = previousCode;
         TestListFlag = previousTestList;
-        showMessage(Text("komunikaty", "kom17"));
+        if (!port->isOpen())
+            PortLost(); // the device went away under the write: the watchdog takes the link down
+        else
+            showMessage(Text("komunikaty", "kom17"));
         return false;
     }
     if (kind == LinkKind::Thermometer)

@@ -47,6 +47,9 @@ void Link::tim_TimeOutTimer()
 {
     tim_TimeOut.setEnabled(false);
     DropPartialReply();
+    // A batch still on its way is cut short: what was to follow it must not run as if it had gone through.
+    const bool writesLost = !memBufor_zapisu.isEmpty() || !WriteReady;
+    const bool batchCut = writesLost || !memBufor_odczytu.isEmpty() || !ReadReady;
     if (window)
         window->LinkLost();
     tim_TimeOut.setInterval(WatchdogInterval(tim_TimeOut.Interval(), TypeTh, TypeRk, TypeR7));
@@ -55,15 +58,20 @@ void Link::tim_TimeOutTimer()
     WriteReady = true;
     ReadReady = true;
     ClearQueues();
+    if (window && batchCut && window->ProgressVisible())
+        window->CloseProgressFailed();
     if (window)
         window->LinkLostOffline(TypeTh, TypeRk, TypeR7);
     Online = false;
     OnlineB2 = false;
     UiServices::current().setBusyCursor(false);
     // The identification passes both gates now that the watchdog is off. When the port cannot be opened,
-    // the link stays down until the user restarts it.
-    if (RequestIdentification())
+    // the link stays down until the user restarts it; a port that went away by itself is tried again at
+    // every tick instead, so the link comes back with the device.
+    if (RequestIdentification() || portLost)
         tim_TimeOut.setEnabled(true);
+    if (writesLost && typeKnown())
+        showMessage(Text("komunikaty", Keys::WritesCutShort));
 }
 
 void Link::tim_OdczytTemperaturyTimer()

@@ -69,6 +69,7 @@ public:
     void SetProgressLabel(const QString& text) override;
     void StepProgress() override;
     void CloseProgress() override;
+    void CloseProgressFailed() override;
 
     // ---- panel switching and layout
     void FormResize();

@@ -80,9 +80,8 @@ void TfrmMain::ServiceLogin()
             spb_raport->raise();
         } else if (install.matchesServiceCode(3, code)) {
             ServiceLevelFull = true;
-            SerialPort* port = link_.port;
-            if (port && !port->isOpen() && !port->open())
-                UiServices::current().showMessage(GetText("komunikaty", "kom20") + port->name());
+            if (link_.port && !link_.port->isOpen())
+                link_.OpenPort();
             return;
         }
     }

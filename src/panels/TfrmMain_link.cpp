@@ -92,3 +92,9 @@ void TfrmMain::CloseProgress()
     if (TfrmPasek* p = program().frmPasek)
         p->CloseWithResult(mrOk);
 }
+
+void TfrmMain::CloseProgressFailed()
+{
+    if (TfrmPasek* p = program().frmPasek)
+        p->CloseWithResult(mrAbort);
+}

@@ -19,16 +19,6 @@ void untick(QRadioButton* b)
     b->setAutoExclusive(exclusive);
 }
 
-// Opens the port; a failure reaches the user as the platform's own message.
-bool openReporting(SerialPort& port)
-{
-    if (port.open())
-        return true;
-    const QString why = port.errorText();
-    UiServices::current().showMessage("Cannot open the serial port " + port.name() + (why.isEmpty() ? "" : ": " + why));
-    return false;
-}
-
 } // namespace
 
 QPixmap TfrmMain::PortPicture(bool open)
@@ -126,9 +116,10 @@ void TfrmMain::sbStatusClick()
         return;
     if (port->isOpen()) {
         port->close();
+        link_.portLost = false; // closed by the user: no longer a vanished port to retry quietly
         link_.tim_TimeOut.setEnabled(false);
-    } else if (openReporting(*port)) {
-        link_.tim_TimeOut.setEnabled(true); // its tick sends the identification
+    } else {
+        link_.ConnectPort();
     }
 }
 
@@ -137,9 +128,18 @@ void TfrmMain::Komunikacja1Click()
     SerialPort* port = link_.port;
     if (!port)
         return;
+    // The polls and the watchdog go on under the dialog; they must not reopen the old port behind it.
+    link_.HoldPort(true);
+    const SerialSettings before = port->settings;
     port->close();
     UiServices::current().portSetupDialog(port->settings, port->portList());
     // Stored even when the dialog was cancelled; a failure leaves the settings in use to the end of the run.
     StorePortSettings(*port, ConfigFileName(AppDir));
-    openReporting(*port);
+    link_.HoldPort(false);
+    // Another port may hold another instrument: the watchdog's tick asks for the identification there,
+    // as it does when the link was down. A live link on the same port just goes on.
+    if (port->settings != before || !(link_.Online || link_.OnlineB2))
+        link_.ConnectPort();
+    else
+        link_.OpenPort();
 }

@@ -1,6 +1,7 @@
 #include "panels/TfrmPasek.h"
 #include "platform/formats.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 int CentredPosition(int pos, int size, int own) { return int(fmt::roundHalfEven(pos + (size - own) / 2.0)); }
@@ -40,4 +41,10 @@ void TfrmPasek::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape)
         return;
     Form::keyPressEvent(e);
+}
+
+void TfrmPasek::closeEvent(QCloseEvent* e)
+{
+    // Closing it would end a modal read-back as if the user had cancelled it while the requests go on.
+    e->ignore();
 }

@@ -20,6 +20,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The window manager's close is refused: only the queue pumps (or the link's failure) end the window.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QPointer<const QWidget> mainWindow_;

@@ -1,6 +1,7 @@
 #include "platform/qt_serial.h"
 #include "platform/scheduler.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -57,13 +58,27 @@ bool QtSerialPort::open()
     sp_->setPortName(DeviceForPortName(settings.Port));
     if (!sp_->open(QIODevice::ReadWrite)) {
         error_ = sp_->errorString();
+        switch (sp_->error()) {
+        case QSerialPort::DeviceNotFoundError: openError_ = OpenError::NotFound; break;
+        case QSerialPort::PermissionError:
+            // Qt reports a port held by another program as a permission error too.
+            openError_ = QFileInfo(DeviceForPortName(settings.Port)).isWritable() ? OpenError::Busy
+                                                                                 : OpenError::PermissionDenied;
+            break;
+        default: openError_ = OpenError::Other; break;
+        }
+        sp_->clearError();
         return false;
     }
-    if (!applyLineSettings()) {
-        error_ = sp_->errorString();
+    if (const QString refused = applyLineSettings(); !refused.isEmpty()) {
+        error_ = refused;
+        openError_ = OpenError::Settings;
+        sp_->clearError();
         sp_->close();
         return false;
     }
+    openError_ = OpenError::None;
+    openedWith_ = settings;
     // Nothing is flushed on open: drop what waited in the driver before us.
     sp_->clear();
     rx_.clear();
@@ -72,43 +87,65 @@ bool QtSerialPort::open()
     return true;
 }
 
-bool QtSerialPort::applyLineSettings()
+QString RefusedSettingText(const QString& setting, const QString& value)
+{
+    return QStringLiteral("the device refuses %1 %2").arg(setting, value);
+}
+
+QString QtSerialPort::applyLineSettings()
 {
     const SerialSettings& s = settings;
     QSerialPort& sp = *sp_;
-    // A setting the device cannot take (DTR and RTS on a pseudo-terminal, 1.5 stop bits on some drivers)
-    // leaves the port usable: only other failures make the open fail.
-    const auto ok = [&sp](bool done) {
-        if (done || sp.error() == QSerialPort::UnsupportedOperationError) {
+    // A line setting the device refuses is reported: the instrument would not be understood with
+    // another one. Only the modem lines may be missing (a pseudo-terminal has no DTR or RTS).
+    const auto modemLine = [&sp](bool done) {
+        if (!done)
             sp.clearError();
-            return true;
-        }
-        return false;
     };
     static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
                                                   QSerialPort::TwoStop};
+    static const char* const stopTexts[] = {"1", "1.5", "2"};
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
-    if (!ok(sp.setBaudRate(s.effectiveBaud())) ||
-        !ok(sp.setDataBits(static_cast<QSerialPort::DataBits>(s.DataBits))) ||
-        !ok(sp.setParity(parities[int(s.Par)])) || !ok(sp.setStopBits(stops[int(s.Stop)])))
-        return false;
+    static const char* const parityTexts[] = {"None", "Odd", "Even", "Mark", "Space"};
+    if (!sp.setBaudRate(s.effectiveBaud()) || sp.baudRate() != s.effectiveBaud())
+        return RefusedSettingText("the speed", QString::number(s.effectiveBaud()));
+    if (!sp.setDataBits(static_cast<QSerialPort::DataBits>(s.DataBits)))
+        return RefusedSettingText("data bits", QString::number(s.DataBits));
+    if (!sp.setParity(parities[int(s.Par)]))
+        return RefusedSettingText("the parity", parityTexts[int(s.Par)]);
+#ifndef Q_OS_WIN
+    // A POSIX line has one or two stop bits; a driver may take 1.5 without complaint and send 2.
+    if (s.Stop == StopBits::OnePointFive)
+        return RefusedSettingText("stop bits", stopTexts[int(s.Stop)]);
+#endif
+    if (!sp.setStopBits(stops[int(s.Stop)]))
+        return RefusedSettingText("stop bits", stopTexts[int(s.Stop)]);
     switch (s.Flow) {
     case FlowControl::Hardware:
         // The driver handles RTS itself.
-        return ok(sp.setFlowControl(QSerialPort::HardwareControl)) && ok(sp.setDataTerminalReady(true));
+        if (!sp.setFlowControl(QSerialPort::HardwareControl))
+            return RefusedSettingText("flow control", "Hardware");
+        modemLine(sp.setDataTerminalReady(true));
+        break;
     case FlowControl::Software:
     case FlowControl::None:
-        return ok(sp.setFlowControl(s.Flow == FlowControl::Software ? QSerialPort::SoftwareControl
-                                                                   : QSerialPort::NoFlowControl)) &&
-               ok(sp.setDataTerminalReady(true)) && ok(sp.setRequestToSend(false));
+        if (!sp.setFlowControl(s.Flow == FlowControl::Software ? QSerialPort::SoftwareControl
+                                                               : QSerialPort::NoFlowControl))
+            return RefusedSettingText("flow control", s.Flow == FlowControl::Software ? "Software" : "None");
+        modemLine(sp.setDataTerminalReady(true));
+        modemLine(sp.setRequestToSend(false));
+        break;
     case FlowControl::Custom:
         // The designed line settings: DTR and RTS on, no handshake.
-        return ok(sp.setFlowControl(QSerialPort::NoFlowControl)) && ok(sp.setDataTerminalReady(true)) &&
-               ok(sp.setRequestToSend(true));
+        if (!sp.setFlowControl(QSerialPort::NoFlowControl))
+            return RefusedSettingText("flow control", "None");
+        modemLine(sp.setDataTerminalReady(true));
+        modemLine(sp.setRequestToSend(true));
+        break;
     }
-    return true;
+    return {};
 }
 
 void QtSerialPort::close()
@@ -129,6 +166,7 @@ bool QtSerialPort::write(const QByteArray& bytes)
         return false;
     if (sp_->write(bytes) != bytes.size()) {
         error_ = sp_->errorString();
+        // A device that is gone fails its writes: the error handler above has closed it already.
         return false;
     }
     return true;
@@ -160,8 +198,12 @@ void QtSerialPort::failed(int error)
     // errors while it stays open; closing it lets the watchdog take the link down instead of spinning.
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
+    if (!sp_->isOpen())
+        return;
     error_ = sp_->errorString();
     close();
+    if (OnLost)
+        OnLost();
 }
 
 std::unique_ptr<SerialPort> MakeQtSerialPort() { return std::make_unique<QtSerialPort>(); }

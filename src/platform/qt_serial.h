@@ -28,7 +28,8 @@ public:
     QStringList portList() const override { return SystemPortList(); }
 
 private:
-    bool applyLineSettings();
+    // Empty when the device took every line setting; else which one it refused.
+    QString applyLineSettings();
     void received();
     void failed(int error);
 
@@ -37,5 +38,8 @@ private:
     QString error_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0); // scheduled receive events check it
 };
+
+// The open failure for a line setting the device refused ("the device refuses stop bits 1.5").
+QString RefusedSettingText(const QString& setting, const QString& value);
 
 std::unique_ptr<SerialPort> MakeQtSerialPort();

@@ -13,8 +13,18 @@ bool SerialPort::setSyncMethod(SyncMethod m)
 
 bool LoopbackPort::open()
 {
-    if (failOpen)
+    if (open_)
+        return true;
+    openError_ = vanished_ ? OpenError::NotFound
+                 : denyOpen ? OpenError::PermissionDenied
+                 : failOpen ? OpenError::Other
+                            : OpenError::None;
+    if (openError_ != OpenError::None) {
+        error_ = vanished_ ? "No such file or directory" : denyOpen ? "Permission denied" : QString();
         return false;
+    }
+    error_.clear();
+    openedWith_ = settings;
     open_ = true;
     ++openCount;
     rx_.clear();
@@ -30,6 +40,17 @@ void LoopbackPort::close()
     rx_.clear();
     if (was && AfterClose)
         AfterClose();
+}
+
+void LoopbackPort::vanish()
+{
+    vanished_ = true;
+    if (!open_)
+        return;
+    close();
+    error_ = "Input/output error";
+    if (OnLost)
+        OnLost();
 }
 
 bool LoopbackPort::write(const QByteArray& bytes)

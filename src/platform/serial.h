@@ -26,6 +26,9 @@ struct SerialSettings {
     bool operator==(const SerialSettings&) const = default;
 };
 
+// Why an open failed: a user may be told what to do about a port they may not open.
+enum class OpenError { None, NotFound, PermissionDenied, Busy, Settings, Other };
+
 class SerialPort {
 public:
     virtual ~SerialPort();
@@ -42,8 +45,12 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Takes every byte received so far.
     virtual QByteArray readAll() = 0;
-    // Why the last open or write failed, for logs.
+    // Why the last open or write failed, for the user and the logs.
     virtual QString errorText() const { return {}; }
+    // The kind of the last open's failure; None after a successful open.
+    OpenError openError() const { return openError_; }
+    // The settings the port was opened with: a change of name or line settings means a reopen.
+    const SerialSettings& openedWith() const { return openedWith_; }
 
     // The delivery mode cannot change while the port is open.
     bool setSyncMethod(SyncMethod m);
@@ -52,11 +59,18 @@ public:
     std::function<void(int count)> OnRxChar;
     // Run after the port has opened, and after an open port has closed.
     std::function<void()> AfterOpen, AfterClose;
+    // Run when an open port has gone away by itself (adapter pulled, terminal hung up); the port is
+    // closed by then (AfterClose has run).
+    std::function<void()> OnLost;
 
     // The ports this kind of port can reach, in the order detection and the setup dialog offer them.
     virtual QStringList portList() const { return {}; }
 
     const QString& name() const { return settings.Port; }
+
+protected:
+    OpenError openError_ = OpenError::None;
+    SerialSettings openedWith_;
 };
 
 // The port's settings in the ini section "port", in the key forms of the serial settings dialog.
@@ -84,11 +98,21 @@ public:
 
     bool failOpen = false;   // the next opens fail
     bool failWrite = false;  // writes fail
+    bool denyOpen = false;   // opens fail for lack of permission
+
+    // The device goes away (an adapter pulled, a terminal hung up): an open port closes and reports the
+    // loss, opens fail until it comes back under the same name.
+    void vanish();
+    void reappear() { vanished_ = false; }
+    bool vanished() const { return vanished_; }
+    QString errorText() const override { return error_; }
     int openCount = 0;
     QByteArray written;      // everything the program wrote, for tests
 
 private:
     bool open_ = false;
+    bool vanished_ = false;
+    QString error_;
     QByteArray rx_;
     // Receive events still queued when the port goes away must not touch it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -49,6 +49,7 @@ struct DetectTest : ::testing::Test {
         h.port->ports = ports;
         if (!on.isEmpty()) {
             sim = std::make_unique<InstrumentSim>(kind);
+            sim->setResponseDelayMs(0); // these tests count the milliseconds of the pass
             sim->attach(*h.port);
             h.port->onWrite = [this, on](const QByteArray& bytes) {
                 if (h.port->name() == on)
@@ -146,6 +147,18 @@ TEST_F(DetectTest, NoInstrumentGivesUpAfterEachPortsTurnAndYesStartsAgain)
     EXPECT_TRUE(det().Searching);
     EXPECT_EQ(h.port->name(), "COM1");
     EXPECT_EQ(det().position, 1);
+}
+
+TEST_F(DetectTest, TheGiveUpNoticeNamesThePortsTheUserMayNotOpenAndWhatToDo)
+{
+    start({"COM1", "COM3"});
+    h.port->denyOpen = true;
+    h.ui.answer(mrOk).answer(mrNo);
+    until(PassStart + 4000 + 200);
+    ASSERT_FALSE(h.ui.calls.empty());
+    EXPECT_EQ(h.ui.calls[0].text, m().GetText("komunikaty", "kom25") + "\r\n" + m().GetText("komunikaty", "kom26") +
+                                      "\r\n" + m().GetText("komunikaty", "kom36") + " COM1, COM3");
+    EXPECT_EQ(detection::GiveUpNotice("a", "b", "c", {}), "a\r\nb"); // none refused: the notice as it was
 }
 
 TEST_F(DetectTest, NoAfterGivingUpIsACancel)

@@ -54,6 +54,11 @@ public:
         progressVisible = false;
         ++progressClosed;
     }
+    void CloseProgressFailed() override
+    {
+        progressVisible = false;
+        ++progressFailed;
+    }
     void LinkLost() override {}
     void LinkLostOffline(bool, bool, bool) override {}
     void ShowOfflineChoice() override {}
@@ -66,7 +71,7 @@ public:
     std::vector<bool> pointListsLeft;
     int tableViewsCleared = 0;
     bool progressVisible = false;
-    int progressMax = 0, progressPos = 0, progressClosed = 0;
+    int progressMax = 0, progressPos = 0, progressClosed = 0, progressFailed = 0;
     QString progressLabel;
     std::vector<std::pair<QString, int>> progressTaken; // label and maximum at each change of the maximum
 };

@@ -83,6 +83,19 @@ TEST_F(LinkWindowTest, PumpsDriveAndCloseAModalProgressWindow)
     EXPECT_FALSE(pasek.isVisible());
 }
 
+TEST_F(LinkWindowTest, TheWindowManagerCannotCloseTheProgressWindowWhileThePumpsOwnIt)
+{
+    TfrmPasek& pasek = *h.program->frmPasek;
+    h.ui.answer(mrNone, [&](const ScriptedUi::Call&, Form*) {
+        EXPECT_FALSE(pasek.close()); // the close box, Alt+F4
+        EXPECT_TRUE(pasek.isVisible());
+        EXPECT_EQ(pasek.ModalResult(), mrNone);
+        m().CloseProgressFailed(); // the watchdog cut the batch short
+    });
+    EXPECT_EQ(pasek.ShowModal(), mrAbort);
+    EXPECT_FALSE(pasek.isVisible());
+}
+
 TEST_F(LinkWindowTest, PointListLeavingBlock1DecidesItsEditModeAndClearsTheFlags)
 {
     m().TestValueSeenB1 = true;

@@ -39,13 +39,27 @@ TEST_F(PortTest, PortButtonClosesAndOpensThePortAndTheWatchdogFollows)
     EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
     EXPECT_TRUE(pictureShowsOpen());
 
-    // A port that does not open: the platform says so and the watchdog stays off.
+    // A port that does not open: the one port-open message, and the watchdog stays off.
     m().sbStatusClick();
     h.port->failOpen = true;
+    h.ui.answer(mrOk);
     m().sbStatusClick();
     EXPECT_FALSE(m().link().tim_TimeOut.Enabled());
-    ASSERT_EQ(h.ui.messages().size(), 1);
-    EXPECT_TRUE(h.ui.messages()[0].contains("COM7"));
+    EXPECT_EQ(h.ui.messages(), QStringList{m().GetText("komunikaty", "kom20") + "COM7"});
+}
+
+TEST_F(PortTest, ThePortButtonAndTheSetupDialogShareTheOnePortOpenMessage)
+{
+    // A user outside the device's group: both say which port and what to do.
+    h.port->close();
+    h.port->denyOpen = true;
+    h.ui.answer(mrOk);
+    m().SpeedButton15->click();
+    h.ui.answer(mrOk).answer(mrOk);
+    m().Komunikacja1->trigger();
+    const QString expected = m().GetText("komunikaty", "kom20") + "COM7 (Permission denied)\r\n" +
+                             m().GetText("komunikaty", "kom36") + " COM7";
+    EXPECT_EQ(h.ui.messages(), (QStringList{expected, expected}));
 }
 
 TEST_F(PortTest, CancelledSetupStoresTheSettingsUnchangedAndReopensThePort)

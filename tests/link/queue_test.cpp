@@ -192,7 +192,7 @@ TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
     sched.advance(200);
     EXPECT_EQ(callsWhileOpen, 1u) << "a pump tick under the open box tried another request";
     sched.advance(1000);
-    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom16COM3", "kom20COM3", "kom16COM3"}));
+    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom20COM3"}));
     EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
     EXPECT_FALSE(link.timBufor_odczytu.Enabled());
 }

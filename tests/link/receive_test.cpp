@@ -154,21 +154,46 @@ TEST_F(ReceiveTest, NoTypeKnownAPartialIdentificationWaitsForItsEtx)
     EXPECT_TRUE(link.TypeRk);
 }
 
-TEST_F(ReceiveTest, NoTypeKnownAPartialReplyGoesAtTheWatchdogTickOrPastTheBound)
+TEST_F(ReceiveTest, APartialReplyGoesAtTheWatchdogTickWhateverTheType)
 {
     port.open();
     receive("\x02Numer\r\n");
     link.DropPartialReply();
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
 
-    receive(QByteArray(MaxPartialReply, 'x') + "\r\n");
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
-    EXPECT_TRUE(win.applied.empty());
-
-    identified(); // a known type keeps a reply in progress whatever the watchdog does
+    identified();
+    link.LastRequestCode = "07";
     receive("\x02" "Blok 1\r\n");
+    EXPECT_EQ(link.ReceiveBuffer, "\x02" "Blok 1\r\n"); // waits for its ETX
     link.DropPartialReply();
-    EXPECT_EQ(link.ReceiveBuffer, "\x02" "Blok 1\r\n");
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+}
+
+TEST_F(ReceiveTest, TheBufferStaysBoundedWhateverTheTypeAndTheNoise)
+{
+    struct Case {
+        const char* name;
+        bool known, thermometer;
+        QByteArray chunk; // delivered again and again, never an end the type accepts
+    };
+    const Case cases[] = {
+        {"no type, noise with line ends", false, false, QByteArray(700, 'x') + "\r\n"},
+        {"heating block, lines without ETX", true, false, QByteArray("\x02Temp: 1\r\n").repeated(40)},
+        {"heating block, no line end at all", true, false, QByteArray(900, 'q')},
+        {"thermometer, no CR", true, true, QByteArray(900, '#')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.ReceiveBuffer.clear();
+        link.TypeTh = link.TypeRk = link.TypeR7 = false;
+        if (c.known)
+            identified(c.thermometer);
+        link.LastRequestCode = "07";
+        for (int k = 0; k < 20; ++k) {
+            receive(c.chunk);
+            EXPECT_LE(link.ReceiveBuffer.size(), MaxReceiveBuffer + 1); // +1: the thermometer's ETX
+        }
+    }
 }
 
 TEST_F(ReceiveTest, NoTypeKnownTheThermometersIdentificationEndsAtItsCr)

@@ -172,14 +172,14 @@ TEST_F(SendRequestTest, TestPointReadSetsTheListFlagWhenSentNotWhenQueued)
     EXPECT_TRUE(link.TestListFlag);
 }
 
-TEST_F(SendRequestTest, PortThatDoesNotOpenGivesBothMessagesAndNothingIsQueued)
+TEST_F(SendRequestTest, PortThatDoesNotOpenGivesOneMessageAndNothingIsQueued)
 {
     identified();
     port.close();
     port.failOpen = true;
     link.tim_TimeOut.setEnabled(true); // would queue, but the port comes first
     EXPECT_FALSE(link.RequestStatus());
-    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom16COM3"}));
+    EXPECT_EQ(ui.messages(), QStringList{"kom20COM3"}); // one message for one failure
     EXPECT_TRUE(link.memBufor_odczytu.isEmpty());
 }
 
@@ -201,11 +201,56 @@ TEST_F(SendRequestTest, NoTypeKnownAndPortNotOpenableShowsOnlyTheOpenFailure)
     EXPECT_TRUE(link.LastRequestCode.isEmpty());
 }
 
-TEST_F(SendRequestTest, OpenPortOnAnOpenPortRefuses)
+TEST_F(SendRequestTest, OpenPortOnAnOpenPortRefusesUnlessItsSettingsChanged)
 {
     port.open();
+    ui.answer(mrOk);
     EXPECT_FALSE(link.OpenPort());
     EXPECT_EQ(ui.messages(), QStringList{"kom18COM3kom19"});
+
+    // Another name or other line settings than those in use: the port is opened again with them.
+    for (auto change : {+[](SerialSettings& s) { s.BaudRate = 9600; }, +[](SerialSettings& s) { s.Port = "COM4"; },
+                        +[](SerialSettings& s) { s.Stop = StopBits::Two; }}) {
+        const int opens = port.openCount;
+        change(port.settings);
+        EXPECT_TRUE(link.OpenPort());
+        EXPECT_EQ(port.openCount, opens + 1);
+        EXPECT_EQ(port.openedWith(), port.settings);
+    }
+    EXPECT_EQ(ui.messages().size(), 1);
+}
+
+TEST_F(SendRequestTest, TheOpenFailureNamesThePortWhyAndForAPermissionWhatToDo)
+{
+    port.denyOpen = true;
+    ui.answer(mrOk).answer(mrOk);
+    EXPECT_FALSE(link.OpenPort());
+    EXPECT_EQ(ui.messages(), QStringList{"kom20COM3 (Permission denied)\r\nkom36 COM3"});
+    port.denyOpen = false;
+    port.vanish();
+    EXPECT_FALSE(link.ConnectPort());
+    EXPECT_EQ(ui.messages().last(), "kom20COM3 (No such file or directory)");
+    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+}
+
+TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
+{
+    identified();
+    port.vanish();
+    EXPECT_TRUE(link.portLost);
+    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the link must go down within one interval";
+    EXPECT_FALSE(link.RequestStatus());
+    sched.advance(5000); // the watchdog: the identification cannot go, the watchdog runs on
+    EXPECT_EQ(win.status[0], "OFF");
+    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    sched.advance(20000);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
+    port.reappear();
+    sent();
+    sched.advance(5000);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(link.portLost);
+    EXPECT_EQ(sent(), frame("i"));
 }
 
 TEST_F(SendRequestTest, FailedWriteShowsKom17AndLeavesTheLinkStateAsItWas)

@@ -298,9 +298,13 @@ TEST(SimThermometer, CalibrationNeedsTheAccessCode)
 
     EXPECT_EQ(ask(m, "f"), QByteArray("\x02" "Factory settings.. restored.\r\n"));
     EXPECT_EQ(ask(m, "t"), QByteArray("\x02" "A=7F000000 B=00000000\r\n"));
-    // A wrong code, or a new identification, leaves the service mode.
-    EXPECT_EQ(ask(m, "1234"), QByteArray("\x02User mode.\r\n"));
-    EXPECT_EQ(ask(m, "t"), QByteArray("\x02User mode.\r\n"));
+    // A wrong code, an empty one (the installation's code not set), or a new identification, leaves the
+    // service mode; a four-digit code is never taken for the precision command.
+    for (const QByteArray& wrong : {QByteArray("1234"), QByteArray(), QByteArray("0012")}) {
+        ask(m, "6152");
+        EXPECT_EQ(ask(m, wrong), QByteArray("\x02User mode.\r\n")) << wrong.constData();
+        EXPECT_EQ(ask(m, "t"), QByteArray("\x02User mode.\r\n"));
+    }
     ask(m, "6152");
     ask(m, "i");
     EXPECT_EQ(ask(m, "t"), QByteArray("\x02User mode.\r\n"));

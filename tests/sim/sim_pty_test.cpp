@@ -1,6 +1,11 @@
 // The simulator served on a pseudo-terminal, talked to through the slave side as the program would.
+#include "platform/qt_serial.h"
 #include "pty_server.h"
+#include "sim_console.h"
 #include "sim_support.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QCoreApplication>
 #include <fcntl.h>
@@ -20,11 +25,11 @@ bool readable(int fd, int timeoutMs)
 
 TEST(SimPty, AnswersTheIdentificationThroughTheSlaveSide)
 {
-    VirtualScheduler sched;
-    SchedulerScope current(sched);
-    InstrumentSim sim(InstrumentKind::SecondFamily);
-    PtyServer server(sim);
-    ASSERT_TRUE(server.open()) << server.errorText().toStdString();
+    ServedPty pty(InstrumentKind::SecondFamily);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
+    InstrumentSim& sim = pty.sim;
+    VirtualScheduler& sched = pty.sched;
     ASSERT_TRUE(server.slavePath().startsWith("/dev/"));
 
     const int fd = ::open(server.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -50,4 +55,69 @@ TEST(SimPty, AnswersTheIdentificationThroughTheSlaveSide)
     }
     ::close(fd);
     EXPECT_EQ(got, QByteArray("\x02rr7\r\n\x03")); // raw: LF not turned into CR LF
+}
+
+TEST(SimConsole, CommandsByHand)
+{
+    struct Row {
+        const char* line;
+        SimCommand::Kind kind;
+    };
+    const Row rows[] = {{"silent", SimCommand::Kind::Silent}, {" Talk ", SimCommand::Kind::Talk},
+                        {"garbage", SimCommand::Kind::Garbage}, {"hangup", SimCommand::Kind::Hangup},
+                        {"plug", SimCommand::Kind::Plug},       {"replug", SimCommand::Kind::Replug},
+                        {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown}};
+    for (const Row& r : rows)
+        EXPECT_EQ(ParseSimCommand(r.line).kind, r.kind) << r.line;
+
+    VirtualScheduler sched;
+    SchedulerScope current(sched);
+    InstrumentSim sim(InstrumentKind::FirstFamily);
+    PtyServer server(sim);
+    SimConsole console(sim, server);
+    QString report;
+    EXPECT_TRUE(console.execute("silent", report));
+    EXPECT_TRUE(sim.linkLost());
+    EXPECT_TRUE(console.execute("talk", report));
+    EXPECT_FALSE(sim.linkLost());
+    EXPECT_TRUE(console.execute("garbage", report));
+    EXPECT_EQ(sim.pendingFaults(), 1);
+    EXPECT_TRUE(console.execute("what", report));
+    EXPECT_TRUE(report.contains("help"));
+    EXPECT_FALSE(console.execute("quit", report));
+}
+
+TEST(SimConsole, AReplugBehindTheFixedPathIsFoundAgainUnderTheSameName)
+{
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/instrument";
+    ServedPty pty(InstrumentKind::FirstFamily, link);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    PtyServer& server = pty.server;
+    InstrumentSim& sim = pty.sim;
+    VirtualScheduler& sched = pty.sched;
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), server.slavePath());
+
+    QtSerialPort port;
+    port.settings.Port = link;
+    int lost = 0;
+    port.OnLost = [&] { ++lost; };
+    QByteArray got;
+    port.OnRxChar = [&](int) { got += port.readAll(); };
+    ASSERT_TRUE(port.open()) << port.errorText().toStdString();
+
+    SimConsole console(sim, server);
+    QString report;
+    console.execute("hangup", report);
+    EXPECT_FALSE(QFileInfo::exists(link)) << "an unplugged device leaves no path behind";
+    ASSERT_TRUE(pumpUntil(sched, [&] { return lost == 1; }));
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.openError(), OpenError::NotFound);
+
+    console.execute("plug", report);
+    EXPECT_TRUE(report.contains(link));
+    ASSERT_TRUE(port.open()) << port.errorText().toStdString();
+    ASSERT_TRUE(port.write("\x02i\r"));
+    ASSERT_TRUE(pumpUntil(sched, [&] { return got.endsWith('\x03'); }));
+    EXPECT_EQ(got, QByteArray("\x02rrk\r\n\x03"));
 }

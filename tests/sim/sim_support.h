@@ -3,6 +3,10 @@
 #include "instrument_sim.h"
 #include "platform/scheduler.h"
 #include "platform/serial.h"
+#include "pty_server.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QByteArray>
 #include <QList>
@@ -54,4 +58,32 @@ inline QStringList replyLines(QByteArray reply)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A simulated instrument served on a pseudo-terminal, on virtual time; check `opened` first.
+struct ServedPty {
+    explicit ServedPty(InstrumentKind kind, const QString& linkPath = {}) : sim(kind), server(sim)
+    {
+        server.setLinkPath(linkPath);
+        opened = server.open();
+    }
+    VirtualScheduler sched;
+    SchedulerScope current{sched};
+    InstrumentSim sim;
+    PtyServer server;
+    bool opened = false;
+};
+
+// Runs the Qt loop (for the terminal's I/O) and virtual time (for the simulator's pacing) until done;
+// each round waits at most a few milliseconds for the kernel to pass the bytes on.
+template <typename Done>
+bool pumpUntil(VirtualScheduler& sched, Done done)
+{
+    for (int round = 0; round < 300 && !done(); ++round) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+        sched.advance(10);
+    }
+    return done();
 }

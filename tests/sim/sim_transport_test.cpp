@@ -1,4 +1,5 @@
 // The simulator on a loopback line: request framing, 2400-baud pacing on virtual time, and the faults.
+#include <algorithm>
 #include "sim_support.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(SimLine, RepliesArePacedAt2400BaudInChunks)
 
     for (int chunk : {1, 8, 64}) {
         SimLine line(InstrumentKind::FirstFamily);
+        line.sim.setResponseDelayMs(0);
         line.sim.setChunkSize(chunk);
         EXPECT_EQ(line.ask("os"), rkService);
         const int n = int(rkService.size());
@@ -57,6 +59,22 @@ TEST(SimLine, ResponseDelayAndABusyLineHoldTheNextReplyBack)
     EXPECT_EQ(line.got, rkService + rkStatus);
     EXPECT_EQ(line.arrivals.last().first, 30 + InstrumentSim::transmitMs(rkService.size()) +
                                               InstrumentSim::transmitMs(rkStatus.size()));
+}
+
+TEST(SimLine, TheDefaultDelayBeforeTheFirstByteIsTwentyToFiftyMillisecondsAndVaries)
+{
+    SimLine line(InstrumentKind::Thermometer);
+    QList<std::int64_t> delays;
+    for (int k = 0; k < 40; ++k) {
+        line.ask("r", 1000);
+        ASSERT_FALSE(line.arrivals.isEmpty());
+        const std::int64_t firstChunk = line.arrivals.first().first - line.sent;
+        delays << firstChunk - InstrumentSim::transmitMs(std::min<qsizetype>(line.sim.chunkSize(), line.got.size()));
+    }
+    const auto [lo, hi] = std::minmax_element(delays.begin(), delays.end());
+    EXPECT_GE(*lo, 20);
+    EXPECT_LE(*hi, 50);
+    EXPECT_GT(*hi - *lo, 10) << "the delay should vary from reply to reply";
 }
 
 TEST(SimLine, RequestArrivingInPiecesIsAnsweredOnceItsCrIsIn)
@@ -137,6 +155,7 @@ TEST(SimFaults, GarbageReplacesTheAnswer)
 TEST(SimFaults, SplitReplyPausesAfterTheGivenByte)
 {
     SimLine line(InstrumentKind::FirstFamily);
+    line.sim.setResponseDelayMs(0); // the test counts milliseconds from the request
     line.sim.setChunkSize(64);
     line.sim.injectFault(SimFault::splitAt(5, 100));
     EXPECT_EQ(line.ask("oh"), rkStatus);
@@ -186,6 +205,7 @@ TEST(SimFaults, LostLinkStaysQuietUntilRestored)
 TEST(SimFaults, LinkLostMidReplyDropsTheRest)
 {
     SimLine line(InstrumentKind::FirstFamily);
+    line.sim.setResponseDelayMs(0);
     line.send("oh");
     line.sched.advance(InstrumentSim::transmitMs(16));
     EXPECT_EQ(line.got, rkStatus.left(16));
@@ -204,6 +224,7 @@ TEST(SimLifetime, PendingChunksOutliveNeitherSimulatorNorPort)
     port->OnRxChar = [&](int) { ++events; };
     {
         InstrumentSim sim(InstrumentKind::FirstFamily);
+        sim.setResponseDelayMs(0);
         sim.attach(*port);
         port->write("\x02oh\r");
         sched.advance(40); // one chunk in, the rest still on its way

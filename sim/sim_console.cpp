@@ -1,0 +1,107 @@
+#include "sim_console.h"
+
+#include "instrument_sim.h"
+#include "platform/scheduler.h"
+#include "pty_server.h"
+
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+struct Word {
+    const char* word;
+    SimCommand::Kind kind;
+    const char* help;
+};
+const Word words[] = {
+    {"help", SimCommand::Kind::Help, "this list"},
+    {"silent", SimCommand::Kind::Silent, "stop answering (a cut cable) until talk"},
+    {"talk", SimCommand::Kind::Talk, "answer again"},
+    {"garbage", SimCommand::Kind::Garbage, "line noise instead of the next answer"},
+    {"split", SimCommand::Kind::Split, "the next answer stops half-way for a second"},
+    {"merge", SimCommand::Kind::Merge, "the next answer comes with the one after it"},
+    {"wrong", SimCommand::Kind::Wrong, "the next answer is the answer to the request before"},
+    {"hangup", SimCommand::Kind::Hangup, "unplug: the terminal closes, the fixed path goes"},
+    {"plug", SimCommand::Kind::Plug, "plug in again behind the same fixed path"},
+    {"replug", SimCommand::Kind::Replug, "unplug, and plug in again two seconds later"},
+    {"quit", SimCommand::Kind::Quit, "end the simulator"},
+};
+} // namespace
+
+SimCommand ParseSimCommand(const QString& line)
+{
+    const QString w = line.trimmed().toLower();
+    for (const Word& x : words)
+        if (w == QLatin1String(x.word))
+            return {x.kind};
+    return {};
+}
+
+QString SimCommandHelp()
+{
+    QStringList lines;
+    for (const Word& x : words)
+        lines << QStringLiteral("  %1  %2").arg(QLatin1String(x.word), -8).arg(QLatin1String(x.help));
+    return lines.join('\n');
+}
+
+SimConsole::SimConsole(InstrumentSim& sim, PtyServer& server) : sim_(sim), server_(server) {}
+
+bool SimConsole::plug(QString& report)
+{
+    if (server_.isOpen()) {
+        report = "already plugged in on " + server_.slavePath();
+        return true;
+    }
+    if (!server_.open()) {
+        report = "cannot plug in: " + server_.errorText();
+        return true;
+    }
+    report = "plugged in on " + server_.slavePath() +
+             (server_.linkPath().isEmpty() ? QString() : " behind " + server_.linkPath());
+    return true;
+}
+
+bool SimConsole::execute(const QString& line, QString& report)
+{
+    const auto fault = [&](SimFault f, const char* what) {
+        sim_.injectFault(std::move(f));
+        report = QString::fromLatin1(what);
+        return true;
+    };
+    switch (ParseSimCommand(line).kind) {
+    case SimCommand::Kind::Help: report = SimCommandHelp(); return true;
+    case SimCommand::Kind::Silent:
+        sim_.loseLink();
+        report = "silent until talk";
+        return true;
+    case SimCommand::Kind::Talk:
+        sim_.restoreLink();
+        report = "answering again";
+        return true;
+    case SimCommand::Kind::Garbage: return fault(SimFault::garbage(), "the next answer is noise");
+    case SimCommand::Kind::Split:
+        return fault(SimFault::splitAt(5, 1000), "the next answer stops after 5 bytes for a second");
+    case SimCommand::Kind::Merge:
+        return fault(SimFault::mergeWithNext(), "the next answer waits for the one after it");
+    case SimCommand::Kind::Wrong: return fault(SimFault::wrongReply(), "the next answer answers the request before");
+    case SimCommand::Kind::Hangup:
+        server_.close();
+        report = "unplugged";
+        return true;
+    case SimCommand::Kind::Plug: return plug(report);
+    case SimCommand::Kind::Replug:
+        server_.close();
+        report = "unplugged; back in two seconds";
+        Scheduler::current().schedule(2000, [this] {
+            QString r;
+            plug(r);
+            std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(r));
+        });
+        return true;
+    case SimCommand::Kind::Quit: report = "bye"; return false;
+    case SimCommand::Kind::Unknown: break;
+    }
+    report = "unknown command \"" + line.trimmed() + "\"; help lists them";
+    return true;
+}

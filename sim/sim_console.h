@@ -1,0 +1,43 @@
+#pragma once
+// Faults tried by hand: instrument-sim reads one command a line from its standard input and makes the
+// served instrument misbehave, hang up or come back.
+#include <QString>
+
+class InstrumentSim;
+class PtyServer;
+
+struct SimCommand {
+    enum class Kind {
+        Help,
+        Silent,   // stops answering, as a cut cable does, until "talk"
+        Talk,     // answers again
+        Garbage,  // line noise instead of the next answer
+        Split,    // the next answer stops half-way for a second
+        Merge,    // the next answer comes together with the one after it
+        Wrong,    // the next answer is the answer to another request
+        Hangup,   // the device goes away: the terminal closes and its fixed path is removed
+        Plug,     // the device comes back on a new terminal behind the same fixed path
+        Replug,   // hang-up, then back two seconds later
+        Quit,
+        Unknown,
+    };
+    Kind kind = Kind::Unknown;
+};
+
+SimCommand ParseSimCommand(const QString& line);
+// One line per command, for "help".
+QString SimCommandHelp();
+
+// Carries out the commands on a served simulator; what it did goes to `report` (stderr in the program).
+class SimConsole {
+public:
+    SimConsole(InstrumentSim& sim, PtyServer& server);
+    // Carries out one line; false when it asks to quit.
+    bool execute(const QString& line, QString& report);
+
+private:
+    bool plug(QString& report);
+
+    InstrumentSim& sim_;
+    PtyServer& server_;
+};
