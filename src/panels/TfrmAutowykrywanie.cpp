@@ -8,7 +8,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-TfrmAutowykrywanie::TfrmAutowykrywanie(QWidget* parent) : Form("frmAutowykrywanie", parent)
+TfrmAutowykrywanie::TfrmAutowykrywanie(const FormTexts& texts, QWidget* parent)
+    : Form("frmAutowykrywanie", texts, parent)
 {
     // A single border, and above the other windows while a detection may need the user.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);

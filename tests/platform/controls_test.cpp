@@ -97,13 +97,16 @@ TEST(ScriptedUiTest, AModalFormClosedFromInsideGivesItsOwnResult)
     SchedulerScope s(sched);
     ScriptedUi ui;
     UiScope u(ui);
-    Form f("frmTest");
+    struct NoTexts : FormTexts {
+        void TranslateForm(QWidget&) const override {}
+    } texts;
+    Form f("frmTest", texts);
     int shows = 0;
     struct Counting : Form {
         int* n;
-        Counting(int* c) : Form("frmCounting"), n(c) {}
+        Counting(int* c, const FormTexts& t) : Form("frmCounting", t), n(c) {}
         void FormShow() override { ++*n; }
-    } counting(&shows);
+    } counting(&shows, texts);
     ui.answer(mrCancel, [](const ScriptedUi::Call&, Form* form) { form->setModalResult(mrOk); });
     EXPECT_EQ(f.ShowModal(), mrOk);
     EXPECT_FALSE(f.isVisible());
