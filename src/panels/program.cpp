@@ -70,6 +70,7 @@ void SetApplicationTitle(const QString& title)
 
 void Program::CreateForms()
 {
+    SetApplicationTitle("TEVRALUX");
     auto& o = *owned_;
     o.main = std::make_unique<TfrmMain>(*this);
     frmMain = o.main.get();
@@ -114,7 +115,6 @@ void Program::Quit()
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetApplicationTitle("TEVRALUX");
     app.setProperty("HelpFile", "english.HLP"); // the application-wide help file name
     QtScheduler scheduler;
     SchedulerScope sched(scheduler);
