@@ -42,12 +42,6 @@ void TfrmAutowykrywanie::FormShow()
     timFormShow.setEnabled(true);
 }
 
-void TfrmAutowykrywanie::Translate()
-{
-    if (main_)
-        ::TranslateWindow(*this, *main_);
-}
-
 void TfrmAutowykrywanie::FormKeyPress(QChar& key)
 {
     if (key == QChar(27))

@@ -20,7 +20,6 @@ public:
     void attach(TfrmMain& main);
 
     void FormShow() override;
-    void Translate() override;
     void SpeedButton1Click() { Cancel(); }
     void FormKeyPress(QChar& key);
 

@@ -84,10 +84,8 @@ public:
     void Tematypomocy1Click();
     // The newest snapshot file of the serial number in the service panel; empty when none.
     QString NewestSnapshotFile();
-    // Filled by later areas: load the snapshot, read the panel's data, read the error register.
-    void btn_u_zClick();
+    // The read sequence of the visible parameter panel (TfrmMain_actions.cpp).
     void btn_u_odczClick();
-    void btn_us2_odczrejblClick();
 
     // ---- the link's view of the window: watchdog, polling and port (TfrmMain_port.cpp)
     void LinkLost() override;
@@ -115,14 +113,18 @@ public:
     bool NothingLive() const;
     // The unsaved-curve question about a curve, its guard up while it is on screen; returns the answer.
     int AskSaveCurve(Curve c, const QString& text, Buttons buttons);
+
+    // ---- the thermometer's settings read, sent by its identification (TfrmMain_actions.cpp)
+    void th_btn_odczytClick();
+
+    // ---- calls into the areas to come (TfrmMain_areas.cpp); each exists by name and does nothing yet.
     // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
     // true when it was saved.
     bool SaveChartData(int ChartKind);
-
-    // ---- the reply dispatcher
-    void th_btn_odczytClick();
-
-    // ---- calls into areas that fill in later; each exists by name now.
+    // Loads the snapshot file into the parameter panels.
+    void btn_u_zClick();
+    // Reads the error register.
+    void btn_us2_odczrejblClick();
     void SetBlockEditMode(QGroupBox* box, bool on);
 
     // ---- values owned by start-up
