@@ -49,14 +49,11 @@ Program::~Program()
 }
 
 namespace {
-// Creates a dialog with the main window's language as its text source and translates it.
+// Creates a dialog with the main window's language as its text source, and translates it.
 template <typename T, typename... Args>
 T* create(std::unique_ptr<T>& slot, TfrmMain& main, Args&&... args)
 {
-    if constexpr (std::is_constructible_v<T, LanguageHost&, Args...>)
-        slot = std::make_unique<T>(static_cast<LanguageHost&>(main), std::forward<Args>(args)...);
-    else
-        slot = std::make_unique<T>(static_cast<const FormTexts&>(main), std::forward<Args>(args)...);
+    slot = std::make_unique<T>(static_cast<LanguageHost&>(main), std::forward<Args>(args)...);
     slot->Translate();
     return slot.get();
 }
