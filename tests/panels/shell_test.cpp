@@ -156,8 +156,20 @@ TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
     EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
     ASSERT_NE(m().windowHandle(), nullptr);
     EXPECT_EQ(m().windowHandle()->title(), "TEVRALUX RK/ RK5/ RLK ");
-    TfrmPass& pass = *h.program->frmPass;
-    EXPECT_EQ(pass.windowTitle(), m().GetText("frmSerwis", "naglowek"));
+    // Every dialog with a caption row has it from its creation on, with no step of its own.
+    int captioned = 0;
+    for (const TranslationRow& row : TranslationTable()) {
+        if (row.window == "frmMain" || !row.control.isEmpty())
+            continue;
+        const QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Form*>(w) && w->objectName() == row.window)
+                dialog = w;
+        ASSERT_NE(dialog, nullptr) << row.window.toStdString();
+        EXPECT_EQ(dialog->windowTitle(), m().GetText(row.section, row.key)) << row.window.toStdString();
+        ++captioned;
+    }
+    EXPECT_GE(captioned, 7);
 }
 
 TEST_F(ShellTest, TheServiceLoginWorksFromAnyPanel)
