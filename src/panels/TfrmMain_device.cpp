@@ -75,7 +75,7 @@ void TfrmMain::ServiceLogin()
             s.ServiceLevelFull = true;
             SerialPort* port = link_.port;
             if (port && !port->isOpen() && !port->open())
-                UiServices::current().showMessage(::GetText(*this, keys::kom20) + port->name());
+                UiServices::current().showMessage(GetText(keys::kom20) + port->name());
             return;
         }
     }
@@ -113,7 +113,7 @@ int TfrmMain::AskSaveCurve(Curve c, const QString& text, Buttons buttons)
 {
     bool& open = session_.curve(c).QuestionOpen;
     open = true;
-    const int r = UiServices::current().messageBox(text, ::GetText(*this, keys::kom02), buttons, MsgIcon::Question);
+    const int r = UiServices::current().messageBox(text, GetText(keys::kom02), buttons, MsgIcon::Question);
     open = false;
     return r;
 }
@@ -148,18 +148,18 @@ void TfrmMain::SetFamilyCaptions(Family f)
 {
     // One block has no block names: its boxes stay blank.
     const bool two = f == Family::R7;
-    grbSpLewy->setTitle(two ? ::GetText(*this, keys::CheckBlock1Caption) : QString());
-    grbKaLewy->setTitle(two ? ::GetText(*this, keys::CalibrationBlock1Caption) : QString());
-    grb_v_b1->setTitle(two ? ::GetText(*this, keys::Block1Caption) : QString());
+    grbSpLewy->setTitle(two ? GetText(keys::CheckBlock1Caption) : QString());
+    grbKaLewy->setTitle(two ? GetText(keys::CalibrationBlock1Caption) : QString());
+    grb_v_b1->setTitle(two ? GetText(keys::Block1Caption) : QString());
 }
 
 QString TfrmMain::SaveQuestionText(Curve c, bool firstFamilyCurrent)
 {
-    const QString kom14 = ::GetText(*this, keys::kom14);
+    const QString kom14 = GetText(keys::kom14);
     switch (c) {
     case Curve::Th: break;
-    case Curve::B1: return firstFamilyCurrent ? kom14 : ::GetText(*this, keys::Block1Caption) + ": " + kom14;
-    case Curve::B2: return ::GetText(*this, keys::Block2Caption) + ": " + kom14;
+    case Curve::B1: return firstFamilyCurrent ? kom14 : GetText(keys::Block1Caption) + ": " + kom14;
+    case Curve::B2: return GetText(keys::Block2Caption) + ": " + kom14;
     }
     return kom14;
 }

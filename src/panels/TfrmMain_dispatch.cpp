@@ -151,7 +151,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     TfrmPasek& pasek = *program_.frmPasek;
     if (!pasek.isVisible()) {
         pasek.prg_postep->setMaximum(0);
-        pasek.labKomunikat->setText(::GetText(*this, keys::ProgressWriting));
+        pasek.labKomunikat->setText(GetText(keys::ProgressWriting));
         pasek.show();
     }
     FormResize();
@@ -170,7 +170,7 @@ void TfrmMain::ApplyNotDone()
         l.memBufor_odczytu.clear();
         l.memBufor_odczytuP.clear();
         UiServices::current().setBusyCursor(false);
-        UiServices::current().showMessage(::GetText(*this, keys::kom03));
+        UiServices::current().showMessage(GetText(keys::kom03));
         TfrmPasek& pasek = *program_.frmPasek;
         if (pasek.isVisible())
             pasek.CloseWithResult(mrCancel); // also ends a modal display of it

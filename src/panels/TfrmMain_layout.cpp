@@ -101,7 +101,7 @@ void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
         setBold(b, b == button);
     for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
         b->setEnabled(true);
-    spb_raport->setText(::GetText(*this, own == pan_v_ustawienia ? keys::ActionSend : keys::ActionReport));
+    spb_raport->setText(GetText(own == pan_v_ustawienia ? keys::ActionSend : keys::ActionReport));
     spb_raport->show();
     spb_laduj_raport->setVisible(own != pan_v_ustawienia);
 }
@@ -125,7 +125,7 @@ void TfrmMain::btn_b1_serwis_Click()
     pan_v_serwis->show();
     btn_u_odczClick();
     btn_us2_odczrejblClick();
-    spb_raport->setText(::GetText(*this, keys::ActionReport));
+    spb_raport->setText(GetText(keys::ActionReport));
     spb_raport->show();
     spb_laduj_raport->hide();
 }

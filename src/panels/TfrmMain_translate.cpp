@@ -42,20 +42,20 @@ void TfrmMain::Translate()
         }
 
         if (QObject* mem_u = findChild<QObject*>("mem_u")) {
-            SetMemoLine(mem_u, 0, ::GetText(*this, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
+            SetMemoLine(mem_u, 0, GetText(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
             SetMemoLine(mem_u, 1,
-                        ::GetText(*this, keys::SettingsMemoVersion) + " "
+                        GetText(keys::SettingsMemoVersion) + " "
                             + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
         }
 
         if (!isDeviceName(stb_status->panelText(1)))
-            stb_status->setPanelText(1, ::GetText(*this, keys::kom24));
+            stb_status->setPanelText(1, GetText(keys::kom24));
 
         if (session_.ErrorRegisterEmpty)
             for (const char* name : {"mem_b2_us_err", "mem_b1_bledy"})
                 if (QObject* memo = findChild<QObject*>(name)) {
                     SetMemoLine(memo, -1, QString());
-                    SetMemoLine(memo, 0, ::GetText(*this, keys::kom27));
+                    SetMemoLine(memo, 0, GetText(keys::kom27));
                 }
 
         RestoreInstrumentCaptions();
@@ -72,7 +72,7 @@ void TfrmMain::RestoreInstrumentCaptions()
         SetFamilyCaptions(*f);
     // The action button reads "Send" on the settings panel, whatever the table's row says.
     if (!pan_v_ustawienia->isHidden() && !pan_v_parametry->isHidden())
-        spb_raport->setText(::GetText(*this, keys::ActionSend));
+        spb_raport->setText(GetText(keys::ActionSend));
     setWindowTitle(session_.DeviceCaption);
 }
 
