@@ -107,9 +107,9 @@ const std::set<QString> kControlsNotBuiltYet = {
     "th_chb_edycja", "th_gb_kalibracja", "th_lab_dk", "th_lab_a", "th_lab_b", "th_btn_fabryczne", "th_lab_w",
     "th_lab_t", "th_btn_przelicz", "th_btn_wyczysc", "th_btn_zapisz", "th_btn_do", "th_btn_odczyt", "th_btn_z",
     "th_spb_raport",
-    // open/delete dialog, report wizard
-    "livPliki", "btnWiecej", "btnSkasuj", "btnAnuluj@frmOtworz", "btnOtworz", "lab_nazwa", "lab_uwagi",
-    "btnRaport",
+    // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)
+    "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
+    "frmKreatorRaportu/lab_nazwa", "frmKreatorRaportu/lab_uwagi", "frmKreatorRaportu/btnRaport",
 };
 
 TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
@@ -123,9 +123,7 @@ TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
         ASSERT_TRUE(windows.count(row.window)) << row.window.toStdString();
         if (row.control.isEmpty() || windows[row.window]->findChild<QObject*>(row.control))
             continue;
-        // A name that other windows use too is told apart by its window.
-        const bool common = row.control == "btnAnuluj";
-        missing.insert(common ? row.control + "@" + row.window : row.control);
+        missing.insert(row.window == "frmMain" ? row.control : row.window + "/" + row.control);
     }
     for (const QString& name : missing)
         EXPECT_TRUE(kControlsNotBuiltYet.count(name)) << name.toStdString() << " is named by a row but never built";
