@@ -223,6 +223,11 @@ void TranslateWindow(QWidget& window, const QString& windowName, const TextSourc
             apply(window, row, texts);
 }
 
+TextKey Message(int number)
+{
+    return {QStringLiteral("komunikaty"), QStringLiteral("kom%1").arg(number, 2, 10, QChar('0'))};
+}
+
 const std::vector<TextKey>& RunTimeTextKeys()
 {
 #define TEVRALUX_LIST_KEY(name, section, key) keys::name,

@@ -105,6 +105,8 @@ void TranslateWindow(QWidget& window, const QString& windowName, const TextSourc
 
 // The keys of TEVRALUX_RUN_TIME_TEXT_KEYS, in that order.
 const std::vector<TextKey>& RunTimeTextKeys();
+// The message key kom01 .. kom33 of "komunikaty" by its number: the same key as keys::kom01 .. keys::kom33.
+TextKey Message(int number);
 inline QString GetText(const TextSource& texts, const TextKey& k) { return texts.GetText(k.section, k.key); }
 
 // Every key the program reads from a language file: the table's and the run-time ones, each once.
