@@ -159,7 +159,7 @@ TEST(RunTimeTextKeys, EveryMessageNumberIsANamedKeyAndNoKeyIsListedTwice)
 {
     const auto& listed = RunTimeTextKeys();
     for (int n = 1; n <= 33; ++n)
-        EXPECT_NE(std::find(listed.begin(), listed.end(), Message(n)), keys.end()) << n;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Message(n)), listed.end()) << n;
     EXPECT_EQ(Message(14), keys::kom14);
     for (size_t i = 0; i < listed.size(); ++i)
         for (size_t j = i + 1; j < listed.size(); ++j)
