@@ -10,7 +10,6 @@
 #include "platform/timer.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMainWindow>

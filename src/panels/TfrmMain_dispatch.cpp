@@ -3,7 +3,6 @@
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPasek.h"
 #include "panels/program.h"
-#include "platform/formats.h"
 #include "platform/ui.h"
 
 #include <algorithm>
