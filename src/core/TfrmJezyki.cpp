@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-TfrmJezyki::TfrmJezyki(LanguageHost& host, QWidget* parent) : Form("frmJezyki", parent), host_(host)
+TfrmJezyki::TfrmJezyki(LanguageHost& host, QWidget* parent) : Form("frmJezyki", host, parent), host_(host)
 {
     setFixedSize(250, 300);
     Label1 = makeControl<QLabel>(this, "Label1", 12, 8, 226, 20);
@@ -18,12 +18,7 @@ TfrmJezyki::TfrmJezyki(LanguageHost& host, QWidget* parent) : Form("frmJezyki", 
     FileListBox1->hide();
     connect(potwierdz, &QPushButton::clicked, this, [this] { potwierdzClick(); });
     connect(lista_jezykow, &QListWidget::itemDoubleClicked, this, [this] { lista_jezykowDblClick(); });
-    FormCreate();
 }
-
-void TfrmJezyki::FormCreate() { Translate(); }
-
-void TfrmJezyki::Translate() { TranslateWindow(*this, host_); }
 
 void TfrmJezyki::FormShow()
 {

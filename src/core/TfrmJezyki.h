@@ -11,9 +11,7 @@ class TfrmJezyki : public Form {
 public:
     explicit TfrmJezyki(LanguageHost& host, QWidget* parent = nullptr);
 
-    void FormCreate();
     void FormShow() override;
-    void Translate() override;
     void potwierdzClick();
     void lista_jezykowDblClick() { potwierdzClick(); }
     // Escape on the confirm button closes with Cancel; other keys do nothing.

@@ -25,7 +25,7 @@ QStringList comboItems(const QComboBox* box)
 }
 } // namespace
 
-TfrmKonfiguracja::TfrmKonfiguracja(LanguageHost& host, QWidget* parent) : Form("frmKonfiguracja", parent), host_(host)
+TfrmKonfiguracja::TfrmKonfiguracja(LanguageHost& host, QWidget* parent) : Form("frmKonfiguracja", host, parent), host_(host)
 {
     setFixedSize(420, 320);
     PageControl1 = makeControl<QTabWidget>(this, "PageControl1", 8, 8, 404, 264);
@@ -82,11 +82,8 @@ TfrmKonfiguracja::TfrmKonfiguracja(LanguageHost& host, QWidget* parent) : Form("
 QString TfrmKonfiguracja::UserDataFileName() const { return host_.appDir() + "user.dat"; }
 QString TfrmKonfiguracja::UserListFileName() const { return host_.appDir() + "user.lst"; }
 
-void TfrmKonfiguracja::Translate() { TranslateWindow(*this, host_); }
-
 void TfrmKonfiguracja::FormCreate()
 {
-    Translate();
     // A missing or unreadable file leaves the contact lines empty.
     if (const auto lines = text::readLines(UserDataFileName()))
         memDane->setPlainText(lines->join('\n'));

@@ -19,7 +19,6 @@ public:
     void FormCreate();
     // Each showing, and once at start without showing: the user list and the chosen user.
     void FormShow() override;
-    void Translate() override;
     // Only Enter acts: a new name is added to the list, saved and chosen; a list that cannot be saved
     // leaves the name out and unchosen.
     void ccbUzytkownikKeyPress(QChar& key);

@@ -12,6 +12,8 @@
 
 TextSource::~TextSource() = default;
 
+void TextSource::TranslateForm(QWidget& form) const { TranslateWindow(form, *this); }
+
 QString GetText(const QString& appDir, const QString& languageName, const QString& section, const QString& key)
 {
     QStringList values{QString()};
@@ -228,20 +230,10 @@ TextKey Message(int number)
 
 const std::vector<TextKey>& RunTimeTextKeys()
 {
-    static const std::vector<TextKey> keys = [] {
-        std::vector<TextKey> k;
-        for (int i = 1; i <= 36; ++i)
-            k.push_back(Message(i));
-        k.push_back({"panPostep", "zapis"});
-        k.push_back({"panPostep", "odczyt"});
-        // The two lines of the settings panel's factory-data memo, built with their values.
-        k.push_back({"panDraloUstawienia", "memLinia1"});
-        k.push_back({"panDraloUstawienia", "memLinia2"});
-        // The action button's caption on the settings panel.
-        k.push_back({"panDraloParametry", "btnZapisz"});
-        return k;
-    }();
-    return keys;
+#define TEVRALUX_LIST_KEY(name, section, key) keys::name,
+    static const std::vector<TextKey> list = {TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_LIST_KEY)};
+#undef TEVRALUX_LIST_KEY
+    return list;
 }
 
 std::vector<TextKey> ProgramTextKeys()

@@ -8,6 +8,7 @@
 // Most captions are set through one table of rows (window, section, key, control, what to set). A window's
 // Translate applies its rows with TranslateWindow and then sets what depends on its state. A control that does
 // not exist (yet) is skipped, so a panel built later picks its texts up at the next translation.
+#include "platform/form.h"
 #include <QString>
 #include <vector>
 
@@ -20,11 +21,12 @@ QString GetText(const QString& appDir, const QString& languageName, const QStrin
 
 inline const QString MissingText = QStringLiteral("(?\?\?)"); // three question marks in brackets
 
-// Where texts come from: the language in use now.
-class TextSource {
+// Where texts come from: the language in use now. A form translated from it applies its rows of the table.
+class TextSource : public FormTexts {
 public:
-    virtual ~TextSource();
+    ~TextSource() override;
     virtual QString GetText(const QString& section, const QString& key) const = 0;
+    void TranslateForm(QWidget& form) const override;
 };
 
 // What the dialogs need of the program's language; the main window provides it.
@@ -42,6 +44,42 @@ struct TextKey {
     QString key;
     bool operator==(const TextKey&) const = default;
 };
+
+// Keys the program reads at run time rather than through the table: every message and question, the progress
+// texts, and captions it builds or switches while it runs. Name, section, key; RunTimeTextKeys() lists exactly
+// these, so the language files are checked against what the code asks for.
+#define TEVRALUX_RUN_TIME_TEXT_KEYS(X)                                                                       \
+    X(kom01, "komunikaty", "kom01") X(kom02, "komunikaty", "kom02") X(kom03, "komunikaty", "kom03")           \
+    X(kom04, "komunikaty", "kom04") X(kom05, "komunikaty", "kom05") X(kom06, "komunikaty", "kom06")           \
+    X(kom07, "komunikaty", "kom07") X(kom08, "komunikaty", "kom08") X(kom09, "komunikaty", "kom09")           \
+    X(kom10, "komunikaty", "kom10") X(kom11, "komunikaty", "kom11") X(kom12, "komunikaty", "kom12")           \
+    X(kom13, "komunikaty", "kom13") X(kom14, "komunikaty", "kom14") X(kom15, "komunikaty", "kom15")           \
+    X(kom16, "komunikaty", "kom16") X(kom17, "komunikaty", "kom17") X(kom18, "komunikaty", "kom18")           \
+    X(kom19, "komunikaty", "kom19") X(kom20, "komunikaty", "kom20") X(kom21, "komunikaty", "kom21")           \
+    X(kom22, "komunikaty", "kom22") X(kom23, "komunikaty", "kom23") X(kom24, "komunikaty", "kom24")           \
+    X(kom25, "komunikaty", "kom25") X(kom26, "komunikaty", "kom26") X(kom27, "komunikaty", "kom27")           \
+    X(kom28, "komunikaty", "kom28") X(kom29, "komunikaty", "kom29") X(kom30, "komunikaty", "kom30")           \
+    X(kom31, "komunikaty", "kom31") X(kom32, "komunikaty", "kom32") X(kom33, "komunikaty", "kom33")           \
+    /* progress window: writing, reading */                                                                  \
+    X(ProgressWriting, "panPostep", "zapis") X(ProgressReading, "panPostep", "odczyt")                       \
+    /* the two lines of the settings panel's factory-data memo, built with their values */                   \
+    X(SettingsMemoSerial, "panDraloUstawienia", "memLinia1")                                                  \
+    X(SettingsMemoVersion, "panDraloUstawienia", "memLinia2")                                                 \
+    /* the parameter panels' action button: report on the check and calibration panels, send on settings */  \
+    X(ActionReport, "panDraloParametry", "btnRaport") X(ActionSend, "panDraloParametry", "btnZapisz")          \
+    /* captions of the second family, set by the instrument choice and the identification */                 \
+    X(Block1Caption, "panDraloProces", "grbBlok1") X(Block2Caption, "panDraloProces", "grbBlok2")              \
+    X(CheckBlock1Caption, "panDraloSprawdzenie", "grbPanel1")                                                 \
+    X(CalibrationBlock1Caption, "panDraloKalibracja", "grbPanel1")                                           \
+    /* the link's own messages: a write the thermometer refused, queued writes dropped, ports not allowed */  \
+    X(WriteRefused, "komunikaty", "kom34") X(WritesCutShort, "komunikaty", "kom35")                          \
+    X(NoPermission, "komunikaty", "kom36")
+
+namespace keys {
+#define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};
+TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_DECLARE_KEY)
+#undef TEVRALUX_DECLARE_KEY
+} // namespace keys
 
 // What a row of the translation table sets.
 enum class TextTarget {
@@ -68,10 +106,9 @@ void TranslateWindow(QWidget& window, const TextSource& texts);
 // Applies the rows of windowName to window (for a window whose rows are kept under another name).
 void TranslateWindow(QWidget& window, const QString& windowName, const TextSource& texts);
 
-// Keys read at run time rather than through the table: all messages ("komunikaty" kom01 .. kom33), the
-// progress texts, and captions that the program builds or switches while it runs.
+// The keys of TEVRALUX_RUN_TIME_TEXT_KEYS, in that order.
 const std::vector<TextKey>& RunTimeTextKeys();
-// The message key kom01 .. kom33 of "komunikaty".
+// The message key kom01 .. kom33 of "komunikaty" by its number: the same key as keys::kom01 .. keys::kom33.
 TextKey Message(int number);
 inline QString GetText(const TextSource& texts, const TextKey& k) { return texts.GetText(k.section, k.key); }
 

@@ -1,6 +1,6 @@
 #include "files/TfrmOtworz.h"
 
-TfrmOtworz::TfrmOtworz(QWidget* parent) : Form("frmOtworz", parent)
+TfrmOtworz::TfrmOtworz(const FormTexts& texts, QWidget* parent) : Form("frmOtworz", texts, parent)
 {
     setWindowTitle("");
     resize(400, 350);

@@ -5,6 +5,6 @@
 class TfrmOtworz : public Form {
     Q_OBJECT
 public:
-    explicit TfrmOtworz(QWidget* parent = nullptr);
+    explicit TfrmOtworz(const FormTexts& texts, QWidget* parent = nullptr);
 
 };

@@ -149,7 +149,7 @@ void Detection::tmrPostepTimer()
     tmrSzukaj.setEnabled(false);
     UiServices& ui = UiServices::current();
     ui.showMessage(detection::GiveUpNotice(Text("komunikaty", "kom25"), Text("komunikaty", "kom26"),
-                                           Text("komunikaty", Keys::NoPermission), deniedPorts));
+                                           Text(keys::NoPermission.section, keys::NoPermission.key), deniedPorts));
     const int answer =
         ui.messageBox(Text("komunikaty", "kom01"), Text("komunikaty", "kom02"), Buttons::YesNo, MsgIcon::Question);
     // The last port is still polled while the boxes are open; a hit found meanwhile stands.

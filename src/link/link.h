@@ -1,6 +1,7 @@
 #pragma once
 // The serial link's state and timers. It belongs to the link, not to widgets: the window reads it
 // and the link talks back to the window through LinkWindow.
+#include "core/language.h"
 #include "platform/serial.h"
 #include "platform/timer.h"
 #include <QByteArray>
@@ -64,13 +65,6 @@ public:
     // window. The link itself has already started the watchdog, set TypeTh for "th" and emptied the buffer.
     virtual void DetectionHit() = 0;
 };
-
-// Texts of the language file the link asks for by itself.
-namespace Keys {
-inline const QString WriteRefused = QStringLiteral("kom34");   // the thermometer refused a write
-inline const QString WritesCutShort = QStringLiteral("kom35"); // queued writes dropped by the watchdog
-inline const QString NoPermission = QStringLiteral("kom36");   // ports the user may not open
-} // namespace Keys
 
 class Link {
 public:

@@ -339,7 +339,7 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         if (window)
             window->ReplyRecognised();
         if (o.writeRefused)
-            showMessage(Text("komunikaty", Keys::WriteRefused));
+            showMessage(Text(keys::WriteRefused.section, keys::WriteRefused.key));
     } catch (...) {
         return o.recognised();
     }

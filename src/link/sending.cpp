@@ -113,7 +113,7 @@ QString Link::PortOpenMessage() const
     if (!port->errorText().isEmpty())
         text += " (" + port->errorText() + ")";
     if (port->openError() == OpenError::PermissionDenied)
-        text += "\r\n" + Text("komunikaty", Keys::NoPermission) + " " + port->name();
+        text += "\r\n" + Text(keys::NoPermission.section, keys::NoPermission.key) + " " + port->name();
     return text;
 }
 

@@ -71,7 +71,7 @@ void Link::tim_TimeOutTimer()
     if (RequestIdentification() || portLost)
         tim_TimeOut.setEnabled(true);
     if (writesLost && typeKnown())
-        showMessage(Text("komunikaty", Keys::WritesCutShort));
+        showMessage(Text(keys::WritesCutShort.section, keys::WritesCutShort.key));
 }
 
 void Link::tim_OdczytTemperaturyTimer()

@@ -8,7 +8,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-TfrmAutowykrywanie::TfrmAutowykrywanie(QWidget* parent) : Form("frmAutowykrywanie", parent)
+TfrmAutowykrywanie::TfrmAutowykrywanie(const FormTexts& texts, QWidget* parent)
+    : Form("frmAutowykrywanie", texts, parent)
 {
     // A single border, and above the other windows while a detection may need the user.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
@@ -39,12 +40,6 @@ void TfrmAutowykrywanie::FormShow()
     if (main_)
         move(detection::CentredOver(main_->frameGeometry(), frameGeometry().size()));
     timFormShow.setEnabled(true);
-}
-
-void TfrmAutowykrywanie::Translate()
-{
-    if (main_)
-        ::TranslateWindow(*this, *main_);
 }
 
 void TfrmAutowykrywanie::FormKeyPress(QChar& key)

@@ -14,13 +14,12 @@ class TfrmMain;
 class TfrmAutowykrywanie : public Form, public Detection {
     Q_OBJECT
 public:
-    explicit TfrmAutowykrywanie(QWidget* parent = nullptr);
+    explicit TfrmAutowykrywanie(const FormTexts& texts, QWidget* parent = nullptr);
 
     // Placed over the main window, translated with its language; takes the link's port traffic.
     void attach(TfrmMain& main);
 
     void FormShow() override;
-    void Translate() override;
     void SpeedButton1Click() { Cancel(); }
     void FormKeyPress(QChar& key);
 

@@ -1,14 +1,15 @@
 #pragma once
-// The main window. One class with many handlers, split by area over several files;
-// each area's file owns the state that area defines.
-#include "core/install_settings.h"
+// The main window: the shell that owns the areas. It holds the panel tree, the menus, the status bar, the
+// layout rule, the instrument choice, the service login and the reply dispatcher's frame; the state the areas
+// share is the Session, and each area registers the reply codes it applies with the dispatcher.
 #include "core/language.h"
 #include "link/link.h"
+#include "panels/dispatcher.h"
+#include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +22,9 @@
 
 class Program;
 
+// Unticks a radio button even when it is the checked one of its exclusive group.
+void UntickRadio(QRadioButton* b);
+
 class TfrmMain : public QMainWindow, public LinkWindow, public LanguageHost {
     Q_OBJECT
 public:
@@ -29,6 +33,8 @@ public:
 
     Program& program() { return program_; }
     Link& link() { return link_; }
+    Session& session() { return session_; }
+    ReplyDispatcher& dispatcher() { return dispatcher_; }
 
     // ---- life of the program
     void FormCreate();
@@ -44,6 +50,7 @@ public:
     void Translate();
     // The text of a key of the language in use, read anew from the language file.
     QString GetText(const QString& section, const QString& key) const override;
+    QString GetText(const TextKey& k) const { return GetText(k.section, k.key); }
     QString appDir() const override { return AppDir; }
     QString languageName() const override { return LanguageName; }
     void setLanguageName(const QString& name) override { LanguageName = name; }
@@ -51,9 +58,6 @@ public:
     void Jzyk1Click();
     void Informacjeoprogramie1Click();
     void mei_PytacClick();
-    // Block instrument state the translation shows again (written by the reply dispatcher).
-    QString InstrumentSerial, FirmwareVersion;
-    bool ErrorRegisterEmpty = false;
 
     // ---- the link's view of the window: sending, queues, receive path, parser (TfrmMain_link.cpp)
     QString Text(const QString& section, const QString& key) override;
@@ -81,11 +85,8 @@ public:
     void Tematypomocy1Click();
     // The newest snapshot file of the serial number in the service panel; empty when none.
     QString NewestSnapshotFile();
-    QString SnapshotFileName;
-    // Filled by later areas: load the snapshot, read the panel's data, read the error register.
-    void btn_u_zClick();
+    // The read sequence of the visible parameter panel (TfrmMain_actions.cpp).
     void btn_u_odczClick();
-    void btn_us2_odczrejblClick();
 
     // ---- the link's view of the window: watchdog, polling and port (TfrmMain_port.cpp)
     void LinkLost() override;
@@ -100,10 +101,6 @@ public:
     static QPixmap PortPicture(bool open);
 
     // ---- instrument choice, status bar and service login
-    enum class Family { Th, Rk, R7 };
-    // The instrument's name in status panel 1 and the window caption of a family.
-    static QString DeviceName(Family f);
-    static QString DeviceCaptionOf(Family f) { return "TEVRALUX " + DeviceName(f); }
     void stb_statusMouseDown(int X);
     void mei_thermoClick();
     void mei_draloClick();
@@ -115,16 +112,20 @@ public:
     void Button1Click();
     // True while no instrument is live (the chosen type's Off-Line boxes ticked, or no type).
     bool NothingLive() const;
-    // The unsaved-curve question; returns the answer (Cancel counts as No for the callers that say so).
-    int AskSaveCurve(bool& questionOpen, const QString& text);
+    // The unsaved-curve question about a curve, its guard up while it is on screen; returns the answer.
+    int AskSaveCurve(Curve c, const QString& text, Buttons buttons);
+
+    // ---- the thermometer's settings read, sent by its identification (TfrmMain_actions.cpp)
+    void th_btn_odczytClick();
+
+    // ---- calls into the areas to come (TfrmMain_areas.cpp); each exists by name and does nothing yet.
     // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
     // true when it was saved.
     bool SaveChartData(int ChartKind);
-
-    // ---- the reply dispatcher
-    void th_btn_odczytClick();
-
-    // ---- calls into areas that fill in later; each exists by name now.
+    // Loads the snapshot file into the parameter panels.
+    void btn_u_zClick();
+    // Reads the error register.
+    void btn_us2_odczrejblClick();
     void SetBlockEditMode(QGroupBox* box, bool on);
 
     // ---- values owned by start-up
@@ -132,48 +133,6 @@ public:
     QString LanguageName;
     bool ServiceLogging = false;
     QString HelpFile;
-
-    // ---- service level
-    bool ServiceLevelLimited = false;
-    bool ServiceLevelFull = false;
-    InstallSettings install;
-    QString ThermoAccessCode;
-    bool ThermoProductionReport = false;
-    QString DeviceCaption = "TEVRALUX";
-
-    // ---- off-line switches and unsaved curves
-    bool SaveQuestionOpenB1 = false, SaveQuestionOpenB2 = false, SaveQuestionOpenTh = false;
-    bool OfflineTh = false, OfflineB1 = false, OfflineB2 = false;
-    bool UnsavedCurveTh = false, UnsavedCurveB1 = false, UnsavedCurveB2 = false;
-    bool UnsavedThermoSettings = false;
-    QDateTime UnsavedSinceTh, UnsavedSinceB1, UnsavedSinceB2;
-    bool CurveSaveDialogOpen = false;
-
-    // ---- user settings table: 16 rows of temperature and time
-    std::array<std::array<QString, 2>, 16> TT{};
-    bool AcceptBuzzerReply = true;
-
-    // ---- charts
-    std::array<int, 6> ViewModes{}; // X and Y mode of block 1, block 2 and the thermometer chart
-    double ToleranceLowB1 = -1, ToleranceHighB1 = -1, StartMarkB1 = -1, EndMarkB1 = -1;
-    double ToleranceLowB2 = -1, ToleranceHighB2 = -1, StartMarkB2 = -1, EndMarkB2 = -1;
-    double StartMarkTh = -1, EndMarkTh = -1;
-    std::array<double, 2> MarkSlot1Th{-1, -1}, MarkSlot2Th{-1, -1}, MarkedRangeTh{-1, -1};
-    QTime CurveStartB1, CurveStartB2, CurveStartTh, CurveEndTh, SampleClockB1, SampleClockB2;
-    int PlannedSamplesB1 = -1, PlannedSamplesB2 = -1;
-    bool ProcessClockPendingB1 = true, ProcessClockPendingB2 = true;
-    bool MarkedRangeOpenTh = false;
-    // Thermometer chart axes: bottom range, left range, bottom step.
-    double thBottomMin = 0, thBottomMax = 720, thLeftMin = -50, thLeftMax = 200;
-    QTime thBottomStep{0, 0, 5};
-
-    // ---- point-list scan flags
-    bool TestValueSeenB1 = false, TestDateSeenB1 = false, TestValueSeenB2 = false, TestDateSeenB2 = false;
-    bool UserCalValueSeenB1 = false, UserCalDateSeenB1 = false, UserCalValueSeenB2 = false, UserCalDateSeenB2 = false;
-
-    // ---- front panels
-    int BlockStateB1 = 0, BlockStateB2 = 0;
-    QString LastTempB1, LastTimeB1, LastTempB2, LastTimeB2;
 
     // ---- timers of the window
     Timer timShow{"timShow", 200};
@@ -232,16 +191,25 @@ private:
     void ServiceLogin();
     void ApplyIdentification(const QString& word);
     void ApplyNotDone();
-    void ApplyGroupCase(const QString& ReplyCode, const QString& Text, bool LastLine);
+    void registerReplies();
     // Asks before a curve with unsaved data is dropped; false when that question is already on screen.
-    bool AskBeforeDroppingCurve(bool& unsaved, bool& questionOpen, QDateTime& since, const QString& text, int kind);
+    bool AskBeforeDroppingCurve(Curve c, const QString& text, int kind);
     std::vector<QWidget*> block2ServiceFields() const;
     void showServiceView(bool closedSettings);
     void ApplyFamilyLayout(Family f);
+    // The captions of block 1's boxes: blank for one block, the block names for two.
+    void SetFamilyCaptions(Family f);
     // The device menu's tick and status panel 1 name the instrument.
     void MarkDevice(Family f);
+    void TickDeviceMenu(std::optional<Family> f);
+    // The save question's text for a curve: kom14, after the block's name unless it is the only block.
+    QString SaveQuestionText(Curve c, bool firstFamilyCurrent);
+    // The captions the instrument set, put back after a translation has set the table's.
+    void RestoreInstrumentCaptions();
     void resetWorkingState();
 
     Program& program_;
     Link link_;
+    Session session_{link_};
+    ReplyDispatcher dispatcher_;
 };

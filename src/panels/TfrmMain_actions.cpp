@@ -13,7 +13,7 @@ void TfrmMain::btn_u_odczClick()
     else if (pan_v_kalibracja->isVisible())
         sequence = "stnchuk";
     else if (pan_v_serwis->isVisible()) {
-        AcceptBuzzerReply = true;
+        session_.AcceptBuzzerReply = true;
         sequence = "stnchukm";
     }
     Link& l = link_;
@@ -40,6 +40,6 @@ void TfrmMain::th_btn_odczytClick()
     Link& l = link_;
     l.RequestThermoD();
     l.RequestThermoHash();
-    l.SendTextRequest(ThermoAccessCode);
+    l.SendTextRequest(session_.install.ThermoAccessCode);
     l.RequestThermoT();
 }

@@ -6,16 +6,6 @@
 #include "core/TfrmKonfiguracja.h"
 #include "platform/ui.h"
 
-QString TfrmMain::DeviceName(Family f)
-{
-    switch (f) {
-    case Family::Th: return "Q-Lin";
-    case Family::Rk: return "RK/ RK5/ RLK ";
-    case Family::R7: break;
-    }
-    return "R7 / R8";
-}
-
 bool TfrmMain::NothingLive() const
 {
     const Link& l = link_;
@@ -44,7 +34,9 @@ void TfrmMain::stb_statusMouseDown(int X)
                 }
             }
         } else if (X <= w0 + w1) {
-            pom_urzadzenia->popup(QPoint(x() + X, y() + height() - 73));
+            // Over the status bar at the click, its bottom on the bar's top edge.
+            const QPoint at = stb_status->mapToGlobal(QPoint(X, 0));
+            pom_urzadzenia->popup(at - QPoint(0, pom_urzadzenia->sizeHint().height()));
         }
     }
     if (X >= w0 + w1 + w2 && X <= w0 + w1 + w2 + w3)
@@ -58,28 +50,29 @@ void TfrmMain::ServiceLogin()
     const bool blockFamily = link_.TypeRk || link_.TypeR7;
     bool closedSettings = false;
     const bool skipLogin = (pan_v_serwis->isVisible() && blockFamily);
-    if (!skipLogin && pan_t_ustawienia->isVisible() && link_.TypeTh && (ServiceLevelFull || ServiceLevelLimited)) {
+    Session& s = session_;
+    if (!skipLogin && pan_t_ustawienia->isVisible() && link_.TypeTh && s.serviceLevelOn()) {
         pan_t_proces->raise();
         pan_t_proces->show();
         pan_t_ustawienia->hide();
         closedSettings = true;
     }
-    if (!skipLogin && !closedSettings && !ServiceLevelFull && !ServiceLevelLimited) {
+    if (!skipLogin && !closedSettings && !s.serviceLevelOn()) {
         const int r = pass.ShowModal();
-        ServiceLevelFull = ServiceLevelLimited = false;
+        s.ServiceLevelFull = s.ServiceLevelLimited = false;
         if (r != mrOk)
             return; // Cancel or the close box: no level
         const QString code = pass.Edit1->text();
-        if (install.matchesServiceCode(1, code)) {
-            ServiceLevelFull = true;
+        if (s.install.matchesServiceCode(1, code)) {
+            s.ServiceLevelFull = true;
             btnLaduj->raise();
             spb_raport->raise();
-        } else if (install.matchesServiceCode(2, code) && link_.TypeTh && !blockFamily) {
-            ServiceLevelLimited = true;
+        } else if (s.install.matchesServiceCode(2, code) && link_.TypeTh && !blockFamily) {
+            s.ServiceLevelLimited = true;
             btnLaduj->raise();
             spb_raport->raise();
-        } else if (install.matchesServiceCode(3, code)) {
-            ServiceLevelFull = true;
+        } else if (s.install.matchesServiceCode(3, code)) {
+            s.ServiceLevelFull = true;
             if (link_.port && !link_.port->isOpen())
                 link_.OpenPort();
             return;
@@ -91,7 +84,8 @@ void TfrmMain::ServiceLogin()
 void TfrmMain::showServiceView(bool closedSettings)
 {
     const bool blockFamily = link_.TypeRk || link_.TypeR7;
-    if (ServiceLevelFull && blockFamily) {
+    Session& s = session_;
+    if (s.ServiceLevelFull && blockFamily) {
         pan_v_proces->hide();
         pan_v_parametry->show();
         for (QWidget* p : {pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja})
@@ -103,34 +97,36 @@ void TfrmMain::showServiceView(bool closedSettings)
         // The block charts' left axes get the finer increment 0.1 with the chart area.
         for (QWidget* b : {btn_v_Ustawienia, btn_v_Kalibracja, btn_v_Sprawdzenie, btn_v_Wykres})
             b->hide();
-    } else if (link_.TypeTh && !blockFamily && (ServiceLevelFull || ServiceLevelLimited) && !closedSettings) {
+    } else if (link_.TypeTh && !blockFamily && s.serviceLevelOn() && !closedSettings) {
         // The thermometer reports a one-character version; only one after "c" takes a serial number.
-        const bool editable = ServiceLevelFull && th_edi_v->text() > QLatin1String("c");
+        const bool editable = s.ServiceLevelFull && th_edi_v->text() > QLatin1String("c");
         setColor(th_edi_sn, editable ? clWindow : clBtnFace);
         th_edi_sn->setEnabled(editable);
-        ThermoProductionReport = true;
+        s.ThermoProductionReport = true;
         pan_t_ustawienia->show();
         pan_t_ustawienia->raise();
     }
 }
 
-int TfrmMain::AskSaveCurve(bool& questionOpen, const QString& text)
+int TfrmMain::AskSaveCurve(Curve c, const QString& text, Buttons buttons)
 {
-    questionOpen = true;
-    const int r = UiServices::current().messageBox(text, GetText("komunikaty", "kom02"), Buttons::YesNoCancel,
-                                                   MsgIcon::Question);
-    questionOpen = false;
+    bool& open = session_.curve(c).QuestionOpen;
+    open = true;
+    const int r = UiServices::current().messageBox(text, GetText(keys::kom02), buttons, MsgIcon::Question);
+    open = false;
     return r;
 }
 
-// Curve files come with the curve-file area; until then nothing is written, so callers keep the curve.
-bool TfrmMain::SaveChartData(int) { return false; }
-
-void TfrmMain::MarkDevice(Family f)
+void TfrmMain::TickDeviceMenu(std::optional<Family> f)
 {
     mei_thermo->setChecked(f == Family::Th);
     mei_dralo->setChecked(f == Family::Rk);
     mei_r7->setChecked(f == Family::R7);
+}
+
+void TfrmMain::MarkDevice(Family f)
+{
+    TickDeviceMenu(f);
     stb_status->setPanelText(1, DeviceName(f));
 }
 
@@ -144,36 +140,60 @@ void TfrmMain::ApplyFamilyLayout(Family f)
     grbKaPrawy->setVisible(two);
     for (QPushButton* b : btnCopy)
         b->setVisible(two);
-    grbSpLewy->setTitle(two ? GetText("panDraloSprawdzenie", "grbPanel1") : QString());
-    grbKaLewy->setTitle(two ? GetText("panDraloKalibracja", "grbPanel1") : QString());
-    grb_v_b1->setTitle(two ? GetText("panDraloProces", "grbBlok1") : QString());
+    SetFamilyCaptions(f);
+}
+
+void TfrmMain::SetFamilyCaptions(Family f)
+{
+    // One block has no block names: its boxes stay blank.
+    const bool two = f == Family::R7;
+    grbSpLewy->setTitle(two ? GetText(keys::CheckBlock1Caption) : QString());
+    grbKaLewy->setTitle(two ? GetText(keys::CalibrationBlock1Caption) : QString());
+    grb_v_b1->setTitle(two ? GetText(keys::Block1Caption) : QString());
+}
+
+QString TfrmMain::SaveQuestionText(Curve c, bool firstFamilyCurrent)
+{
+    const QString kom14 = GetText(keys::kom14);
+    switch (c) {
+    case Curve::Th: break;
+    case Curve::B1: return firstFamilyCurrent ? kom14 : GetText(keys::Block1Caption) + ": " + kom14;
+    case Curve::B2: return GetText(keys::Block2Caption) + ": " + kom14;
+    }
+    return kom14;
 }
 
 void TfrmMain::ChooseDevice(Family f)
 {
+    const std::optional<Family> current = session_.family();
+    const bool offlineChoiceShown = panOffline->isVisible();
     panOffline->hide();
-    const QString kom14 = GetText("komunikaty", "kom14");
-    const QString blok1 = GetText("panDraloProces", "grbBlok1") + ": " + kom14;
     // Each question only for a curve with unsaved data, and never while a service level is on.
     // Yes saves; a save that does not happen refuses the choice, so the curve is never dropped unsaved.
     bool refused = false;
-    const auto ask = [&](bool unsaved, bool& open, const QString& text, int kind) {
-        if (refused || !unsaved || ServiceLevelFull || ServiceLevelLimited)
+    const auto ask = [&](Curve c, int kind) {
+        if (refused || !session_.curve(c).Unsaved || session_.serviceLevelOn())
             return;
-        if (AskSaveCurve(open, text) == mrYes && !SaveChartData(kind))
+        if (AskSaveCurve(c, SaveQuestionText(c, link_.TypeRk), Buttons::YesNo) == mrYes && !SaveChartData(kind))
             refused = true;
     };
     switch (f) {
-    case Family::Th: ask(UnsavedCurveB1, SaveQuestionOpenB1, link_.TypeRk ? kom14 : blok1, 1); break;
-    case Family::Rk: ask(UnsavedCurveTh, SaveQuestionOpenTh, kom14, 0); break;
+    case Family::Th: ask(Curve::B1, 1); break;
+    case Family::Rk: ask(Curve::Th, 0); break;
     case Family::R7:
-        ask(UnsavedCurveB1, SaveQuestionOpenB1, blok1, 2);
-        ask(UnsavedCurveB2, SaveQuestionOpenB2, GetText("panDraloProces", "grbBlok2") + ": " + kom14, 3);
+        ask(Curve::B1, 2);
+        ask(Curve::B2, 3);
         break;
     }
-    // A refused choice changes nothing: the window goes on naming and showing the instrument it had.
-    if (refused)
+    // A refused choice changes nothing: the window goes on naming and showing the instrument it had, the
+    // menu item that ticked itself and the off-line choice's button are put back.
+    if (refused) {
+        TickDeviceMenu(current);
+        for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+            UntickRadio(b);
+        panOffline->setVisible(offlineChoiceShown);
         return;
+    }
 
     MarkDevice(f);
     pan_thermo->setVisible(f == Family::Th);
@@ -196,8 +216,8 @@ void TfrmMain::ChooseDevice(Family f)
 
     ApplyFamilyLayout(f);
     FormResize();
-    DeviceCaption = DeviceCaptionOf(f);
-    setWindowTitle(DeviceCaption);
+    session_.DeviceCaption = DeviceCaptionOf(f);
+    setWindowTitle(session_.DeviceCaption);
     // Ticking a box that was clear runs its handler.
     if (f == Family::Th)
         chb_th_off->setChecked(true);
@@ -213,21 +233,18 @@ void TfrmMain::mei_r7Click() { ChooseDevice(Family::R7); }
 
 void TfrmMain::RadioButton1Click()
 {
-    panOffline->hide();
     mei_thermo->setChecked(true);
     mei_thermoClick();
 }
 
 void TfrmMain::RadioButton2Click()
 {
-    panOffline->hide();
     mei_dralo->setChecked(true);
     mei_draloClick();
 }
 
 void TfrmMain::RadioButton3Click()
 {
-    panOffline->hide();
     mei_r7->setChecked(true);
     mei_r7Click();
 }
@@ -241,11 +258,11 @@ void TfrmMain::SpeedButton16Click()
     pan_v_parametry->hide();
     pan_v_raport->hide();
     // Block 2's chart gets its left-axis increment of 5 back with the chart area.
-    ServiceLevelLimited = ServiceLevelFull = false;
+    session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
 }
 
 void TfrmMain::Button1Click()
 {
-    ServiceLevelLimited = ServiceLevelFull = false;
+    session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
     pan_t_ustawienia->hide();
 }

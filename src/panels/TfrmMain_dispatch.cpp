@@ -1,90 +1,75 @@
-// The reply dispatcher: its frame, the identification and the acknowledgements.
-// The cases of the status, data-table, point-list and thermometer groups come with their areas.
+// The reply dispatcher's frame, and the codes the shell applies itself: the identification and the
+// acknowledgements. The status, data-table, point-list and thermometer codes come with their areas.
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPasek.h"
 #include "panels/program.h"
-#include "platform/formats.h"
 #include "platform/ui.h"
 
-#include <QApplication>
-#include <set>
+#include <algorithm>
 
-namespace {
-// Codes whose lines need no action here.
-const std::set<QString> kNoAction = {"0107", "0207", "0112", "0712", "0812", "0912", "1012", "0211", "0311"};
-// Codes applied by the other groups' cases.
-const std::set<QString> kGroupCases = {
-    "0102", "0202", "0302", "0402",                                 // service data
-    "0307", "0407", "0507", "0607", "0707", "0807", "0907", "1007", // block status
-    "0104", "0106", "0203", "0303", "0403", "0503", "0110",         // tables, identifiers, error register
-    "0205", "0209", "0208", "0308", "0408", "0508", "0608",         // points and calibration data
-    "0212", "0312", "0412", "0512", "0612",                         // thermometer reading and data
-};
-} // namespace
+void TfrmMain::registerReplies()
+{
+    // The shell's own codes: the identification and the acknowledgements. The other codes are registered by
+    // the areas that apply them (until those are built, CodesOfAreasNotBuiltYet lists them).
+    dispatcher_.add("0101", [this](const QString& word, bool) { ApplyIdentification(word); });
+    dispatcher_.add("0111", [this](const QString&, bool) { ApplyNotDone(); });
+    dispatcher_.addNoAction({"0211", "0311"}); // "er" and "ok": the parser has already reopened the write gate
+}
 
 bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
 {
     // While a block's save question is open, that block's lines wait for nothing: they are dropped.
-    if (SaveQuestionOpenB1 && link_.CurrentBlock == 1)
+    if (session_.curve(Curve::B1).QuestionOpen && link_.CurrentBlock == 1)
         return true;
-    if (SaveQuestionOpenB2 && link_.CurrentBlock == 2)
+    if (session_.curve(Curve::B2).QuestionOpen && link_.CurrentBlock == 2)
         return true;
     try {
-        if (ReplyCode == "0101")
-            ApplyIdentification(Text);
-        else if (ReplyCode == "0111")
-            ApplyNotDone();
-        else if (kNoAction.count(ReplyCode))
-            ;
-        else if (kGroupCases.count(ReplyCode))
-            ApplyGroupCase(ReplyCode, Text, LastLine);
-        else
-            UiServices::current().showMessage("er"); // parser and dispatcher disagree
+        if (const ReplyDispatcher::Handler* apply = dispatcher_.find(ReplyCode)) {
+            (*apply)(Text, LastLine);
+        } else {
+            const auto& later = CodesOfAreasNotBuiltYet();
+            if (std::find(later.begin(), later.end(), ReplyCode) == later.end())
+                UiServices::current().showMessage("er"); // parser and dispatcher disagree
+        }
     } catch (...) {
         return false; // what the case changed before it failed stays; the caller writes a refusal note
     }
     return true;
 }
 
-void TfrmMain::ApplyGroupCase(const QString&, const QString&, bool) {}
-
-bool TfrmMain::AskBeforeDroppingCurve(bool& unsaved, bool& questionOpen, QDateTime& since, const QString& text,
-                                      int kind)
+bool TfrmMain::AskBeforeDroppingCurve(Curve c, const QString& text, int kind)
 {
-    if (!unsaved || ServiceLevelFull || ServiceLevelLimited)
+    CurveState& curve = session_.curve(c);
+    if (!curve.Unsaved || session_.serviceLevelOn())
         return true;
-    if (questionOpen)
+    if (curve.QuestionOpen)
         return false; // this question is on screen already: the whole identification waits for the next one
-    const int r = AskSaveCurve(questionOpen, text);
+    const int r = AskSaveCurve(c, text, Buttons::YesNoCancel);
     // Cancel counts as No. A Yes whose save did not happen keeps the curve and its flag.
     if (r == mrYes && !SaveChartData(kind))
         return true;
-    unsaved = false;
-    since = QDateTime(fmt::NullDate(), QTime(1, 1, 1, 1));
+    curve.Unsaved = false;
+    curve.Since = UnsavedSinceReset();
     return true;
 }
 
 void TfrmMain::ApplyIdentification(const QString& word)
 {
+    // A word the program does not know sets nothing up.
+    const std::optional<Family> known = FamilyOfWord(word);
+    if (!known)
+        return;
+    const Family f = *known;
     Link& l = link_;
-    const QString kom14 = GetText("komunikaty", "kom14");
-    if (!AskBeforeDroppingCurve(UnsavedCurveTh, SaveQuestionOpenTh, UnsavedSinceTh, kom14, 0))
+    if (!AskBeforeDroppingCurve(Curve::Th, SaveQuestionText(Curve::Th, l.TypeRk), 0))
         return;
-    const QString b1Text = l.TypeRk ? kom14 : GetText("panDraloProces", "grbBlok1") + ": " + kom14;
-    if (!AskBeforeDroppingCurve(UnsavedCurveB1, SaveQuestionOpenB1, UnsavedSinceB1, b1Text, l.TypeRk ? 1 : 2))
+    if (!AskBeforeDroppingCurve(Curve::B1, SaveQuestionText(Curve::B1, l.TypeRk), l.TypeRk ? 1 : 2))
         return;
-    if (!AskBeforeDroppingCurve(UnsavedCurveB2, SaveQuestionOpenB2, UnsavedSinceB2,
-                                GetText("panDraloProces", "grbBlok2") + ": " + kom14, 3))
+    if (!AskBeforeDroppingCurve(Curve::B2, SaveQuestionText(Curve::B2, l.TypeRk), 3))
         return;
-
-    const Family f = word == "th" ? Family::Th : word == "rk" ? Family::Rk : Family::R7;
 
     if (f == Family::Th) {
-        MarkedRangeTh = {-1, -1};
-        MarkedRangeOpenTh = false;
-        CurveStartTh = CurveEndTh = QTime(0, 0, 0);
-        MarkSlot1Th = {-1, -1};
-        MarkSlot2Th = {-1, -1};
+        // The thermometer chart's marks and curve times start again here, with the chart area.
         const bool running = l.tim_TimeOut.Enabled();
         l.tim_TimeOut.setEnabled(false);
         l.tim_TimeOut.setInterval(5000);
@@ -93,10 +78,9 @@ void TfrmMain::ApplyIdentification(const QString& word)
         l.tim_TimeOut.setInterval(f == Family::Rk ? 5000 : 10000);
     }
     // The caption first: an Off-Line box's handler copies it into the window caption.
-    DeviceCaption = DeviceCaptionOf(f);
-    setWindowTitle(DeviceCaption);
-    QApplication::setApplicationDisplayName(DeviceCaption);
-
+    session_.DeviceCaption = DeviceCaptionOf(f);
+    setWindowTitle(session_.DeviceCaption);
+    SetApplicationTitle(session_.DeviceCaption);
     // A box stays ticked only while its panel names a loaded curve file.
     if (f == Family::Th) {
         if (stb_status->panelText(6).isEmpty())
@@ -144,12 +128,12 @@ void TfrmMain::ApplyIdentification(const QString& word)
     FormResize();
 
     if (f == Family::Th) {
-        if (!OfflineTh)
+        if (!session_.curve(Curve::Th).Offline)
             chb_th_off->setChecked(false);
     } else {
-        if (!OfflineB1)
+        if (!session_.curve(Curve::B1).Offline)
             chb_b1_off->setChecked(false);
-        if (f == Family::R7 && !OfflineB2)
+        if (f == Family::R7 && !session_.curve(Curve::B2).Offline)
             chb_b2_off->setChecked(false);
     }
     // Live only after the boxes' handlers have run, and before the first requests.
@@ -166,7 +150,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     TfrmPasek& pasek = *program_.frmPasek;
     if (!pasek.isVisible()) {
         pasek.prg_postep->setMaximum(0);
-        pasek.labKomunikat->setText(GetText("panPostep", "zapis"));
+        pasek.labKomunikat->setText(GetText(keys::ProgressWriting));
         pasek.show();
     }
     FormResize();
@@ -185,7 +169,7 @@ void TfrmMain::ApplyNotDone()
         l.memBufor_odczytu.clear();
         l.memBufor_odczytuP.clear();
         UiServices::current().setBusyCursor(false);
-        UiServices::current().showMessage(GetText("komunikaty", "kom03"));
+        UiServices::current().showMessage(GetText(keys::kom03));
         TfrmPasek& pasek = *program_.frmPasek;
         if (pasek.isVisible())
             pasek.CloseWithResult(mrCancel); // also ends a modal display of it

@@ -13,10 +13,19 @@ QWidget* panel(QWidget* parent, const QString& name, Align a = Align::Client, bo
 }
 } // namespace
 
+void UntickRadio(QRadioButton* b)
+{
+    const bool exclusive = b->autoExclusive();
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(exclusive);
+}
+
 void TfrmMain::buildForm()
 {
     setObjectName("frmMain");
     setWindowTitle("TEVRALUX");
+    setMinimumSize(800, 600);
     resize(800, 600);
 
     // Menu
@@ -108,7 +117,7 @@ void TfrmMain::buildForm()
     pan_v_sprawdzenie = panel(pan_v_parametry, "pan_v_sprawdzenie");
     pan_v_kalibracja = panel(pan_v_parametry, "pan_v_kalibracja");
     pan_v_ustawienia = panel(pan_v_parametry, "pan_v_ustawienia");
-    pan_v_serwis = panel(pan_v_parametry, "pan_v_serwis");
+    pan_v_serwis = panel(pan_v_parametry, "pan_v_serwis", Align::Client, false); // shown by the login only
     grbSpLewy = makeControl<QGroupBox>(pan_v_sprawdzenie, "grbSpLewy", 8, 8, 380, 400);
     grbSpPrawy = makeControl<QGroupBox>(pan_v_sprawdzenie, "grbSpPrawy", 400, 8, 380, 400);
     grbKaLewy = makeControl<QGroupBox>(pan_v_kalibracja, "grbKaLewy", 8, 8, 380, 400);
@@ -143,6 +152,9 @@ void TfrmMain::buildForm()
     chb_th_off = makeControl<CheckBox>(pan_t_proces, "chb_th_off", 120, 8, 100, 17, "Off-Line");
     chb_b1_off = makeControl<CheckBox>(pan_b1_proces, "chb_b1_off", 8, 8, 100, 17, "Off-Line");
     chb_b2_off = makeControl<CheckBox>(pan_b2_proces, "chb_b2_off", 8, 8, 100, 17, "Off-Line");
+    // Ticked in the form: off-line until the first identification unticks them.
+    for (CheckBox* c : {chb_th_off, chb_b1_off, chb_b2_off})
+        c->setChecked(true);
     grb_v_b1 = makeControl<QGroupBox>(pan_b1_proces, "grb_v_b1", 8, 30, 300, 200);
     for (int i = 0; i < 8; ++i) {
         QWidget* half = i < 4 ? pan_v_sprawdzenie : pan_v_kalibracja;

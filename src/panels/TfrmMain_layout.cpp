@@ -26,10 +26,7 @@ void TfrmMain::resizeEvent(QResizeEvent* e)
 
 void TfrmMain::FormResize()
 {
-    if (width() < 800 || height() < 600) {
-        resize(std::max(width(), 800), std::max(height(), 600)); // runs the rule again at the new size
-        return;
-    }
+    // The 800 x 600 minimum is the window's minimum size (set with the form), so the rule never resizes.
     realign(central);
     const Link& l = link_;
     if (!l.Online && !l.OnlineB2) {
@@ -93,19 +90,18 @@ void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
     pan_v_raport->hide();
     btnLaduj->hide();
     try {
-        SnapshotFileName = NewestSnapshotFile();
+        session_.SnapshotFileName = NewestSnapshotFile();
     } catch (...) {
-        SnapshotFileName.clear(); // any error on the way leaves no snapshot to load
+        session_.SnapshotFileName.clear(); // any error on the way leaves no snapshot to load
     }
     if (own == pan_v_ustawienia)
-        AcceptBuzzerReply = true;
+        session_.AcceptBuzzerReply = true;
     btn_u_zClick();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, b == button);
     for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
         b->setEnabled(true);
-    spb_raport->setText(GetText("panDraloParametry",
-                                own == pan_v_ustawienia ? "btnZapisz" : "btnRaport"));
+    spb_raport->setText(GetText(own == pan_v_ustawienia ? keys::ActionSend : keys::ActionReport));
     spb_raport->show();
     spb_laduj_raport->setVisible(own != pan_v_ustawienia);
 }
@@ -117,8 +113,8 @@ void TfrmMain::btn_v_UstawieniaClick() { ShowParameterPanel(pan_v_ustawienia, bt
 void TfrmMain::btn_b1_serwis_Click()
 {
     btnLaduj->show();
-    SnapshotFileName = NewestSnapshotFile();
-    AcceptBuzzerReply = true;
+    session_.SnapshotFileName = NewestSnapshotFile();
+    session_.AcceptBuzzerReply = true;
     btn_u_zClick();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, false);
@@ -129,7 +125,7 @@ void TfrmMain::btn_b1_serwis_Click()
     pan_v_serwis->show();
     btn_u_odczClick();
     btn_us2_odczrejblClick();
-    spb_raport->setText(GetText("panDraloParametry", "btnRaport"));
+    spb_raport->setText(GetText(keys::ActionReport));
     spb_raport->show();
     spb_laduj_raport->hide();
 }
@@ -139,7 +135,3 @@ void TfrmMain::Tematypomocy1Click()
     // Opened by the desktop with the file name as an argument; never through a shell string.
     UiServices::current().openWithDesktop(HelpFile);
 }
-
-// Filled by the snapshot, read-action and service-table areas.
-void TfrmMain::btn_u_zClick() {}
-void TfrmMain::btn_us2_odczrejblClick() {}

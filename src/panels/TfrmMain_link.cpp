@@ -41,19 +41,6 @@ void TfrmMain::ReplyRecognised()
     }
 }
 
-void TfrmMain::PointListLeftBlock1(bool testPoints)
-{
-    bool& valueSeen = testPoints ? TestValueSeenB1 : UserCalValueSeenB1;
-    bool& dateSeen = testPoints ? TestDateSeenB1 : UserCalDateSeenB1;
-    SetBlockEditMode(testPoints ? grbSpLewy : grbKaLewy, Block1EditModeAfterList(valueSeen, dateSeen));
-    valueSeen = dateSeen = false;
-}
-
-void TfrmMain::ClearTemperatureTableViews()
-{
-    // The programme list libProg and the check-data grids come with the parameter panels.
-}
-
 bool TfrmMain::ProgressVisible()
 {
     const TfrmPasek* p = program().frmPasek;

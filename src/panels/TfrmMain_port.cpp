@@ -71,8 +71,8 @@ void TfrmMain::LinkLost()
             untick(b);
         panOffline->show();
     }
-    AcceptBuzzerReply = true;
-    BlockStateB1 = 0;
+    session_.AcceptBuzzerReply = true;
+    session_.blocks[0].State = 0;
     // The front panels blank here: their displays and display texts show "_ _ _ _", their lists lose the selection.
     spb_raport->setEnabled(false);
     CertificateEditingOff();

@@ -16,46 +16,16 @@ TfrmMain::TfrmMain(Program& program) : program_(program)
 {
     buildForm();
     link_.window = this;
+    registerReplies();
 }
 
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::resetWorkingState()
 {
-    SaveQuestionOpenB1 = SaveQuestionOpenB2 = SaveQuestionOpenTh = false;
-    OfflineTh = OfflineB1 = OfflineB2 = false;
-    UnsavedCurveTh = UnsavedCurveB1 = UnsavedCurveB2 = false;
-    UnsavedThermoSettings = false;
-    const QDateTime unsavedReset(fmt::NullDate(), QTime(1, 1, 1, 1));
-    UnsavedSinceTh = UnsavedSinceB1 = UnsavedSinceB2 = unsavedReset;
+    session_.reset(AppDir);
     link_.ReceiveBuffer.clear();
-    CurveSaveDialogOpen = false;
-    for (auto& row : TT)
-        row = {};
     link_.PollSlot = 1;
-    ViewModes.fill(7);
-    ToleranceLowB1 = ToleranceHighB1 = StartMarkB1 = EndMarkB1 = -1;
-    ToleranceLowB2 = ToleranceHighB2 = StartMarkB2 = EndMarkB2 = -1;
-    StartMarkTh = EndMarkTh = -1;
-    MarkSlot1Th = {-1, -1};
-    MarkSlot2Th = {-1, -1};
-    MarkedRangeTh = {-1, -1};
-    CurveStartB1 = CurveStartB2 = CurveStartTh = CurveEndTh = SampleClockB1 = SampleClockB2 = QTime(0, 0, 0);
-    PlannedSamplesB1 = PlannedSamplesB2 = -1;
-    ProcessClockPendingB1 = ProcessClockPendingB2 = true;
-    MarkedRangeOpenTh = false;
-    TestValueSeenB1 = TestDateSeenB1 = TestValueSeenB2 = TestDateSeenB2 = false;
-    UserCalValueSeenB1 = UserCalDateSeenB1 = UserCalValueSeenB2 = UserCalDateSeenB2 = false;
-    install = InstallSettings::load(AppDir);
-    ThermoAccessCode = install.ThermoAccessCode;
-    ThermoProductionReport = false;
-    DeviceCaption = "TEVRALUX";
-    BlockStateB1 = BlockStateB2 = 0;
-    thBottomMin = 0;
-    thBottomMax = 720;
-    thLeftMin = -50;
-    thLeftMax = 200;
-    thBottomStep = QTime(0, 0, 5);
 }
 
 void TfrmMain::FormCreate()
@@ -74,10 +44,10 @@ void TfrmMain::FormCreate()
     // Numbers and times use "." and ":" everywhere: the fmt:: conversions never look at the locale.
 
     const MainWindowKeys k = ReadMainWindowKeys(AppDir, UiServices::current().screenSize());
-    LastTempB1 = k.t1;
-    LastTimeB1 = k.c1;
-    LastTempB2 = k.t2;
-    LastTimeB2 = k.c2;
+    session_.blocks[0].LastTemp = k.t1;
+    session_.blocks[0].LastTime = k.c1;
+    session_.blocks[1].LastTemp = k.t2;
+    session_.blocks[1].LastTime = k.c2;
     th_cob_precyzja->setCurrentIndex(k.prec >= 0 && k.prec < th_cob_precyzja->count() ? k.prec : -1);
     if (k.wsState == "wsNormal" || k.wsState == "wsMinimized") {
         resize(k.width, k.height);
@@ -108,7 +78,7 @@ void TfrmMain::timShowTimer()
 
     // Certificate editing stays off until the link comes up.
     CertificateEditingOff();
-    AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReply = true;
 
     TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
     SerialPort* port = det.port.get();
@@ -169,6 +139,7 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     }
     FormClose();
     e->accept();
+    program_.Quit();
 }
 
 void TfrmMain::Zakocz1Click() { close(); }
@@ -179,10 +150,10 @@ void TfrmMain::FormClose()
         port->close();
     CloseKeys k;
     k.wsState = WindowStateName(windowState());
-    k.t1 = LastTempB1;
-    k.c1 = LastTimeB1;
-    k.t2 = LastTempB2;
-    k.c2 = LastTimeB2;
+    k.t1 = session_.blocks[0].LastTemp;
+    k.c1 = session_.blocks[0].LastTime;
+    k.t2 = session_.blocks[1].LastTemp;
+    k.c2 = session_.blocks[1].LastTime;
     k.prec = th_cob_precyzja->currentIndex();
     // The same measures that creation applies (resize and move), so a close and a start round-trip.
     k.width = width();
@@ -191,5 +162,3 @@ void TfrmMain::FormClose()
     k.left = x();
     WriteCloseKeys(AppDir, k);
 }
-
-void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}

@@ -18,8 +18,7 @@ namespace {
 // What the identification and the device choice put into status panel 1; a translation keeps them.
 bool isDeviceName(const QString& s)
 {
-    using F = TfrmMain::Family;
-    return s == TfrmMain::DeviceName(F::Th) || s == TfrmMain::DeviceName(F::Rk) || s == TfrmMain::DeviceName(F::R7);
+    return s == DeviceName(Family::Th) || s == DeviceName(Family::Rk) || s == DeviceName(Family::R7);
 }
 } // namespace
 
@@ -43,26 +42,38 @@ void TfrmMain::Translate()
         }
 
         if (QObject* mem_u = findChild<QObject*>("mem_u")) {
-            SetMemoLine(mem_u, 0, GetText("panDraloUstawienia", "memLinia1") + " " + InstrumentSerial);
+            SetMemoLine(mem_u, 0, GetText(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
             SetMemoLine(mem_u, 1,
-                        GetText("panDraloUstawienia", "memLinia2") + " "
-                            + VersionText(FirmwareVersion, ServiceLevelFull));
+                        GetText(keys::SettingsMemoVersion) + " "
+                            + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
         }
 
         if (!isDeviceName(stb_status->panelText(1)))
-            stb_status->setPanelText(1, ::GetText(*this, Message(24)));
+            stb_status->setPanelText(1, GetText(keys::kom24));
 
-        if (ErrorRegisterEmpty)
+        if (session_.ErrorRegisterEmpty)
             for (const char* name : {"mem_b2_us_err", "mem_b1_bledy"})
                 if (QObject* memo = findChild<QObject*>(name)) {
                     SetMemoLine(memo, -1, QString());
-                    SetMemoLine(memo, 0, ::GetText(*this, Message(27)));
+                    SetMemoLine(memo, 0, GetText(keys::kom27));
                 }
 
+        RestoreInstrumentCaptions();
         HelpFile = AppDir + LanguageName + ".hlp";
     } catch (const std::exception&) {
         // A failed step ends the run quietly; the texts set before it stay, as the next run sets them all.
     }
+}
+
+void TfrmMain::RestoreInstrumentCaptions()
+{
+    const std::optional<Family> f = session_.family();
+    if (f == Family::Rk || f == Family::R7)
+        SetFamilyCaptions(*f);
+    // The action button reads "Send" on the settings panel, whatever the table's row says.
+    if (!pan_v_ustawienia->isHidden() && !pan_v_parametry->isHidden())
+        spb_raport->setText(GetText(keys::ActionSend));
+    setWindowTitle(session_.DeviceCaption);
 }
 
 void TfrmMain::translateAllWindows()

@@ -6,8 +6,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-TfrmOprogramie::TfrmOprogramie(const TextSource& texts, QWidget* parent)
-    : Form("frmOprogramie", parent), texts_(texts)
+TfrmOprogramie::TfrmOprogramie(const FormTexts& texts, QWidget* parent) : Form("frmOprogramie", texts, parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -31,13 +30,7 @@ TfrmOprogramie::TfrmOprogramie(const TextSource& texts, QWidget* parent)
     FormCreate();
 }
 
-void TfrmOprogramie::FormCreate()
-{
-    Translate();
-    labVersion->setText(FileVersionString(QCoreApplication::applicationFilePath()));
-}
-
-void TfrmOprogramie::Translate() { TranslateWindow(*this, texts_); }
+void TfrmOprogramie::FormCreate() { labVersion->setText(FileVersionString(QCoreApplication::applicationFilePath())); }
 
 void TfrmOprogramie::FormKeyPress(QChar& key)
 {

@@ -1,6 +1,5 @@
 #pragma once
 // The About box: the program's version and, on a double click of the icon, the credits.
-#include "core/language.h"
 #include "platform/form.h"
 #include <QLabel>
 #include <QPushButton>
@@ -8,10 +7,9 @@
 class TfrmOprogramie : public Form {
     Q_OBJECT
 public:
-    explicit TfrmOprogramie(const TextSource& texts, QWidget* parent = nullptr);
+    explicit TfrmOprogramie(const FormTexts& texts, QWidget* parent = nullptr);
 
     void FormCreate();
-    void Translate() override;
     void zamknijClick() { setModalResult(mrOk); }
     // Escape closes the box with OK.
     void FormKeyPress(QChar& key);
@@ -27,7 +25,4 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    const TextSource& texts_;
 };

@@ -6,7 +6,8 @@
 
 int CentredPosition(int pos, int size, int own) { return int(fmt::roundHalfEven(pos + (size - own) / 2.0)); }
 
-TfrmPasek::TfrmPasek(const QWidget* mainWindow) : Form("frmPasek"), mainWindow_(mainWindow)
+TfrmPasek::TfrmPasek(const FormTexts& texts, const QWidget* mainWindow)
+    : Form("frmPasek", texts), mainWindow_(mainWindow)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     resize(320, 60);

@@ -9,7 +9,7 @@
 class TfrmPasek : public Form {
     Q_OBJECT
 public:
-    explicit TfrmPasek(const QWidget* mainWindow = nullptr);
+    TfrmPasek(const FormTexts& texts, const QWidget* mainWindow);
 
     void FormShow() override;
     // Sets the modal result and closes the window, whether shown modally or not.

@@ -18,7 +18,7 @@ public:
 };
 } // namespace
 
-TfrmPass::TfrmPass(const TextSource& texts, QWidget* parent) : Form("frmPass", parent), texts_(texts)
+TfrmPass::TfrmPass(const FormTexts& texts, QWidget* parent) : Form("frmPass", texts, parent)
 {
     setFixedSize(260, 110);
     lab_pytanie = makeControl<QLabel>(this, "lab_pytanie", 8, 8, 244, 20);
@@ -37,13 +37,7 @@ TfrmPass::TfrmPass(const TextSource& texts, QWidget* parent) : Form("frmPass", p
     FormCreate();
 }
 
-void TfrmPass::FormCreate()
-{
-    Edit1->clear();
-    Translate();
-}
-
-void TfrmPass::Translate() { TranslateWindow(*this, texts_); }
+void TfrmPass::FormCreate() { Edit1->clear(); }
 
 void TfrmPass::FormShow() { Edit1->setFocus(); }
 

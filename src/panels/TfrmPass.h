@@ -1,6 +1,5 @@
 #pragma once
 // The service-code dialog: returns OK or Cancel with the typed code in Edit1; the callers compare it.
-#include "core/language.h"
 #include "platform/form.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +8,10 @@
 class TfrmPass : public Form {
     Q_OBJECT
 public:
-    explicit TfrmPass(const TextSource& texts, QWidget* parent = nullptr);
+    explicit TfrmPass(const FormTexts& texts, QWidget* parent = nullptr);
 
     void FormCreate();
     void FormShow() override;
-    void Translate() override;
     void btn_PotwierdzClick() { setModalResult(mrOk); }
     void btn_AnulujClick() { setModalResult(mrCancel); }
     // Enter acts as the confirm button.
@@ -26,7 +24,4 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    const TextSource& texts_;
 };

@@ -48,40 +48,70 @@ Program::~Program()
     owned_->main.reset();
 }
 
+namespace {
+// Creates a dialog with the main window's language as its text source, and translates it.
+template <typename T, typename... Args>
+T* create(std::unique_ptr<T>& slot, TfrmMain& main, Args&&... args)
+{
+    slot = std::make_unique<T>(static_cast<LanguageHost&>(main), std::forward<Args>(args)...);
+    slot->Translate();
+    return slot.get();
+}
+} // namespace
+
+void SetApplicationTitle(const QString& title)
+{
+    QCoreApplication::setApplicationName(title);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
+}
+
 void Program::CreateForms()
 {
+    SetApplicationTitle("TEVRALUX");
     auto& o = *owned_;
     o.main = std::make_unique<TfrmMain>(*this);
     frmMain = o.main.get();
     frmMain->FormCreate();
-    o.pasek = std::make_unique<TfrmPasek>(frmMain);
-    frmPasek = o.pasek.get();
-    o.pass = std::make_unique<TfrmPass>(*frmMain);
-    frmPass = o.pass.get();
-    o.jezyki = std::make_unique<TfrmJezyki>(*frmMain);
-    frmJezyki = o.jezyki.get();
-    o.oprogramie = std::make_unique<TfrmOprogramie>(*frmMain);
-    frmOprogramie = o.oprogramie.get();
-    o.kreator = std::make_unique<TfrmKreatorRaportu>();
-    frmKreatorRaportu = o.kreator.get();
-    o.otworz = std::make_unique<TfrmOtworz>();
-    frmOtworz = o.otworz.get();
-    o.konfiguracja = std::make_unique<TfrmKonfiguracja>(*frmMain);
-    frmKonfiguracja = o.konfiguracja.get();
-    o.autowykrywanie = std::make_unique<TfrmAutowykrywanie>();
-    frmAutowykrywanie = o.autowykrywanie.get();
+    TfrmMain& m = *frmMain;
+    frmPasek = create(o.pasek, m, static_cast<const QWidget*>(frmMain));
+    frmPass = create(o.pass, m);
+    frmJezyki = create(o.jezyki, m);
+    frmOprogramie = create(o.oprogramie, m);
+    frmKreatorRaportu = create(o.kreator, m);
+    frmOtworz = create(o.otworz, m);
+    frmKonfiguracja = create(o.konfiguracja, m);
+    frmAutowykrywanie = create(o.autowykrywanie, m);
     if (env_.makePort)
         frmAutowykrywanie->port = env_.makePort();
-    frmAutowykrywanie->attach(*frmMain); // the link's requests and receive events go through its port
-    o.preview = std::make_unique<TfrmPreview>();
-    frmPreview = o.preview.get();
+    frmAutowykrywanie->attach(m); // the link's requests and receive events go through its port
+    frmPreview = create(o.preview, m);
+}
+
+void Program::Quit()
+{
+    // Non-modal windows would keep the loop alive as windows still shown; detection would reopen the port.
+    for (QWidget* w : std::initializer_list<QWidget*>{frmAutowykrywanie, frmPasek, frmPreview, frmKreatorRaportu,
+                                                      frmOtworz, frmOprogramie, frmKonfiguracja, frmJezyki, frmPass})
+        if (w)
+            w->hide();
+    if (TfrmAutowykrywanie* d = frmAutowykrywanie) {
+        d->Searching = false;
+        for (Timer* t : {&d->tim_pyt, &d->tmrSzukaj, &d->tmrPostep, &d->timFormShow})
+            t->setEnabled(false);
+    }
+    if (frmMain) {
+        Link& l = frmMain->link();
+        for (Timer* t : {&l.tim_TimeOut, &l.tim_OdczytTemperatury, &l.timBufor_zapisu, &l.timBufor_odczytu,
+                         &l.tmrZajmijSieTekstem, &frmMain->timShow, &frmMain->tmrAutowykrywanie})
+            t->setEnabled(false);
+    }
+    if (env_.quit)
+        env_.quit();
 }
 
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("TEVRALUX");
-    QApplication::setApplicationDisplayName("TEVRALUX");
     app.setProperty("HelpFile", "english.HLP"); // the application-wide help file name
     QtScheduler scheduler;
     SchedulerScope sched(scheduler);
@@ -91,6 +121,7 @@ int RunProgram(int argc, char** argv)
     ProgramEnv env;
     env.appDir = AppDirOf(QCoreApplication::applicationFilePath());
     env.makePort = MakeQtSerialPort;
+    env.quit = [] { QCoreApplication::quit(); };
     QtUiServices::portDialog = ShowPortSetupDialog;
     Program program(env);
     program.CreateForms();

@@ -22,15 +22,26 @@ struct ProgramEnv {
     QString appDir; // the program's folder, with a trailing separator
     // Makes the serial port; the real program uses the system's serial ports.
     std::function<std::unique_ptr<SerialPort>()> makePort;
+    // Ends the message loop; the real program quits the application.
+    std::function<void()> quit;
 };
+
+// The application title (the taskbar's name of the program): "TEVRALUX", then the identified instrument's
+// caption. Kept as the application name; the display name stays empty, so the toolkit appends nothing to
+// any window's caption.
+void SetApplicationTitle(const QString& title);
 
 class Program {
 public:
     explicit Program(ProgramEnv env);
     ~Program();
 
-    // Creates the forms, the main window first; each form's creation step runs as it is created.
+    // Creates the forms, the main window first; each form's creation step runs as it is created, and each
+    // dialog translates itself from the main window's language.
     void CreateForms();
+    // The main window has closed: every other window goes, the program's timers stop and the loop ends,
+    // whatever non-modal window (detection, progress) is still shown.
+    void Quit();
 
     const ProgramEnv& env() const { return env_; }
 

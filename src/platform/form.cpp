@@ -2,7 +2,9 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
-Form::Form(const QString& name, QWidget* parent) : QDialog(parent)
+FormTexts::~FormTexts() = default;
+
+Form::Form(const QString& name, const FormTexts& texts, QWidget* parent) : QDialog(parent), texts_(texts)
 {
     setObjectName(name);
 }

@@ -5,10 +5,18 @@
 #include <QDialog>
 #include <functional>
 
+// Where a window's texts come from: the language in use. A form gets it when it is created.
+class FormTexts {
+public:
+    virtual ~FormTexts();
+    // Sets every translated text of the window, found by the window's objectName.
+    virtual void TranslateForm(QWidget& form) const = 0;
+};
+
 class Form : public QDialog {
     Q_OBJECT
 public:
-    explicit Form(const QString& name, QWidget* parent = nullptr);
+    Form(const QString& name, const FormTexts& texts, QWidget* parent = nullptr);
 
     int ModalResult() const { return modalResult_; }
     // A non-zero result closes a form that is shown modally, as the user's button would.
@@ -18,8 +26,10 @@ public:
     // Shows the form modally through the user-interface services; returns its modal result.
     int ShowModal();
 
-    // Each window translates itself when created and when the language changes.
-    virtual void Translate() {}
+    // Each window translates itself when created and when the language changes: by default every text its
+    // rows name; a window with texts built from its state adds them in an override.
+    virtual void Translate() { texts_.TranslateForm(*this); }
+    const FormTexts& texts() const { return texts_; }
 
     // Runs each time the form is shown.
     virtual void FormShow() {}
@@ -34,6 +44,7 @@ protected:
     void done(int r) override;
 
 private:
+    const FormTexts& texts_;
     int modalResult_ = mrNone;
     bool modal_ = false;
 };

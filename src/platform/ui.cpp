@@ -52,7 +52,7 @@ std::function<bool(SerialSettings&, const QStringList&)> QtUiServices::portDialo
 
 void QtUiServices::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }

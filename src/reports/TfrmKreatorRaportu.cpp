@@ -1,6 +1,6 @@
 #include "reports/TfrmKreatorRaportu.h"
 
-TfrmKreatorRaportu::TfrmKreatorRaportu(QWidget* parent) : Form("frmKreatorRaportu", parent)
+TfrmKreatorRaportu::TfrmKreatorRaportu(const FormTexts& texts, QWidget* parent) : Form("frmKreatorRaportu", texts, parent)
 {
     setWindowTitle("");
     resize(500, 400);

@@ -5,6 +5,6 @@
 class TfrmKreatorRaportu : public Form {
     Q_OBJECT
 public:
-    explicit TfrmKreatorRaportu(QWidget* parent = nullptr);
+    explicit TfrmKreatorRaportu(const FormTexts& texts, QWidget* parent = nullptr);
 
 };

@@ -1,6 +1,6 @@
 #include "reports/TfrmPreview.h"
 
-TfrmPreview::TfrmPreview(QWidget* parent) : Form("frmPreview", parent)
+TfrmPreview::TfrmPreview(const FormTexts& texts, QWidget* parent) : Form("frmPreview", texts, parent)
 {
     setWindowTitle("");
     resize(800, 600);

@@ -5,6 +5,6 @@
 class TfrmPreview : public Form {
     Q_OBJECT
 public:
-    explicit TfrmPreview(QWidget* parent = nullptr);
+    explicit TfrmPreview(const FormTexts& texts, QWidget* parent = nullptr);
     CheckBox* chbBW = nullptr;
 };

@@ -155,6 +155,17 @@ TEST(TranslationTable, HoldsEveryWindowAndNoRowTwice)
                 << table[i].window.toStdString() << " " << table[i].control.toStdString();
 }
 
+TEST(RunTimeTextKeys, EveryMessageNumberIsANamedKeyAndNoKeyIsListedTwice)
+{
+    const auto& listed = RunTimeTextKeys();
+    for (int n = 1; n <= 33; ++n)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Message(n)), listed.end()) << n;
+    EXPECT_EQ(Message(14), keys::kom14);
+    for (size_t i = 0; i < listed.size(); ++i)
+        for (size_t j = i + 1; j < listed.size(); ++j)
+            EXPECT_FALSE(listed[i] == listed[j]) << listed[i].section.toStdString() << "/" << listed[i].key.toStdString();
+}
+
 // ---- the shipped language files
 
 QString dataDir() { return QStringLiteral(TEVRALUX_DATA_DIR "/"); }

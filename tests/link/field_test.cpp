@@ -121,11 +121,11 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     FieldBench b;
     InstrumentSim& sim = b.plug("COM2", InstrumentKind::Thermometer);
     b.start("COM2");
-    ASSERT_TRUE(b.h.main().ThermoAccessCode.isEmpty()); // as shipped: the thermometer's code is not set
+    ASSERT_TRUE(b.h.main().session().install.ThermoAccessCode.isEmpty()); // as shipped: the thermometer's code is not set
     Link& link = b.link();
     // The factory reset, as the thermometer panel sends it: the access code, then the write.
     b.h.ui.answer(mrOk); // the refusal's box
-    link.SendTextRequest(b.h.main().ThermoAccessCode);
+    link.SendTextRequest(b.h.main().session().install.ThermoAccessCode);
     link.RestoreFactorySettings();
     link.RequestThermoD();
     b.h.sched.advance(3000);

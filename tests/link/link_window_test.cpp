@@ -1,5 +1,5 @@
 // The main window's side of the link: the link coming up, the "??" state, the progress window the
-// pumps drive, and block 1's edit mode after a point list.
+// pumps drive. (Block 1's edit mode after a point list comes back with the certificate area and its scan flags.)
 #include "panels/TfrmPasek.h"
 #include "support/program_fixture.h"
 
@@ -94,17 +94,6 @@ TEST_F(LinkWindowTest, TheWindowManagerCannotCloseTheProgressWindowWhileThePumps
     });
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
     EXPECT_FALSE(pasek.isVisible());
-}
-
-TEST_F(LinkWindowTest, PointListLeavingBlock1DecidesItsEditModeAndClearsTheFlags)
-{
-    m().TestValueSeenB1 = true;
-    m().UserCalValueSeenB1 = m().UserCalDateSeenB1 = true;
-    m().PointListLeftBlock1(false);
-    EXPECT_FALSE(m().UserCalValueSeenB1 || m().UserCalDateSeenB1);
-    EXPECT_TRUE(m().TestValueSeenB1);
-    m().PointListLeftBlock1(true);
-    EXPECT_FALSE(m().TestValueSeenB1 || m().TestDateSeenB1);
 }
 
 } // namespace

@@ -100,12 +100,14 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     m().chb_b1_kal->setChecked(true);
     m().rbt_u_buzer_wl->setEnabled(true);
     m().RadioButton2->setChecked(true);
-    m().BlockStateB1 = 3;
-    m().BlockStateB2 = 4;
-    m().AcceptBuzzerReply = false;
+    m().session().blocks[0].State = 3;
+    m().session().blocks[1].State = 4;
+    m().session().AcceptBuzzerReply = false;
     m().grbKaLewy->setTitle("Block 1");
     CheckBox* offB1 = m().chb_b1_off;
     CheckBox* offB2 = m().chb_b2_off;
+    offB1->setChecked(false); // as an identification leaves them
+    offB2->setChecked(false);
 
     tick();
     EXPECT_FALSE(m().panOffline->isHidden());
@@ -114,9 +116,9 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     EXPECT_FALSE(m().spb_raport->isEnabled());
     EXPECT_FALSE(m().chb_b1_kal->isEnabled() || m().chb_b1_kal->isChecked());
     EXPECT_FALSE(m().rbt_u_buzer_wl->isEnabled());
-    EXPECT_TRUE(m().AcceptBuzzerReply);
-    EXPECT_EQ(m().BlockStateB1, 0);
-    EXPECT_EQ(m().BlockStateB2, 4);
+    EXPECT_TRUE(m().session().AcceptBuzzerReply);
+    EXPECT_EQ(m().session().blocks[0].State, 0);
+    EXPECT_EQ(m().session().blocks[1].State, 4);
     // First family: block 1's Off-Line box only, and the block-2 halves go.
     EXPECT_TRUE(offB1->isChecked());
     EXPECT_FALSE(offB2->isChecked());
@@ -130,6 +132,7 @@ TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
     m().grbKaLewy->setTitle("Block 1");
     m().pan_dralo->show(); // an instrument panel on screen: no device choice
     CheckBox* offB2 = m().chb_b2_off;
+    offB2->setChecked(false); // as an identification leaves it
 
     tick();
     EXPECT_TRUE(m().panOffline->isHidden());

@@ -118,8 +118,8 @@ TEST_F(DeviceTest, WhatEachCodeGrants)
         p.ui.answer(mrOk, [code](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(code); });
         w.stb_statusMouseDown(220);
         const QString label = QString(c.device) + "/" + c.code;
-        EXPECT_EQ(w.ServiceLevelFull, c.full) << label.toStdString();
-        EXPECT_EQ(w.ServiceLevelLimited, c.limited) << label.toStdString();
+        EXPECT_EQ(w.session().ServiceLevelFull, c.full) << label.toStdString();
+        EXPECT_EQ(w.session().ServiceLevelLimited, c.limited) << label.toStdString();
         EXPECT_EQ(w.pan_v_serwis->isVisible(), QString(c.shown) == "pan_v_serwis") << label.toStdString();
         EXPECT_EQ(w.pan_t_ustawienia->isVisible(), QString(c.shown) == "pan_t_ustawienia") << label.toStdString();
         if (QString(c.code) == "tnowrpJ") {
@@ -136,7 +136,7 @@ TEST_F(DeviceTest, ThirdCodeShowsNothingThenTheNextClickShowsTheServiceViewWitho
     offline();
     typeCode("tnowrpJ");
     m().stb_statusMouseDown(220);
-    EXPECT_TRUE(m().ServiceLevelFull);
+    EXPECT_TRUE(m().session().ServiceLevelFull);
     EXPECT_FALSE(m().pan_v_serwis->isVisible());
     m().stb_statusMouseDown(220);
     EXPECT_EQ(modalCount(), 1);
@@ -144,7 +144,7 @@ TEST_F(DeviceTest, ThirdCodeShowsNothingThenTheNextClickShowsTheServiceViewWitho
     EXPECT_TRUE(m().btn_v_Wykres->isHidden());
     // The service panel's X leaves the level.
     m().SpeedButton16Click();
-    EXPECT_FALSE(m().ServiceLevelFull || m().ServiceLevelLimited);
+    EXPECT_FALSE(m().session().ServiceLevelFull || m().session().ServiceLevelLimited);
     EXPECT_FALSE(m().btn_v_Wykres->isHidden());
     EXPECT_TRUE(m().pan_v_proces->isVisible());
 }
@@ -160,13 +160,13 @@ TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
         const bool editable = QString(v) == "d";
         EXPECT_EQ(m().th_edi_sn->isEnabled(), editable) << v;
         EXPECT_EQ(colorOf(m().th_edi_sn), editable ? clWindow : clBtnFace) << v;
-        EXPECT_TRUE(m().ThermoProductionReport);
+        EXPECT_TRUE(m().session().ThermoProductionReport);
     }
     // With a level on, a click closes the settings panel when shown and shows it again when not.
     EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
     m().stb_statusMouseDown(220);
     EXPECT_FALSE(m().pan_t_ustawienia->isVisible());
-    EXPECT_TRUE(m().ServiceLevelFull);
+    EXPECT_TRUE(m().session().ServiceLevelFull);
     m().stb_statusMouseDown(220);
     EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
 }
@@ -177,7 +177,7 @@ TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_FALSE(m().link().TypeRk || m().link().TypeTh || m().link().Online || m().link().OnlineB2);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
-    EXPECT_EQ(m().DeviceCaption, "TEVRALUX R7 / R8");
+    EXPECT_EQ(m().session().DeviceCaption, "TEVRALUX R7 / R8");
     EXPECT_EQ(m().stb_status->panelText(1), "R7 / R8");
     EXPECT_TRUE(m().mei_r7->isChecked());
     EXPECT_FALSE(m().mei_dralo->isChecked());
@@ -194,7 +194,7 @@ TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
     EXPECT_EQ(m().grbSpLewy->title(), QString());
     EXPECT_FALSE(m().panOffline->isVisible());
     // The application title is left to the identification.
-    EXPECT_NE(QApplication::applicationDisplayName(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(QApplication::applicationName(), "TEVRALUX");
 }
 
 TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
@@ -204,16 +204,16 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
 
     // First family current: the thermometer choice asks kom14 alone; No proceeds and keeps the flag.
     m().mei_draloClick();
-    m().UnsavedCurveB1 = true;
+    m().session().curve(Curve::B1).Unsaved = true;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call& c, Form*) {
-        EXPECT_TRUE(m().SaveQuestionOpenB1);
+        EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
         EXPECT_EQ(c.text, kom14);
         EXPECT_EQ(c.caption, m().GetText("komunikaty", "kom02"));
     });
     m().mei_thermoClick();
     EXPECT_TRUE(m().link().TypeTh);
-    EXPECT_TRUE(m().UnsavedCurveB1);
-    EXPECT_FALSE(m().SaveQuestionOpenB1);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
 
     // Second family current: the block-1 caption comes first.
     h.ui.answer(mrNo); // the second family's own question about block 1's curve
@@ -230,10 +230,10 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
     EXPECT_TRUE(m().pan_b2_proces->isVisible());
-    EXPECT_TRUE(m().UnsavedCurveB1);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
 
     // With a service level on, nothing is asked.
-    m().ServiceLevelFull = true;
+    m().session().ServiceLevelFull = true;
     const auto asked = h.ui.calls.size();
     m().mei_draloClick();
     EXPECT_EQ(h.ui.calls.size(), asked);

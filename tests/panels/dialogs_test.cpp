@@ -221,16 +221,16 @@ TEST_F(DialogsTest, ControlsBuiltLaterAndStateTextsFollowTheLanguage)
         grids[i]->setObjectName(i == 0 ? "stg_v_ka_b1" : "stg_v_ka_b2");
         grids[i]->horizontalHeader()->hide();
     }
-    main().InstrumentSerial = "trk0001";
-    main().FirmwareVersion = "2.345";
+    main().session().InstrumentSerial = "trk0001";
+    main().session().FirmwareVersion = "2.345";
 
     main().Translate();
     EXPECT_EQ(mem_u->toPlainText(), "Serial no. trk0001\nFirmware ver. 2.34"); // the version as users see it
     EXPECT_EQ(errB1->toPlainText(), "E1 E4");                                   // errors stay shown
     EXPECT_EQ(grids[1]->item(0, 2)->text(), "Calibrated [°C]");
 
-    main().ErrorRegisterEmpty = true;
-    main().ServiceLevelFull = true;
+    main().session().ErrorRegisterEmpty = true;
+    main().session().ServiceLevelFull = true;
     chooseLanguage("polski");
     EXPECT_EQ(mem_u->toPlainText(), "Nr seryjny trk0001\nWersja oprog. 2.345");
     EXPECT_EQ(errB1->toPlainText(), u8("Brak błędów"));

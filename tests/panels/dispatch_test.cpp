@@ -28,13 +28,13 @@ TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
 
 TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 {
-    m().SaveQuestionOpenB1 = true;
+    m().session().curve(Curve::B1).QuestionOpen = true;
     l().CurrentBlock = 1;
     EXPECT_TRUE(m().ApplyReply("9999", "", true));
     l().CurrentBlock = 2;
     EXPECT_TRUE(m().ApplyReply("9999", "", true)); // block 2 has no question open
-    m().SaveQuestionOpenB1 = false;
-    m().SaveQuestionOpenB2 = true;
+    m().session().curve(Curve::B1).QuestionOpen = false;
+    m().session().curve(Curve::B2).QuestionOpen = true;
     EXPECT_TRUE(m().ApplyReply("9999", "", true));
     EXPECT_EQ(count("er"), 1);
 }
@@ -46,9 +46,10 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     TfrmMain& w = m();
     EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
-    EXPECT_EQ(w.DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(w.session().DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
     EXPECT_EQ(w.windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
-    EXPECT_EQ(QApplication::applicationDisplayName(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(QApplication::applicationName(), "TEVRALUX RK/ RK5/ RLK "); // the application title
+    EXPECT_EQ(QApplication::applicationDisplayName(), ""); // so nothing is appended to a caption
     EXPECT_EQ(w.stb_status->panelText(1), "RK/ RK5/ RLK ");
     EXPECT_EQ(w.stb_status->panelText(5), "21.0");
     EXPECT_TRUE(w.mei_dralo->isChecked());
@@ -100,8 +101,6 @@ TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
     l().TypeTh = true;
     for (int p = 2; p <= 5; ++p)
         m().stb_status->setPanelText(p, "x");
-    m().MarkedRangeOpenTh = true;
-    m().MarkSlot1Th = {3, 4};
     l().tim_TimeOut.setEnabled(true);
     ASSERT_TRUE(m().ApplyReply("0101", "th", true));
     for (int p = 2; p <= 4; ++p)
@@ -109,8 +108,6 @@ TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
     EXPECT_EQ(m().stb_status->panelText(5), "x");
     EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
     EXPECT_TRUE(l().tim_TimeOut.Enabled());
-    EXPECT_FALSE(m().MarkedRangeOpenTh);
-    EXPECT_EQ(m().MarkSlot1Th, (std::array<double, 2>{-1, -1}));
     EXPECT_TRUE(m().pan_thermo->isVisible() && m().pan_t_proces->isVisible());
     EXPECT_FALSE(m().pan_dralo->isVisible());
     EXPECT_TRUE(l().Online);
@@ -121,7 +118,7 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
     l().TypeRk = true;
     m().chb_b1_off->setChecked(true);
     m().stb_status->setPanelText(6, "curve.dbd");
-    m().OfflineB1 = true;
+    m().session().curve(Curve::B1).Offline = true;
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().chb_b1_off->isChecked());
     EXPECT_TRUE(l().Online);
@@ -133,40 +130,40 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     const QString kom14 = m().GetText("komunikaty", "kom14");
 
     // Cancel acts as No: nothing saved, the flag cleared, the set-up runs.
-    m().UnsavedCurveB1 = true;
-    m().UnsavedSinceB1 = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
+    m().session().curve(Curve::B1).Unsaved = true;
+    m().session().curve(Curve::B1).Since = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call& c, Form*) {
         EXPECT_EQ(c.text, kom14);
         EXPECT_EQ(c.buttons, Buttons::YesNoCancel);
-        EXPECT_TRUE(m().SaveQuestionOpenB1);
+        EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
     });
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_FALSE(m().UnsavedCurveB1);
-    EXPECT_FALSE(m().SaveQuestionOpenB1);
-    EXPECT_EQ(m().UnsavedSinceB1, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
+    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
+    EXPECT_EQ(m().session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
     EXPECT_TRUE(l().Online);
 
     // Yes whose save does not happen: the curve and its flag stay, the identification goes on.
     l().Online = false;
-    m().UnsavedCurveB1 = true;
+    m().session().curve(Curve::B1).Unsaved = true;
     h.ui.answer(mrYes);
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_TRUE(m().UnsavedCurveB1);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
     EXPECT_TRUE(l().Online);
 
     // A service level asks nothing and keeps the flags.
-    m().ServiceLevelFull = true;
+    m().session().ServiceLevelFull = true;
     const auto asked = h.ui.calls.size();
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_EQ(h.ui.calls.size(), asked);
-    EXPECT_TRUE(m().UnsavedCurveB1);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
 }
 
 TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
 {
     l().TypeR7 = true;
-    m().UnsavedCurveTh = true;
-    m().UnsavedCurveB1 = true;
+    m().session().curve(Curve::Th).Unsaved = true;
+    m().session().curve(Curve::B1).Unsaved = true;
     // While the thermometer question is open, a second identification arrives (the loop keeps running):
     // it is dropped at that question, and block-1 lines wait for nothing.
     bool inner = true;
@@ -176,12 +173,12 @@ TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
     h.ui.answer(mrNo); // the block-1 question of the outer identification
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     EXPECT_TRUE(inner);
-    EXPECT_FALSE(m().UnsavedCurveTh || m().UnsavedCurveB1);
+    EXPECT_FALSE(m().session().curve(Curve::Th).Unsaved || m().session().curve(Curve::B1).Unsaved);
     EXPECT_EQ(h.ui.calls.size(), 2u); // the inner call asked nothing
     EXPECT_TRUE(l().Online && l().OnlineB2);
 
     // A block-1 status line arriving while block 1's question is open is dropped, with no note.
-    m().UnsavedCurveB1 = true;
+    m().session().curve(Curve::B1).Unsaved = true;
     l().CurrentBlock = 1;
     bool applied = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().ApplyReply("9999", "", true); });

@@ -98,7 +98,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoes
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
     ASSERT_TRUE(link().Online);
-    m().UnsavedCurveB1 = true;
+    m().session().curve(Curve::B1).Unsaved = true;
     const QString caption = m().windowTitle();
 
     // The link goes down and comes back: the new identification asks about block 1's curve. While the
@@ -106,7 +106,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoes
     bool asked = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
         asked = true;
-        EXPECT_TRUE(m().SaveQuestionOpenB1);
+        EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
         h.sched.advance(30000);
     });
     sim->loseLink();
@@ -114,8 +114,8 @@ TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoes
     sim->restoreLink();
     h.sched.advance(30000);
     EXPECT_TRUE(asked);
-    EXPECT_FALSE(m().UnsavedCurveB1);
-    EXPECT_FALSE(m().SaveQuestionOpenB1);
+    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
     EXPECT_EQ(m().windowTitle(), caption);
     EXPECT_TRUE(link().Online);
     EXPECT_EQ(m().stb_status->panelText(0), "ON");

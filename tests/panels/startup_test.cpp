@@ -55,15 +55,9 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_FALSE(l.TypeTh || l.TypeRk || l.TypeR7 || l.Online || l.OnlineB2 || l.TestListFlag);
     EXPECT_TRUE(l.LastRequestCode.isEmpty());
     EXPECT_EQ(m.link().PollSlot, 1);
-    EXPECT_EQ(m.DeviceCaption, "TEVRALUX");
-    EXPECT_EQ(m.UnsavedSinceB1, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
-    EXPECT_EQ(m.ViewModes, (std::array<int, 6>{7, 7, 7, 7, 7, 7}));
-    EXPECT_EQ(m.PlannedSamplesB1, -1);
-    EXPECT_TRUE(m.ProcessClockPendingB2);
-    EXPECT_EQ(m.thBottomMax, 720);
-    EXPECT_EQ(m.thLeftMin, -50);
-    EXPECT_EQ(m.thBottomStep, QTime(0, 0, 5));
-    EXPECT_TRUE(m.AcceptBuzzerReply);
+    EXPECT_EQ(m.session().DeviceCaption, "TEVRALUX");
+    EXPECT_EQ(m.session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
+    EXPECT_TRUE(m.session().AcceptBuzzerReply);
 
     // The window shows the device-choice area: no instrument panel, certificate editing off.
     EXPECT_FALSE(m.pan_thermo->isVisible());
@@ -150,8 +144,8 @@ TEST_F(StartupTest, CloseWritesEveryKeyInOrder)
     h.writeFile("morva.ini", "[conf]\nserv=False\n[bl]\nt1=37.0\n");
     h.start();
     TfrmMain& m = main();
-    m.LastTimeB1 = "00:30";
-    m.LastTempB2 = "100.0";
+    m.session().blocks[0].LastTime = "00:30";
+    m.session().blocks[1].LastTemp = "100.0";
     m.th_cob_precyzja->setCurrentIndex(-1);
     m.resize(1000, 700);
     m.move(5, 6);

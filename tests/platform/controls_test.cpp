@@ -9,6 +9,10 @@
 
 namespace {
 
+struct NoTexts : FormTexts {
+    void TranslateForm(QWidget&) const override {}
+};
+
 TEST(ControlsTest, ColourCarriesStateAndReadsBack)
 {
     QLineEdit e;
@@ -109,7 +113,8 @@ TEST(ScriptedUiTest, AQuestionTheScriptDoesNotAnswerIsReported)
     // A question nobody answered is reported and cancelled, never taken as OK.
     EXPECT_EQ(s.messageBox("Save?", "Question", Buttons::YesNo, MsgIcon::Question), mrCancel);
     EXPECT_EQ(s.openFileDialog({"Open", {}, {}, {}, {}}), QString());
-    Form f("frmTest");
+    NoTexts texts;
+    Form f("frmTest", texts);
     EXPECT_EQ(f.ShowModal(), mrCancel);
     ASSERT_EQ(reported.size(), 3);
     EXPECT_TRUE(reported[0].contains("Save?"));
@@ -131,13 +136,14 @@ TEST(ScriptedUiTest, AModalFormClosedFromInsideGivesItsOwnResult)
     SchedulerScope s(sched);
     ScriptedUi ui;
     UiScope u(ui);
-    Form f("frmTest");
+    NoTexts texts;
+    Form f("frmTest", texts);
     int shows = 0;
     struct Counting : Form {
         int* n;
-        Counting(int* c) : Form("frmCounting"), n(c) {}
+        Counting(int* c, const FormTexts& t) : Form("frmCounting", t), n(c) {}
         void FormShow() override { ++*n; }
-    } counting(&shows);
+    } counting(&shows, texts);
     ui.answer(mrCancel, [](const ScriptedUi::Call&, Form* form) { form->setModalResult(mrOk); });
     EXPECT_EQ(f.ShowModal(), mrOk);
     EXPECT_FALSE(f.isVisible());

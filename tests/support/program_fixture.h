@@ -31,6 +31,10 @@ public:
             port = p.get();
             return std::unique_ptr<SerialPort>(std::move(p));
         };
+        env.quit = [this] {
+            if (onQuit)
+                onQuit();
+        };
         program = std::make_unique<Program>(env);
         program->CreateForms();
         return *program;
@@ -74,6 +78,7 @@ public:
     ScriptedUi ui;
     LoopbackPort* port = nullptr;
     std::unique_ptr<Program> program;
+    std::function<void()> onQuit; // the program ended its message loop
 
 private:
     SchedulerScope schedScope_;

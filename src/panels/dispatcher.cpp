@@ -1,0 +1,42 @@
+#include "panels/dispatcher.h"
+
+void ReplyDispatcher::add(const QString& code, Handler handler)
+{
+    if (!handlers_.emplace(code, std::move(handler)).second)
+        duplicates_.push_back(code);
+}
+
+void ReplyDispatcher::addNoAction(std::initializer_list<const char*> codes)
+{
+    for (const char* c : codes)
+        add(QString::fromLatin1(c), [](const QString&, bool) {});
+}
+
+const ReplyDispatcher::Handler* ReplyDispatcher::find(const QString& code) const
+{
+    const auto it = handlers_.find(code);
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+std::vector<QString> ReplyDispatcher::codes() const
+{
+    std::vector<QString> out;
+    for (const auto& [code, handler] : handlers_)
+        out.push_back(code);
+    return out;
+}
+
+const std::vector<QString>& CodesOfAreasNotBuiltYet()
+{
+    static const std::vector<QString> codes = {
+        // block status and process curves; "Blok" and "Tryb:" lines need no action there
+        "0107", "0207", "0307", "0407", "0507", "0607", "0707", "0807", "0907", "1007",
+        // service data, standard identifiers, tables, error register
+        "0102", "0202", "0302", "0402", "0203", "0303", "0403", "0503", "0104", "0106", "0110",
+        // test and user-calibration points, calibration data
+        "0205", "0209", "0208", "0308", "0408", "0508", "0608",
+        // thermometer replies, those that need no action included
+        "0112", "0212", "0312", "0412", "0512", "0612", "0712", "0812", "0912", "1012",
+    };
+    return codes;
+}

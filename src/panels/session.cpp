@@ -1,0 +1,55 @@
+#include "panels/session.h"
+#include "platform/formats.h"
+
+QString DeviceName(Family f)
+{
+    switch (f) {
+    case Family::Th: return QStringLiteral("Q-Lin");
+    case Family::Rk: return QStringLiteral("RK/ RK5/ RLK ");
+    case Family::R7: break;
+    }
+    return QStringLiteral("R7 / R8");
+}
+
+QString DeviceCaptionOf(Family f) { return "TEVRALUX " + DeviceName(f); }
+
+std::optional<Family> FamilyOfWord(const QString& word)
+{
+    if (word == QLatin1String("th"))
+        return Family::Th;
+    if (word == QLatin1String("rk"))
+        return Family::Rk;
+    if (word == QLatin1String("r7"))
+        return Family::R7;
+    return std::nullopt;
+}
+
+QDateTime UnsavedSinceReset() { return QDateTime(fmt::NullDate(), QTime(1, 1, 1, 1)); }
+
+std::optional<Family> Session::family() const
+{
+    if (link_.TypeR7)
+        return Family::R7;
+    if (link_.TypeRk)
+        return Family::Rk;
+    if (link_.TypeTh)
+        return Family::Th;
+    return std::nullopt;
+}
+
+void Session::reset(const QString& appDir)
+{
+    DeviceCaption = "TEVRALUX";
+    ServiceLevelLimited = ServiceLevelFull = false;
+    for (CurveState& c : curves)
+        c = CurveState{false, UnsavedSinceReset(), false, false};
+    UnsavedThermoSettings = false;
+    blocks = {};
+    InstrumentSerial.clear();
+    FirmwareVersion.clear();
+    ErrorRegisterEmpty = false;
+    AcceptBuzzerReply = true;
+    SnapshotFileName.clear();
+    ThermoProductionReport = false;
+    install = InstallSettings::load(appDir);
+}

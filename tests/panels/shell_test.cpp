@@ -1,0 +1,299 @@
+// The main window as a shell: the reply registry against the parser, the translation rows against the controls
+// built, the window's start state, the instrument choice made through the real menu and buttons, the close.
+#include "core/TfrmKonfiguracja.h"
+#include "link/reply_codes.h"
+#include "panels/TfrmAutowykrywanie.h"
+#include "panels/TfrmPasek.h"
+#include "panels/TfrmPass.h"
+#include "support/program_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+QString sourceFile(const QString& pathInRepo)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + pathInRepo;
+}
+
+std::set<QString> asSet(const std::vector<QString>& v) { return {v.begin(), v.end()}; }
+
+// ---- reply codes
+
+TEST(ReplyCodes, TheListHoldsExactlyTheCodesTheParserGives)
+{
+    // Read from the parser's source, so a new code there cannot be missed here.
+    QFile f(sourceFile("src/link/parser.cpp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString source = QString::fromUtf8(f.readAll());
+    std::set<QString> inSource;
+    static const QRegularExpression code(R"re((?:recognise\(o, |blockLine\(o, |ack\(|\? | : )"(\d{4})")re");
+    for (auto it = code.globalMatch(source); it.hasNext();)
+        inSource.insert(it.next().captured(1));
+    ASSERT_GT(inSource.size(), 30u);
+    inSource.insert("0107"); // blockLine gives it
+    EXPECT_EQ(asSet(ParserReplyCodes()), inSource);
+}
+
+struct ShellTest : ::testing::Test {
+    ProgramHarness h;
+    void SetUp() override { h.start(); }
+    TfrmMain& m() { return h.main(); }
+};
+
+TEST_F(ShellTest, EveryCodeOfTheParserHasOneHandlerOrWaitsForItsArea)
+{
+    const ReplyDispatcher& d = m().dispatcher();
+    EXPECT_TRUE(d.duplicates().empty());
+    const std::set<QString> handled = asSet(d.codes());
+    const std::set<QString> later = asSet(CodesOfAreasNotBuiltYet());
+    EXPECT_EQ(later.size(), CodesOfAreasNotBuiltYet().size()) << "a code listed twice";
+    for (const QString& c : ParserReplyCodes())
+        EXPECT_NE(handled.count(c), later.count(c)) << c.toStdString() << (handled.count(c) ? " handled and listed"
+                                                                                               : " neither");
+    const std::set<QString> parsed = asSet(ParserReplyCodes());
+    for (const QString& c : handled)
+        EXPECT_TRUE(parsed.count(c)) << c.toStdString() << " is handled but the parser never gives it";
+    for (const QString& c : later)
+        EXPECT_TRUE(parsed.count(c)) << c.toStdString() << " is listed but the parser never gives it";
+}
+
+TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
+{
+    ReplyDispatcher d;
+    QString got;
+    d.add("0101", [&](const QString& t, bool) { got = "first " + t; });
+    d.add("0101", [&](const QString& t, bool) { got = "second " + t; });
+    (*d.find("0101"))("rk", true);
+    EXPECT_EQ(got, "first rk");
+    EXPECT_EQ(d.duplicates(), std::vector<QString>{"0101"});
+    EXPECT_EQ(d.find("0202"), nullptr);
+}
+
+// ---- translation rows
+
+// Controls named by translation rows whose areas are not built yet. Each area's issue removes its names;
+// a name that is neither built nor listed here is a misspelt row (or control) and fails.
+const std::set<QString> kControlsNotBuiltYet = {
+    // block front panels and process charts
+    "grb_v_b2", "imgZ1B1", "imgZ2B1", "imgZ3B1", "imgZ4B1", "imgZ5B1", "imgZ6B1", "imgZ7B1", "imgZ1B2", "imgZ2B2",
+    "imgZ3B2", "imgZ4B2", "imgZ5B2", "imgZ6B2", "imgZ7B2",
+    // settings panel
+    "lab_ustaw", "lab_u_temp", "lab_u_czas", "lab_u_buz", "rk_sp1_lab_rejbl", "grb_u_danefabr", "grb_u_dzwieki",
+    // check data
+    "rk_sp1_lab_data", "rk_sp2_lab_data", "rk_sp1_grb_wzorzec", "rk_sp2_grb_wzorzec", "rk_sp1_lab_idwz",
+    "rk_sp2_lab_idwz", "rk_sp1_lab_nrsw", "rk_sp2_lab_nrsw", "rk_sp1_lab_dw", "rk_sp2_lab_dw", "rk_sp1_lab_uwagi",
+    "rk_sp2_lab_uwagi", "rk_sp_lab", "pan_v_spr_t1", "pan_v_spr_t2", "stg_v_sp_b1", "mem_sp_help",
+    // calibration data
+    "lab_b1_kal_dat", "lab_b2_kal_dat", "lab_b1_kal_wz", "lab_b2_kal_wz", "lab_k1_idwz", "lab_k2_idwz",
+    "lab_k1_nrsw", "lab_k2_nrsw", "lab_k1_dw", "lab_k2_dw", "lab_k1_uwagi", "lab_k2_uwagi", "lab_kalib",
+    "pan_v_kan_t1", "pan_v_kan_t2", "stg_v_ka_b1", "mem_ka_help",
+    // service panel
+    "lab_us2_czas", "lab_us2_temp", "lab_us2_calp", "lab_us1_z", "lab_us2_z", "lab_us1_datacalp",
+    "grb_us2_danefabr", "lab_us2_sn", "lab_us2_v", "lab_us2_dp", "lab_us2_ds", "spbDzisiaj", "grb_us2_dzwieki",
+    "lab_us2_buzzer", "rbt_b2_us_buzer_wl", "rbt_b2_us_buzer_wyl", "grb_us2_kalib", "lab_us2_call", "lab_us2_a",
+    "lab_us2_b", "lab_us2_datacall", "lab_us2_idwz", "lab_us2_idwzp", "lab_us2_rejbl", "btn_us2_kasuj",
+    "btn_us2_odczrejbl",
+    // thermometer process and settings panels
+    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport", "imgZ1TH", "imgZ2TH", "imgZ3TH", "imgZ4TH", "imgZ5TH",
+    "imgZ6TH", "imgZ7TH", "imgZ8TH", "imgZ9TH", "imgZ10TH", "th_grb_u_danefabr", "th_lab_u_sn", "th_lab_u_v",
+    "th_gb_u_wzorzec", "th_lab_u_idwz", "th_lab_u_nrsw", "th_lab_u_dw", "th_lab_u_wz_Uwagi", "th_lab_kal_uwagi",
+    "th_chb_edycja", "th_gb_kalibracja", "th_lab_dk", "th_lab_a", "th_lab_b", "th_btn_fabryczne", "th_lab_w",
+    "th_lab_t", "th_btn_przelicz", "th_btn_wyczysc", "th_btn_zapisz", "th_btn_do", "th_btn_odczyt", "th_btn_z",
+    "th_spb_raport",
+    // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)
+    "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
+    "frmKreatorRaportu/lab_nazwa", "frmKreatorRaportu/lab_uwagi", "frmKreatorRaportu/btnRaport",
+};
+
+TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
+{
+    std::map<QString, QWidget*> windows{{"frmMain", &m()}};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<Form*>(w))
+            windows[w->objectName()] = w;
+    std::set<QString> missing;
+    for (const TranslationRow& row : TranslationTable()) {
+        ASSERT_TRUE(windows.count(row.window)) << row.window.toStdString();
+        if (row.control.isEmpty() || windows[row.window]->findChild<QObject*>(row.control))
+            continue;
+        missing.insert(row.window == "frmMain" ? row.control : row.window + "/" + row.control);
+    }
+    for (const QString& name : missing)
+        EXPECT_TRUE(kControlsNotBuiltYet.count(name)) << name.toStdString() << " is named by a row but never built";
+    for (const QString& name : kControlsNotBuiltYet)
+        EXPECT_TRUE(missing.count(name)) << name.toStdString() << " is built now: take it off the list";
+}
+
+// ---- the window at start
+
+TEST_F(ShellTest, StartStateAsTheFormHasIt)
+{
+    for (CheckBox* c : {m().chb_th_off, m().chb_b1_off, m().chb_b2_off})
+        EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_TRUE(m().pan_v_serwis->isHidden());
+    EXPECT_EQ(m().minimumSize(), QSize(800, 600));
+    // The identification unticks the boxes (and so runs their handlers).
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    EXPECT_FALSE(m().chb_b1_off->isChecked());
+}
+
+TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
+{
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    // The toolkit appends the display name to every title unless it is empty.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
+    ASSERT_NE(m().windowHandle(), nullptr);
+    EXPECT_EQ(m().windowHandle()->title(), "TEVRALUX RK/ RK5/ RLK ");
+    // Every dialog with a caption row has it from its creation on, with no step of its own.
+    int captioned = 0;
+    for (const TranslationRow& row : TranslationTable()) {
+        if (row.window == "frmMain" || !row.control.isEmpty())
+            continue;
+        const QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Form*>(w) && w->objectName() == row.window)
+                dialog = w;
+        ASSERT_NE(dialog, nullptr) << row.window.toStdString();
+        EXPECT_EQ(dialog->windowTitle(), m().GetText(row.section, row.key)) << row.window.toStdString();
+        ++captioned;
+    }
+    EXPECT_GE(captioned, 7);
+}
+
+TEST_F(ShellTest, TheServiceLoginWorksFromAnyPanel)
+{
+    h.writeFile("installation.ini", "[access]\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    h.program.reset();
+    h.start();
+    m().mei_draloClick();
+    for (QPushButton* panelButton : {m().btn_v_Ustawienia, m().btn_v_Sprawdzenie, m().btn_v_Wykres}) {
+        m().SpeedButton16Click();
+        panelButton->click();
+        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+        m().stb_statusMouseDown(220);
+        EXPECT_TRUE(m().session().ServiceLevelFull) << panelButton->objectName().toStdString();
+        EXPECT_TRUE(m().pan_v_serwis->isVisible()) << panelButton->objectName().toStdString();
+    }
+}
+
+TEST_F(ShellTest, AnIdentificationWordTheProgramDoesNotKnowSetsNothingUp)
+{
+    m().session().curve(Curve::B1).Unsaved = true;
+    ASSERT_TRUE(m().ApplyReply("0101", "xx", true));
+    EXPECT_TRUE(h.ui.calls.empty()); // not even a save question
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX");
+    EXPECT_FALSE(m().link().Online);
+    EXPECT_FALSE(h.program->frmPasek->isVisible());
+    EXPECT_FALSE(m().link().tim_OdczytTemperatury.Enabled());
+}
+
+// ---- the instrument choice through the real menu and buttons
+
+TEST_F(ShellTest, DeviceMenuPopsUpOverTheStatusBarPanel)
+{
+    m().move(0, 0);
+    m().stb_statusMouseDown(40);
+    ASSERT_TRUE(m().pom_urzadzenia->isVisible());
+    const QPoint barTop = m().stb_status->mapToGlobal(QPoint(40, 0));
+    EXPECT_EQ(m().pom_urzadzenia->geometry().left(), barTop.x());
+    EXPECT_EQ(m().pom_urzadzenia->geometry().top() + m().pom_urzadzenia->sizeHint().height(), barTop.y());
+    m().pom_urzadzenia->hide();
+}
+
+TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
+{
+    m().mei_r7->trigger();
+    ASSERT_TRUE(m().link().TypeR7);
+    ASSERT_TRUE(m().mei_r7->isChecked());
+    m().session().curve(Curve::B1).Unsaved = true;
+
+    // Yes, and the save does not happen: the choice is refused.
+    h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
+    m().mei_thermo->trigger(); // the item ticks itself as it is triggered
+    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().mei_r7->isChecked());
+    EXPECT_FALSE(m().mei_thermo->isChecked());
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
+    EXPECT_EQ(m().stb_status->panelText(1), "R7 / R8");
+
+    // From the off-line panel: the panel stays, its button unticks, the menu keeps the current item.
+    m().ShowOfflineChoice();
+    h.ui.answer(mrYes);
+    m().RadioButton1->click();
+    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().panOffline->isVisible());
+    EXPECT_FALSE(m().RadioButton1->isChecked());
+    EXPECT_TRUE(m().mei_r7->isChecked());
+    EXPECT_FALSE(m().mei_thermo->isChecked());
+
+    // No goes ahead, from the same button.
+    h.ui.answer(mrNo);
+    m().RadioButton1->click();
+    EXPECT_TRUE(m().link().TypeTh);
+    EXPECT_TRUE(m().mei_thermo->isChecked());
+    EXPECT_FALSE(m().panOffline->isVisible());
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX Q-Lin");
+}
+
+// ---- language change
+
+TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
+{
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    m().btn_v_UstawieniaClick();
+    const QString send = m().GetText("panDraloParametry", "btnZapisz");
+    ASSERT_EQ(m().spb_raport->text(), send);
+    m().translateAllWindows();
+    EXPECT_EQ(m().spb_raport->text(), send);
+    EXPECT_EQ(m().grbSpLewy->title(), QString());
+    EXPECT_EQ(m().grbKaLewy->title(), QString());
+    EXPECT_EQ(m().grb_v_b1->title(), QString());
+    EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
+    EXPECT_EQ(m().stb_status->panelText(1), "RK/ RK5/ RLK ");
+
+    // Two blocks: the boxes carry the block names; the check panel's button reads "Report".
+    m().link().TypeRk = false;
+    m().link().TypeR7 = true;
+    m().ApplyReply("0101", "r7", true);
+    m().btn_v_SprawdzenieClick();
+    m().translateAllWindows();
+    EXPECT_EQ(m().grb_v_b1->title(), m().GetText("panDraloProces", "grbBlok1"));
+    EXPECT_EQ(m().spb_raport->text(), m().GetText("panDraloParametry", "btnRaport"));
+}
+
+// ---- the close
+
+TEST_F(ShellTest, ClosingTheMainWindowEndsTheProgramWhileDetectionIsShown)
+{
+    int quits = 0;
+    h.onQuit = [&] { ++quits; };
+    h.port->ports = {"COM1", "COM2"}; // nothing answers: detection goes on trying
+    h.sched.advance(100); // detection shows its window
+    TfrmAutowykrywanie& det = *h.program->frmAutowykrywanie;
+    ASSERT_TRUE(det.isVisible());
+    h.sched.advance(3000);
+    ASSERT_TRUE(h.port->isOpen());
+    m().Zakocz1->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(m().isVisible());
+    EXPECT_FALSE(det.isVisible());
+    EXPECT_FALSE(h.port->isOpen());
+    // Nothing of the link or the detection runs on while the loop ends.
+    const auto written = h.port->written.size();
+    h.sched.advance(10000);
+    EXPECT_FALSE(h.port->isOpen());
+    EXPECT_EQ(h.port->written.size(), written);
+}
+
+} // namespace
