@@ -4,6 +4,7 @@
 // share is the Session, and each area registers the reply codes it applies with the dispatcher.
 #include "core/language.h"
 #include "link/link.h"
+#include "panels/areas.h"
 #include "panels/dispatcher.h"
 #include "panels/session.h"
 #include "platform/controls.h"
@@ -35,6 +36,7 @@ public:
     Link& link() { return link_; }
     Session& session() { return session_; }
     ReplyDispatcher& dispatcher() { return dispatcher_; }
+    Areas& areas() { return *areas_; }
 
     // ---- life of the program
     void FormCreate();
@@ -192,6 +194,8 @@ private:
     void ApplyIdentification(const QString& word);
     void ApplyNotDone();
     void registerReplies();
+    // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
+    void CreateAreas();
     // Asks before a curve with unsaved data is dropped; false when that question is already on screen.
     bool AskBeforeDroppingCurve(Curve c, const QString& text, int kind);
     std::vector<QWidget*> block2ServiceFields() const;
@@ -212,4 +216,5 @@ private:
     Link link_;
     Session session_{link_};
     ReplyDispatcher dispatcher_;
+    std::unique_ptr<Areas> areas_; // TfrmMain_areas.cpp
 };

@@ -2,6 +2,11 @@
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
 #include "panels/TfrmMain.h"
 
+void TfrmMain::CreateAreas()
+{
+    areas_ = std::make_unique<Areas>();
+}
+
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
 bool TfrmMain::SaveChartData(int) { return false; }
 

@@ -16,6 +16,7 @@ TfrmMain::TfrmMain(Program& program) : program_(program)
 {
     buildForm();
     link_.window = this;
+    CreateAreas();
     registerReplies();
 }
 

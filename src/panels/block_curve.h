@@ -1,0 +1,18 @@
+#pragma once
+// What a block's front panel and its status replies ask of that block's process curve. The process chart
+// implements it; the front panel gets it at construction, so neither reaches into the other's widgets.
+
+class BlockCurve {
+public:
+    virtual ~BlockCurve() = default;
+
+    // A new curve for the block: the save question for an unsaved curve comes first. False when the old
+    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied.
+    virtual bool StartBlockChart() = 0;
+
+    // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes
+    // a pending curve start; the clock "00.00" with processEnded (state moved 2 -> 0 or 3) places the end
+    // mark, and endedInState3 marks the curve unsaved at once. Then one sample at actualTemp, or, off-line,
+    // only the sample clock's 5 seconds.
+    virtual void ClockLineSample(bool running, bool processEnded, bool endedInState3, double actualTemp) = 0;
+};
