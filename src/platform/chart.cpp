@@ -262,7 +262,7 @@ void ChartAxis::changed()
 struct Chart::Layout {
     QRect plot;
     AxisMap bx, ly;
-    struct Label { int pixel; QString text; };
+    using Label = ChartAxis::ShownLabel;
     std::vector<Label> bLabels, lLabels; // labelled ticks
     std::vector<int> bMinor, lMinor;
 };
@@ -595,6 +595,8 @@ void Chart::Draw(QPainter& p, const QRect& rect, bool exporting)
         plot_ = l.plot;
         bottom_.screen_ = l.bx;
         left_.screen_ = l.ly;
+        bottom_.shown_ = l.bLabels;
+        left_.shown_ = l.lLabels;
     }
     p.fillRect(rect, Qt::white);
     drawAxes(p, l, fm);

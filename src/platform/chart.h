@@ -92,6 +92,10 @@ public:
     double toPixel(double v) const;
     double toValue(double pixel) const;
 
+    // The labels of the last screen drawing, along the axis: where each sits and what it reads.
+    struct ShownLabel { int pixel; QString text; };
+    const std::vector<ShownLabel>& labelsShown() const { return shown_; }
+
 private:
     friend class Chart;
     void changed();
@@ -110,6 +114,7 @@ private:
     LabelSource labelSource_ = LabelSource::Automatic;
     bool grid_ = true;
     AxisMap screen_; // set by each screen drawing
+    std::vector<ShownLabel> shown_;
 };
 
 class ChartSeries {
