@@ -10,14 +10,12 @@
 
 namespace {
 
-constexpr int kFar = 100000;        // pixels beyond the plot are held this far out
 constexpr int kTick = 4;            // length of a labelled tick
 constexpr int kMinorTick = 2;
 constexpr int kLabelGap = 6;        // least free space between two labels
 constexpr int kMinorSpacing = 3;    // minor ticks closer than this are left out
 constexpr int kZoomMinPixels = 16;  // a shorter drag neither zooms nor undoes
 
-bool usable(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi; }
 
 // The next label spacing of the 1, 2, 5, 10 series at or above v.
 double niceStep(double v)
@@ -70,27 +68,11 @@ std::vector<double> valueTicks(const AxisMap& m, double increment, double minSpa
 
 // ---- axis map
 
-double AxisMap::toPixel(double v) const
-{
-    if (!usable(minimum, maximum))
-        return (from + to) / 2.0;
-    return from + (v - minimum) * (to - from) / (maximum - minimum);
-}
-
 double AxisMap::toValue(double pixel) const
 {
-    if (!usable(minimum, maximum) || from == to)
+    if (!usable() || from == to)
         return minimum;
-    return minimum + (pixel - from) * (maximum - minimum) / (to - from);
-}
-
-int AxisMap::pixel(double v) const
-{
-    const double p = std::floor(toPixel(v) + 0.5);
-    const double lo = std::min(from, to) - double(kFar), hi = std::max(from, to) + double(kFar);
-    if (!(p >= lo))
-        return int(lo); // also for a NaN
-    return p > hi ? int(hi) : int(p);
+    return minimum + (pixel - from) / scale();
 }
 
 // ---- axis
@@ -539,19 +521,31 @@ void Chart::drawSeries(QPainter& p, const ChartSeries& s, const AxisMap& bx, con
                 if (finitePoint(xs, ys, i))
                     push(point(i));
         } else {
-            size_t j = i0;
+            size_t j = i0, width = 0;
             while (j < i1) {
                 const int c = col(j);
-                // End of this column: gallop, then bisect.
-                size_t step = 1, lo = j, hi = j + 1;
-                while (hi < i1 && col(hi) == c) {
-                    lo = hi;
-                    step *= 2;
-                    hi = std::min(i1, j + step);
+                // End of this column: the first point of another column. Searched around a guess (as many
+                // points as the last column held), so that the probes stay near each other in memory.
+                auto inColumn = [&](double x) { return bx.pixel(x) == c; };
+                size_t e = std::clamp(j + width, j + 1, i1);
+                if (col(e - 1) == c) {
+                    size_t lo = e, hi = e, step = 1; // the end lies in [lo, hi]
+                    while (hi < i1 && col(hi) == c) {
+                        lo = hi + 1;
+                        hi = std::min(i1, hi + step);
+                        step *= 2;
+                    }
+                    e = size_t(std::partition_point(xs.begin() + lo, xs.begin() + hi, inColumn) - xs.begin());
+                } else {
+                    size_t lo = e - 1, hi = e - 1, step = 1; // col(hi) != c; the end lies in (lo, hi]
+                    while (lo > j && col(lo) != c) {
+                        hi = lo;
+                        lo = lo - std::min(step, lo - j);
+                        step *= 2;
+                    }
+                    e = size_t(std::partition_point(xs.begin() + lo, xs.begin() + hi, inColumn) - xs.begin());
                 }
-                const size_t e = size_t(std::partition_point(xs.begin() + lo, xs.begin() + hi,
-                                                             [&](double x) { return bx.pixel(x) == c; }) -
-                                        xs.begin());
+                width = e - j;
                 size_t f = j, k = e;
                 while (f < e && !std::isfinite(ys[f]))
                     ++f;
@@ -578,10 +572,17 @@ void Chart::drawSeries(QPainter& p, const ChartSeries& s, const AxisMap& bx, con
         if (after < n)
             push(point(after));
     }
-    if (pts.size() == 1)
+    // Separate segments, each with both ends: a polyline leaves out the end pixel of a segment depending on
+    // its direction, so the same union of segments could differ by a pixel at a peak between two drawings.
+    if (pts.size() == 1) {
         p.drawPoint(pts.front());
-    else if (pts.size() > 1)
-        p.drawPolyline(pts.data(), int(pts.size()));
+    } else if (pts.size() > 1) {
+        std::vector<QLine> lines;
+        lines.reserve(pts.size() - 1);
+        for (size_t i = 1; i < pts.size(); ++i)
+            lines.emplace_back(pts[i - 1], pts[i]);
+        p.drawLines(lines.data(), int(lines.size()));
+    }
 }
 
 void Chart::Draw(QPainter& p, const QRect& rect, bool exporting)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,10 +27,17 @@ class QPainter;
 struct AxisMap {
     double minimum = 0, maximum = 1;
     int from = 0, to = 1; // pixels of the minimum and the maximum
-    double toPixel(double v) const;
+    double toPixel(double v) const { return usable() ? from + (v - minimum) * scale() : (from + to) / 2.0; }
     double toValue(double pixel) const;
-    // The whole pixel a value falls on, kept within a safe distance of the plot.
-    int pixel(double v) const;
+    // The whole pixel a value falls on, kept within a safe distance of the plot (a NaN goes below it).
+    int pixel(double v) const
+    {
+        const double p = std::floor(toPixel(v) + 0.5);
+        const double lo = std::min(from, to) - 100000.0, hi = std::max(from, to) + 100000.0;
+        return !(p >= lo) ? int(lo) : p > hi ? int(hi) : int(p);
+    }
+    bool usable() const { return minimum < maximum && std::isfinite(minimum) && std::isfinite(maximum); }
+    double scale() const { return (to - from) / (maximum - minimum); }
 };
 
 // The canvas handed to the after-draw callback: the painter of the drawing just made and its geometry.

@@ -4,7 +4,8 @@
 #include <limits>
 
 namespace {
-constexpr size_t kFan = 16; // points in a block of the first level, blocks in a block of the next
+constexpr size_t kFanBits = 4;
+constexpr size_t kFan = size_t(1) << kFanBits; // points in a first-level block, blocks in a block of the next
 constexpr double kInf = std::numeric_limits<double>::infinity();
 } // namespace
 
@@ -151,10 +152,12 @@ bool ChartSeries::rangeY(int from, int to, double& lo, double& hi) const
     size_t i = size_t(std::max(from, 0));
     const size_t end = size_t(std::min(to, Count()));
     while (i < end) {
-        // The widest block that starts at i and ends within the range.
-        size_t L = 0, size = 1;
-        while (L < levels_.size() && i % (size * kFan) == 0 && i + size * kFan <= end) {
-            size *= kFan;
+        // The widest block that starts at i and ends within the range (block sizes are powers of two).
+        size_t L = 0;
+        while (L < levels_.size()) {
+            const size_t next = size_t(1) << (kFanBits * (L + 1));
+            if ((i & (next - 1)) != 0 || i + next > end)
+                break;
             ++L;
         }
         if (L == 0) {
@@ -165,15 +168,16 @@ bool ChartSeries::rangeY(int from, int to, double& lo, double& hi) const
                 if (v > hi)
                     hi = v;
             }
-        } else {
-            const Level& lv = levels_[L - 1];
-            const size_t b = i / size;
-            if (lv.lo[b] < lo)
-                lo = lv.lo[b];
-            if (lv.hi[b] > hi)
-                hi = lv.hi[b];
+            ++i;
+            continue;
         }
-        i += size;
+        const Level& lv = levels_[L - 1];
+        const size_t b = i >> (kFanBits * L);
+        if (lv.lo[b] < lo)
+            lo = lv.lo[b];
+        if (lv.hi[b] > hi)
+            hi = lv.hi[b];
+        i += size_t(1) << (kFanBits * L);
     }
     return lo <= hi;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -55,6 +56,7 @@ TEST(ChartDrawing, PixelColumnsDrawTheSamePixelsAsEveryPoint)
         double xMin, xMax; // bottom axis
         bool gaps;         // some y are NaN
         bool repeatedX;    // runs of equal x
+        bool irregularX = false; // steps of very different sizes
     };
     const std::vector<Case> cases = {
         {"whole curve, many points a column", 20000, 0, 20000, false, false},
@@ -62,6 +64,7 @@ TEST(ChartDrawing, PixelColumnsDrawTheSamePixelsAsEveryPoint)
         {"gaps in the data", 20000, 0, 20000, true, false},
         {"equal x in runs", 20000, 0, 5000, false, true},
         {"fewer points than columns", 150, -3, 160, false, false},
+        {"uneven steps: columns of very different widths", 20000, 0, 60000, false, false, true},
     };
     for (const Case& c : cases) {
         Chart chart;
@@ -70,19 +73,28 @@ TEST(ChartDrawing, PixelColumnsDrawTheSamePixelsAsEveryPoint)
         ChartSeries* s = chart.AddSeries("curve", Qt::blue);
         std::mt19937 rnd(7);
         std::normal_distribution<double> noise(0, 8);
-        double walk = 0;
+        double walk = 0, x = 0;
+        std::uniform_int_distribution<int> pick(0, 9);
         for (int i = 0; i < c.points; ++i) {
             walk += noise(rnd) * 0.3;
             double y = 40 * std::sin(i / 700.0) + walk * 0.2 + noise(rnd);
             if (c.gaps && i % 997 < 3)
                 y = kNaN;
-            s->Add(c.repeatedX ? double(i / 4) : double(i), y);
+            x = c.irregularX ? x + std::array<double, 10>{0, 0, 0.1, 0.2, 0.5, 1, 1, 2, 8, 30}[size_t(pick(rnd))]
+                             : c.repeatedX ? double(i / 4) : double(i);
+            s->Add(x, y);
         }
         const QImage direct = drawn(chart, *s, ChartSeries::Drawing::Direct);
         const QImage columns = drawn(chart, *s, ChartSeries::Drawing::Columns);
         s->setVisible(false);
         const QImage none = chart.ToImage(QSize(320, 200));
-        EXPECT_TRUE(direct == columns) << c.name;
+        int differ = 0;
+        QPoint first;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x)
+                if (direct.pixel(x, y) != columns.pixel(x, y) && differ++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differ, 0) << c.name << ": first at " << first.x() << "," << first.y();
         EXPECT_FALSE(direct == none) << c.name << ": the curve was drawn";
     }
 }
