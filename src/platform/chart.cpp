@@ -165,53 +165,10 @@ void ChartAxis::setAutomatic(bool on)
     changed();
 }
 
-void ChartAxis::setIncrement(double v)
-{
-    if (v == increment_)
-        return;
-    increment_ = v;
-    changed();
-}
-
-void ChartAxis::setValueFormat(const QString& f)
-{
-    if (f == format_)
-        return;
-    format_ = f;
-    changed();
-}
-
-void ChartAxis::setTitle(const QString& t)
-{
-    if (t == title_)
-        return;
-    title_ = t;
-    changed();
-}
-
 void ChartAxis::setMinorTickCount(int n)
 {
-    n = std::max(n, 0);
-    if (n == minorTicks_)
-        return;
-    minorTicks_ = n;
-    changed();
-}
-
-void ChartAxis::setLabelSource(LabelSource s)
-{
-    if (s == labelSource_)
-        return;
-    labelSource_ = s;
-    changed();
-}
-
-void ChartAxis::setGrid(bool on)
-{
-    if (on == grid_)
-        return;
-    grid_ = on;
-    changed();
+    if (chart_internal::setField(minorTicks_, std::max(n, 0)))
+        changed();
 }
 
 void ChartAxis::Assign(const ChartAxis& other)
@@ -285,11 +242,7 @@ void Chart::changed()
     update();
 }
 
-void Chart::Refresh()
-{
-    cacheValid_ = false;
-    update();
-}
+void Chart::Refresh() { changed(); }
 
 namespace {
 
@@ -354,7 +307,18 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
     l.bx = AxisMap{bottom_.Minimum(), bottom_.Maximum(), l.plot.left(), l.plot.right()};
     l.ly.from = l.plot.bottom();
 
-    // Bottom axis: the labels of a series' points in view, or values.
+    // Bottom axis: the labels of a series' points in view, or values; a label that would overlap the one
+    // before it is dropped.
+    double freeFrom = -std::numeric_limits<double>::infinity(); // first pixel a new label may use
+    auto place = [&](double px, QString text) {
+        if (text.isEmpty())
+            return;
+        const int w = fm.horizontalAdvance(text);
+        if (px - w / 2.0 < freeFrom)
+            return;
+        freeFrom = px + w / 2.0 + kLabelGap;
+        l.bLabels.push_back({int(std::floor(px + 0.5)), std::move(text)});
+    };
     if (const ChartSeries* s = labelSeries(*this, bottom_); s && !s->isEmpty()) {
         const auto& xs = s->xs();
         const double lo = std::min(l.bx.minimum, l.bx.maximum), hi = std::max(l.bx.minimum, l.bx.maximum);
@@ -363,7 +327,6 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
             i = size_t(std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin());
             end = size_t(std::upper_bound(xs.begin(), xs.end(), hi) - xs.begin());
         }
-        double freeFrom = -std::numeric_limits<double>::infinity(); // first pixel a new label may use
         while (i < end) {
             const double x = xs[i];
             if (!(x >= lo && x <= hi)) {
@@ -381,15 +344,8 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
                 }
                 continue;
             }
-            QString text = ask(bottom_, s, int(i), x, s->Label(int(i)));
+            place(px, ask(bottom_, s, int(i), x, s->Label(int(i))));
             ++i;
-            if (text.isEmpty())
-                continue;
-            const int w = fm.horizontalAdvance(text);
-            if (px - w / 2.0 < freeFrom)
-                continue;
-            freeFrom = px + w / 2.0 + kLabelGap;
-            l.bLabels.push_back({int(std::floor(px + 0.5)), std::move(text)});
         }
         for (size_t k = 1; k < l.bLabels.size(); ++k)
             minorTicks(l.bMinor, l.bLabels[k - 1].pixel, l.bLabels[k].pixel, bottom_.MinorTickCount());
@@ -398,18 +354,8 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
         const QString wide2 = FormatNumber(bottom_.ValueFormat(), l.bx.minimum);
         const double spacing = std::max(fm.horizontalAdvance(wide), fm.horizontalAdvance(wide2)) + kLabelGap;
         const std::vector<double> bv = valueTicks(l.bx, bottom_.Increment(), spacing, inc);
-        double freeFrom = -std::numeric_limits<double>::infinity();
-        for (const double v : bv) {
-            const double px = l.bx.toPixel(v);
-            QString text = ask(bottom_, nullptr, -1, v, FormatNumber(bottom_.ValueFormat(), v));
-            if (text.isEmpty())
-                continue;
-            const int w = fm.horizontalAdvance(text);
-            if (px - w / 2.0 < freeFrom)
-                continue;
-            freeFrom = px + w / 2.0 + kLabelGap;
-            l.bLabels.push_back({l.bx.pixel(v), std::move(text)});
-        }
+        for (const double v : bv)
+            place(l.bx.toPixel(v), ask(bottom_, nullptr, -1, v, FormatNumber(bottom_.ValueFormat(), v)));
         for (size_t k = 1; k < bv.size(); ++k)
             minorTicks(l.bMinor, l.bx.toPixel(bv[k - 1]), l.bx.toPixel(bv[k]), bottom_.MinorTickCount());
     }
@@ -741,8 +687,8 @@ void Chart::UndoZoom()
 
 void Chart::ScrollBy(int dxPixels, int dyPixels)
 {
-    if (!allowScroll_)
-        return;
+    if (!allowScroll_ || plot_.isEmpty())
+        return; // no screen drawing yet: pixels mean nothing
     bool moved = false;
     auto scroll = [&](ChartAxis& axis, double delta) {
         if (delta == 0 || !std::isfinite(delta))

@@ -23,6 +23,18 @@ class Chart;
 class ChartSeries;
 class QPainter;
 
+namespace chart_internal {
+// Sets a field; true when its value changed (what shows must then be drawn again).
+template <typename T, typename V>
+bool setField(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace chart_internal
+
 // Value <-> pixel of one axis in one drawing. Pixels grow to the right and downwards.
 struct AxisMap {
     double minimum = 0, maximum = 1;
@@ -76,19 +88,19 @@ public:
     void setAutomatic(bool on);
     // Spacing of value labels; 0 lets the chart choose. Labels are spread further when they would not fit.
     double Increment() const { return increment_; }
-    void setIncrement(double v);
+    void setIncrement(double v) { if (chart_internal::setField(increment_, v)) changed(); }
     // Number pattern of value labels (see FormatNumber); empty: the shortest general form.
     const QString& ValueFormat() const { return format_; }
-    void setValueFormat(const QString& f);
+    void setValueFormat(const QString& f) { if (chart_internal::setField(format_, f)) changed(); }
     const QString& Title() const { return title_; }
-    void setTitle(const QString& t);
+    void setTitle(const QString& t) { if (chart_internal::setField(title_, t)) changed(); }
     // Minor ticks between two labelled ticks.
     int MinorTickCount() const { return minorTicks_; }
     void setMinorTickCount(int n);
     LabelSource labelSource() const { return labelSource_; }
-    void setLabelSource(LabelSource s);
+    void setLabelSource(LabelSource s) { if (chart_internal::setField(labelSource_, s)) changed(); }
     bool Grid() const { return grid_; }
-    void setGrid(bool on);
+    void setGrid(bool on) { if (chart_internal::setField(grid_, on)) changed(); }
 
     // Takes every setting of another axis (range, automatic, increment, format, title, ticks, label source).
     void Assign(const ChartAxis& other);
@@ -158,13 +170,13 @@ public:
     bool monotonic() const { return monotonic_; }
 
     const QColor& Color() const { return color_; }
-    void setColor(const QColor& c);
+    void setColor(const QColor& c) { if (chart_internal::setField(color_, c)) changed(); }
     int PenWidth() const { return penWidth_; }
-    void setPenWidth(int w);
+    void setPenWidth(int w) { if (chart_internal::setField(penWidth_, std::max(w, 1))) changed(); }
     bool Visible() const { return visible_; }
-    void setVisible(bool on);
+    void setVisible(bool on) { if (chart_internal::setField(visible_, on)) changed(); }
     Drawing drawing() const { return drawing_; }
-    void setDrawing(Drawing d);
+    void setDrawing(Drawing d) { if (chart_internal::setField(drawing_, d)) changed(); }
 
     // Takes the points, labels, colour and pen of another series; keeps its own name and visible flag.
     void Assign(const ChartSeries& other);
@@ -177,6 +189,7 @@ public:
 
 private:
     void changed();
+    void reset();
     void rebuild();
     void pushLevels(size_t index, double y);
 

@@ -94,14 +94,7 @@ void ChartSeries::rebuild()
     std::vector<double> x = std::move(x_), y = std::move(y_);
     const QString text = std::move(labelText_);
     const std::vector<quint32> ends = std::move(labelEnd_);
-    x_.clear();
-    y_.clear();
-    labelText_.clear();
-    labelEnd_.clear();
-    levels_.clear();
-    labelled_ = 0;
-    finiteY_ = false;
-    monotonic_ = true;
+    reset();
     x_.reserve(x.size());
     y_.reserve(y.size());
     labelEnd_.reserve(ends.size());
@@ -113,10 +106,8 @@ void ChartSeries::rebuild()
     }
 }
 
-void ChartSeries::Clear()
+void ChartSeries::reset()
 {
-    if (x_.empty())
-        return;
     x_.clear();
     y_.clear();
     labelText_.clear();
@@ -125,6 +116,13 @@ void ChartSeries::Clear()
     labelled_ = 0;
     finiteY_ = false;
     monotonic_ = true;
+}
+
+void ChartSeries::Clear()
+{
+    if (x_.empty())
+        return;
+    reset();
     changed();
 }
 
@@ -180,39 +178,6 @@ bool ChartSeries::rangeY(int from, int to, double& lo, double& hi) const
         i += size_t(1) << (kFanBits * L);
     }
     return lo <= hi;
-}
-
-void ChartSeries::setColor(const QColor& c)
-{
-    if (c == color_)
-        return;
-    color_ = c;
-    changed();
-}
-
-void ChartSeries::setPenWidth(int w)
-{
-    w = std::max(w, 1);
-    if (w == penWidth_)
-        return;
-    penWidth_ = w;
-    changed();
-}
-
-void ChartSeries::setVisible(bool on)
-{
-    if (on == visible_)
-        return;
-    visible_ = on;
-    changed();
-}
-
-void ChartSeries::setDrawing(Drawing d)
-{
-    if (d == drawing_)
-        return;
-    drawing_ = d;
-    changed();
 }
 
 void ChartSeries::Assign(const ChartSeries& other)
