@@ -595,7 +595,7 @@ QImage Chart::ToImage(QSize size)
     if (size.isEmpty())
         size = this->size();
     QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    const bool outer = drawing_ == 0;
+    const bool outer = drawing_ == 0; // else an after-draw callback exports its own chart: no second pass
     if (outer)
         changedWhileDrawing_ = false;
     for (int pass = 0; pass < 2; ++pass) {
@@ -603,18 +603,16 @@ QImage Chart::ToImage(QSize size)
             QPainter p(&img);
             Draw(p, img.rect(), true);
         }
-        // Drawn once more when the callbacks changed the chart, so the image shows their result.
         if (!outer || !changedWhileDrawing_)
             break;
+        // The callbacks changed the chart: drawn once more so that the image shows what they set, and the
+        // screen picture is drawn again too.
         changedWhileDrawing_ = false;
         cacheValid_ = false;
         update();
     }
-    if (outer && changedWhileDrawing_) {
+    if (outer)
         changedWhileDrawing_ = false;
-        cacheValid_ = false;
-        update();
-    }
     return img;
 }
 

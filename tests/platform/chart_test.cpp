@@ -302,13 +302,22 @@ TEST(ChartAxisLabels, PointLabelsComeFromThePointsInViewAndOverlapsAreDropped)
         s->Add(i, i % 50, QString("%1").arg(i, 5, 10, QChar('0')));
     chart.BottomAxis().setRange(1000, 2000);
     std::vector<int> asked;
-    chart.OnGetAxisLabel = [&](Chart&, AxisLabel& l) {
+    chart.OnGetAxisLabel = [&](Chart& c, AxisLabel& l) {
         if (l.series != s)
             return;
+        // As the label rules do: the title and the minor ticks follow the label step.
+        c.BottomAxis().setTitle("mm:ss");
+        c.BottomAxis().setMinorTickCount(5);
         asked.push_back(l.index);
         if (l.index % 10 != 0)
             l.text.clear(); // as a label step would
     };
+    const int draws = chart.drawCount();
+    chart.Refresh();
+    for (int k = 0; k < 4; ++k)
+        sc.paint();
+    EXPECT_EQ(chart.drawCount(), draws + 2) << "what the labels changed is drawn once more, no more";
+    asked.clear(); // those of the last drawing
     chart.Refresh();
     sc.paint();
     ASSERT_FALSE(asked.empty());
