@@ -1,18 +1,10 @@
 #pragma once
 // Small shared routines: ini access, sorting of table columns, the numeric key filter, text fields and
 // replacing, chart axis ranges, zero-padded numbers, log appending, file and firmware versions.
+#include "platform/chart.h" // ChartAxis, whose range the axis routines set
 #include <QChar>
 #include <QString>
 #include <QStringList>
-
-// The part of a chart axis the range routines need; the chart widget implements it.
-struct ChartAxis {
-    virtual double Minimum() const = 0;
-    virtual double Maximum() const = 0;
-    virtual void setMinimum(double) = 0;
-    virtual void setMaximum(double) = 0;
-    virtual ~ChartAxis() = default;
-};
 
 // Values[i] = key Keys[i] of section Sections[i] (Defaults[i] when missing) for every entry whose section
 // and key are non-blank; blank ones keep their value. A short Keys/Values/Defaults stops the reading at that

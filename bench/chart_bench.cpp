@@ -1,0 +1,94 @@
+// The chart widget: redrawing a million-point curve, and appending one sample to it and redrawing.
+#include "bench_data.h"
+#include "figures.h"
+#include "platform/chart.h"
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPoints = 1'000'000;
+const QSize kImage(1000, 400);
+
+struct BigChart {
+    Chart chart;
+    ChartSeries* curve;
+    QImage image{kImage, QImage::Format_ARGB32_Premultiplied};
+    BigChart()
+    {
+        curve = chart.AddSeries("curve", Qt::blue);
+        for (int i = 0; i < kPoints; ++i)
+            curve->Add(i, benchCurveY(i));
+        chart.BottomAxis().setRange(0, kPoints);
+        chart.LeftAxis().setRange(0, 180);
+        chart.resize(kImage);
+    }
+    void redraw()
+    {
+        QPainter p(&image);
+        chart.Draw(p, image.rect(), true);
+    }
+};
+
+void BM_ChartRedraw1M(benchmark::State& state)
+{
+    BigChart c;
+    for (auto _ : state) {
+        c.redraw();
+        benchmark::DoNotOptimize(c.image.constBits());
+    }
+}
+BENCHMARK(BM_ChartRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ChartAppendRedraw1M(benchmark::State& state)
+{
+    BigChart c;
+    std::int64_t i = kPoints;
+    for (auto _ : state) {
+        c.curve->Add(double(i), benchCurveY(i));
+        ++i;
+        c.redraw();
+        benchmark::DoNotOptimize(c.image.constBits());
+    }
+}
+BENCHMARK(BM_ChartAppendRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// A week of samples (one every 5 s) labelled with their clock, all in view, with a label callback that keeps
+// one label an hour as the process charts do. No target of its own: `--every-run` shows it.
+void BM_ChartRedrawWeekLabels(benchmark::State& state)
+{
+    constexpr int kWeek = 120'960;
+    Chart chart;
+    ChartSeries* curve = chart.AddSeries("curve", Qt::blue);
+    for (int i = 0; i < kWeek; ++i) {
+        const int t = i * 5;
+        curve->Add(i, benchCurveY(i), QString::asprintf("%02d:%02d:%02d", t / 3600 % 24, t / 60 % 60, t % 60));
+    }
+    chart.BottomAxis().setRange(0, kWeek);
+    chart.LeftAxis().setRange(0, 180);
+    chart.OnGetAxisLabel = [](Chart&, AxisLabel& l) {
+        if (l.series && l.index % 720 != 0)
+            l.text.clear();
+        else if (l.series)
+            l.text.truncate(5);
+    };
+    QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        chart.Draw(p, image.rect(), true);
+    }
+}
+BENCHMARK(BM_ChartRedrawWeekLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool registered =
+    addFigure({"chart_redraw_1m", "BM_ChartRedraw1M", "ms", 5, "Qt Charts", "BM_QtChartsRedraw1M",
+#ifdef TEVRALUX_HAVE_QTCHARTS
+               "its benchmark did not run",
+#else
+               "qt6-charts-dev is not installed",
+#endif
+               50}) &&
+    addFigure({"chart_append_redraw_1m", "BM_ChartAppendRedraw1M", "ms", 2});
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The figures `./run --bench` prints, one line each, in the form DESIGN gives:
+//   bench <name>: <value> <unit> (target <= <target> <unit>, ratio <value/target>) ok|MISSED [vs <other>: ...]
+// A benchmark file registers its figures beside its benchmarks:
+//   static const bool registered = addFigure({"curve_save_week", "BM_CurveSave/120960", "ms", 50});
+#include <string>
+#include <vector>
+
+struct Figure {
+    std::string name;      // as printed
+    std::string benchmark; // the Google Benchmark run it reads (its full name, arguments included)
+    std::string unit;      // "ms" or "us": the run's real time per iteration is given in it
+    double target;         // at most this
+    // A comparison with another program (optional): the other's benchmark, and how many times faster we
+    // must be. When the other's benchmark did not run, `otherMissing` says why.
+    std::string other = {}, otherBenchmark = {}, otherMissing = {};
+    double minFactor = 0;
+};
+
+bool addFigure(Figure f);
+const std::vector<Figure>& figures();

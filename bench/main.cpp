@@ -1,0 +1,116 @@
+// Runs every benchmark, then prints one line per figure and exits non-zero when a target is missed.
+#include "figures.h"
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+std::vector<Figure>& registry()
+{
+    static std::vector<Figure> all;
+    return all;
+}
+
+// Keeps the real time per iteration of each run, in nanoseconds; prints nothing.
+class Collector : public benchmark::BenchmarkReporter {
+public:
+    std::map<std::string, double> ns;
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations == 0)
+                continue;
+            // With repetitions, the median stands for the run.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            const double perIter = r.real_accumulated_time / double(r.iterations) * 1e9;
+            // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
+            const std::string& args = r.run_name.args;
+            ns[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = perIter;
+        }
+    }
+};
+
+double inUnit(double ns, const std::string& unit)
+{
+    if (unit == "s")
+        return ns / 1e9;
+    if (unit == "ms")
+        return ns / 1e6;
+    if (unit == "us")
+        return ns / 1e3;
+    return ns;
+}
+
+std::string number(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : v >= 1 ? "%.2f" : "%.3g", v);
+    return buf;
+}
+
+} // namespace
+
+bool addFigure(Figure f)
+{
+    registry().push_back(std::move(f));
+    return true;
+}
+
+const std::vector<Figure>& figures() { return registry(); }
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A chosen subset (--benchmark_filter) or a listing reports only the figures that ran.
+    bool subset = false, everyRun = false;
+    for (int i = 1; i < argc; ++i)
+        everyRun = everyRun || std::string(argv[i]) == "--every-run";
+    for (int i = 1; i < argc; ++i)
+        subset = subset || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0 ||
+                 std::string(argv[i]).rfind("--benchmark_list_tests", 0) == 0;
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    if (everyRun) // --every-run: each run's time too, figure or not
+        for (const auto& [name, ns] : collector.ns)
+            std::printf("run %s: %s ms\n", name.c_str(), number(ns / 1e6).c_str());
+    bool allMet = true;
+    for (const Figure& f : figures()) {
+        const auto it = collector.ns.find(f.benchmark);
+        if (it == collector.ns.end()) {
+            if (subset)
+                continue;
+            std::printf("bench %s: not run (target <= %s %s) MISSED\n", f.name.c_str(), number(f.target).c_str(),
+                        f.unit.c_str());
+            allMet = false;
+            continue;
+        }
+        const double value = inUnit(it->second, f.unit);
+        bool met = value <= f.target;
+        std::string vs;
+        if (!f.otherBenchmark.empty()) {
+            const auto other = collector.ns.find(f.otherBenchmark);
+            if (other == collector.ns.end()) {
+                vs = " vs " + f.other + ": not measured (" + f.otherMissing + ")";
+            } else {
+                const double theirs = inUnit(other->second, f.unit);
+                const double factor = theirs / value;
+                met = met && factor >= f.minFactor;
+                vs = " vs " + f.other + ": " + number(theirs) + " " + f.unit + ", " + number(factor) + "x";
+            }
+        }
+        allMet = allMet && met;
+        std::printf("bench %s: %s %s (target <= %s %s, ratio %.2f) %s%s\n", f.name.c_str(), number(value).c_str(),
+                    f.unit.c_str(), number(f.target).c_str(), f.unit.c_str(), value / f.target,
+                    met ? "ok" : "MISSED", vs.c_str());
+    }
+    benchmark::Shutdown();
+    return allMet ? 0 : 1;
+}
