@@ -122,13 +122,17 @@ bool sevenBit(const QByteArray& b)
     return std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-int inkPixels(const QImage& img)
+// How much of the page's height carries print: pixel rows with anything but white paper.
+int inkedRows(const QImage& img)
 {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += img.pixel(x, y) != qRgb(255, 255, 255);
-    return n;
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        int x = 0;
+        while (x < img.width() && img.pixel(x, y) == qRgb(255, 255, 255))
+            ++x;
+        rows += x < img.width();
+    }
+    return rows;
 }
 
 bool hasTable(QTextDocument& doc)
@@ -195,9 +199,9 @@ void expectTidyPages(const RtfDocument& doc, const QString& name)
     const RtfPages pages(doc);
     EXPECT_GE(pages.pageCount(), 1) << name.toStdString();
     EXPECT_LE(pages.pageCount(), 2) << name.toStdString();
-    // A second page may hold no more than the signatures, but never nothing.
+    // A second page may hold little more than the signatures, but no page is blank.
     for (int i = 0; i < pages.pageCount(); ++i)
-        EXPECT_GT(inkPixels(pages.renderPage(i, 40)), i == 0 ? 1500 : 200) << name.toStdString() << " page " << i + 1;
+        EXPECT_GT(inkedRows(pages.renderPage(i, 40)), i == 0 ? 50 : 20) << name.toStdString() << " page " << i + 1;
     keepRenders(pages, name);
 
     QTemporaryDir dir;
