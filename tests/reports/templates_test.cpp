@@ -143,14 +143,14 @@ bool hasTable(QTextDocument& doc)
     return false;
 }
 
-// What the reports put in, with the awkward cases: several lines, a degree sign, a blank-padded value.
+// What the reports put in, with the awkward cases: several lines, Polish letters, a degree sign, a blank-padded value.
 QString sampleValue(const QString& placeholder)
 {
     static const struct {
         const char* pattern;
         const char* value;
     } samples[] = {
-        {"^V\\$_USER$|^TH_USER$", "Heat Lab Ltd.\nCalibration Department\n1 Main Street, 00-950 Warsaw"},
+        {"^V\\$_USER$|^TH_USER$", "Heat Lab Ltd.\nCalibration Department\nul. Piotrkowska 1, 90-001 \u0141\u00F3d\u017A"},
         {"^V\\d_T\\d\\d_SERV$", " 37.5 \u00B0C"},
         {"PROCESS", "Sterilisation, batch 17"},
         {"NOTES", "Standard kept at 23 \u00B0C.\nChecked after transport."},
@@ -162,7 +162,7 @@ QString sampleValue(const QString& placeholder)
         {"SLOPE", "1.001234"},
         {"INTERCEPT", "-0.12345"},
         {"_T[12]$", "80.25"},
-        {"NAME|PERSON", "Anna Kowalska"},
+        {"NAME|PERSON", "Zofia \u017Bak"},
     };
     for (const auto& s : samples)
         if (QRegularExpression(s.pattern).match(placeholder).hasMatch())
