@@ -606,7 +606,8 @@ QByteArray InstrumentModel::thermoAnswer(const QString& body)
         thermo.b = thermo.factoryB;
         return line("Factory settings.. restored.");
     }
-    if (body.startsWith('c') && (body.size() == 23 || body.size() == 29)) {
+    // Versions up to "c" know only the short form; later ones take the serial number as well.
+    if (body.startsWith('c') && (body.size() == 23 || (body.size() == 29 && thermo.version > 'c'))) {
         if (!thermo.serviceMode)
             return line(userMode);
         const auto a = simHexFloatValue(body.mid(1, 8));

@@ -393,6 +393,10 @@ TEST(SimThermometer, ShortCalibrationKeepsTheSerialAndBadFramesAreNotUnderstood)
     EXPECT_EQ(ask(m, "c7F0000007F800000320124"), QByteArray("\x02.\r\n")); // no such date
     EXPECT_EQ(ask(m, "cXX0000007F800000010124"), QByteArray("\x02.\r\n"));
     EXPECT_EQ(ask(m, "oh"), QByteArray("\x02.\r\n"));
+    m.thermo.version = 'c'; // knows the short form only
+    EXPECT_EQ(ask(m, "c7F0000007F800000010124Q99999"), QByteArray("\x02.\r\n"));
+    EXPECT_EQ(m.thermo.serial, "Q00123");
+    EXPECT_EQ(ask(m, "c7F0000007F800000010124"), QByteArray("\x02" "Calibration ..done.\r\n"));
 }
 
 TEST(SimThermometer, NumberText)
