@@ -57,6 +57,12 @@ std::optional<InstrumentModel::TimeRow> hhmm(const QString& s)
     return t;
 }
 
+// Text the instrument keeps and shows again: no control characters.
+bool printable(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20; });
+}
+
 std::optional<bool> flag(QChar c, char yes, char no)
 {
     if (c == QChar(yes))
@@ -367,7 +373,7 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
 
     switch (cmd) {
     case 'f':
-        if (args.size() != 7)
+        if (args.size() != 7 || !printable(args))
             return Ack::Er;
         serial = args;
         return Ack::Ok;
@@ -375,7 +381,9 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     case 'b': {
         // The status line "B: " must stay short enough to be told from a calibration point.
         const QString v = rest.trimmed();
-        if (v.isEmpty() || v.size() > 9)
+        bool number = false;
+        v.toDouble(&number);
+        if (!number || v.size() > 9)
             return Ack::Er;
         (cmd == 'a' ? blk->coefA : blk->coefB) = v;
         return Ack::Ok;
@@ -425,7 +433,7 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     }
     case 'q': {
         const int k = rest.isEmpty() ? -1 : rest[0].digitValue();
-        if (k < 0 || k > 3 || rest.size() > 7)
+        if (k < 0 || k > 3 || rest.size() > 7 || !printable(rest))
             return Ack::Er;
         blk->standardIds[k] = rest.mid(1);
         return Ack::Ok;

@@ -206,6 +206,9 @@ TEST(SimWrites, RefusedWritesAnswerErOrNd)
         {"zi012", "er"},
         {"zb1  ", "er"},       // blank coefficient
         {"za11234567890", "er"}, // too long for the instrument's field
+        {"za11.0x", "er"},     // not a number
+        {"zq10AB\tCD", "er"},  // a control character
+        {"zfT24\x01" "001", "er"},
         {"zp320124", "er"},    // no such date
         {"zk1", "er"},         // date missing
         {"zm040", "nd"},       // row 0 is fixed

@@ -130,6 +130,13 @@ TEST(SimParserAgreement, ValuesArriveAsTheProgramReadsThem)
     EXPECT_EQ(ask(m, "om")[0].value, "05 10"); // not the empty register
     m.errorRegister.clear();
     EXPECT_EQ(ask(m, "om")[0].value, "00 00");
+
+    m.tableForm = InstrumentModel::TableForm::Short; // rows in use only
+    const QList<Step> temps = ask(m, "ot");
+    EXPECT_EQ(codes(temps), repeated("0104", 6));
+    EXPECT_EQ(temps.last().value, "05:120 m");
+    EXPECT_EQ(temps.last().groupAfter, "00");
+    EXPECT_EQ(codes(ask(m, "oc")), repeated("0106", 5));
 }
 
 TEST(SimParserAgreement, ThermometerLinesGiveTheirCodes)
