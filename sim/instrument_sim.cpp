@@ -30,6 +30,13 @@ SimFault SimFault::answerEr(QByteArray match) { return {Kind::Answer, std::move(
 
 SimFault SimFault::dropAnswer(QByteArray match) { return {Kind::DropAnswer, std::move(match), {}, 0, 0}; }
 
+SimFault SimFault::alter(QByteArray match, QByteArray from, QByteArray to)
+{
+    SimFault f{Kind::Alter, std::move(match), std::move(from), 0, 0};
+    f.replacement = std::move(to);
+    return f;
+}
+
 QByteArray SimFault::defaultGarbage()
 {
     static const char noise[] = {'\x13', '\xB1', '~', '?', '\x7F', '%', 'x', '\xE4', InstrumentModel::CR,
@@ -159,11 +166,16 @@ void InstrumentSim::handleFrame(const QByteArray& frame)
         return;
     case SimFault::Kind::Answer:
         model_.advanceTo(now);
-        send(model_.kind() == InstrumentKind::Thermometer ? InstrumentModel::thermoLine(f.bytes)
-                                                          : InstrumentModel::blockReply({QString::fromLatin1(f.bytes)}));
+        if (model_.kind() == InstrumentKind::Thermometer)
+            send(InstrumentModel::thermoLine(f.bytes));
+        else
+            send(InstrumentModel::blockReply({QString::fromLatin1(f.bytes)}));
         return;
     case SimFault::Kind::DropAnswer:
         model_.answer(body, now);
+        return;
+    case SimFault::Kind::Alter:
+        send(model_.answer(body, now).replace(f.bytes, f.replacement));
         return;
     }
 }

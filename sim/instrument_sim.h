@@ -30,6 +30,7 @@ struct SimFault {
         LostLink,      // no answer to this request or any later one until restoreLink()
         Answer,        // the short answer `bytes` ("nd", "er") instead; the request is not carried out
         DropAnswer,    // the request is carried out, its answer lost on the way
+        Alter,         // the request is carried out; in its answer every `bytes` becomes `replacement`
     };
     Kind kind = Kind::Silence;
     QByteArray match;
@@ -37,6 +38,7 @@ struct SimFault {
     int at = 0;
     int gapMs = 100;
     int nth = 1;
+    QByteArray replacement{};
 
     // The same fault, taken by the nth matching request instead of the first.
     SimFault onNth(int n) const
@@ -56,6 +58,8 @@ struct SimFault {
     static SimFault answerNd(QByteArray match = {});
     static SimFault answerEr(QByteArray match = {});
     static SimFault dropAnswer(QByteArray match = {});
+    // A line the instrument should never send, inside a real answer: alter("ot", "05:120", "16:120").
+    static SimFault alter(QByteArray match, QByteArray from, QByteArray to);
     // Line noise that ends like a reply line, so that the program takes it as one.
     static QByteArray defaultGarbage();
 };

@@ -170,6 +170,15 @@ TEST(SimFaults, TheNthMatchingRequestLosesItsAnswer)
     EXPECT_EQ(line.ask("os"), QByteArray(rkService).replace("T240001", "T249999"));
 }
 
+TEST(SimFaults, AlteredAnswerCarriesALineTheInstrumentNeverSends)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::alter("ot", "05:120 u m", "16:12x u m"));
+    const QByteArray table = line.sim.model().answer("ot", 0);
+    EXPECT_EQ(line.ask("ot"), QByteArray(table).replace("05:120", "16:12x"));
+    EXPECT_EQ(line.ask("ot"), table);
+}
+
 TEST(SimFaults, GarbageReplacesTheAnswer)
 {
     SimLine line(InstrumentKind::FirstFamily);
