@@ -18,11 +18,11 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--firmware NNNN] [--link PATH]\n"
-                         "  --chunk N    reply bytes per burst (default 8)\n"
-                         "  --code NNNN  the thermometer's access code (default 6152)\n"
+                         "  --chunk N        reply bytes per burst (default 8)\n"
+                         "  --code NNNN      the thermometer's access code (default 6152)\n"
                          "  --firmware NNNN  a block's firmware as its service data shows it (default 2181;\n"
-                         "               below 2181 it keeps no standard identifiers)\n"
-                         "  --link PATH  a fixed path for the terminal, kept across hang-ups and replugs\n"
+                         "                   below 2181 it keeps no standard identifiers)\n"
+                         "  --link PATH      a fixed path for the terminal, kept across hang-ups and replugs\n"
                          "commands on the standard input:\n%s\n",
                  qPrintable(SimCommandHelp()));
     return 2;
