@@ -57,6 +57,12 @@ std::optional<InstrumentModel::TimeRow> hhmm(const QString& s)
     return t;
 }
 
+// Text the instrument keeps and shows again: no control characters.
+bool printable(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20; });
+}
+
 std::optional<bool> flag(QChar c, char yes, char no)
 {
     if (c == QChar(yes))
@@ -200,7 +206,7 @@ QByteArray InstrumentModel::readAnswer(QChar letter) const
     case 's':
         return blockReply(serviceLines());
     case 'q':
-        return blockReply(standardIdLines());
+        return blockReply(hasStandardIds() ? standardIdLines() : QStringList{"nd"});
     case 't':
         return blockReply(temperatureLines());
     case 'c':
@@ -333,19 +339,21 @@ QStringList InstrumentModel::calibrationLines() const
 
 QStringList InstrumentModel::errorRegisterLines() const
 {
-    // One line only: the program ends this reply group at its first line.
-    if (errorRegister.isEmpty())
-        return {"0 0"};
+    // One line only (the program ends this reply group at its first line): two-digit codes, newest first,
+    // filled up with "00" to two of them, so the empty register reads "00 00".
     QStringList codes;
     for (int c : errorRegister)
-        codes << QString::number(c);
+        codes << twoDigits(c);
+    while (codes.size() < 2)
+        codes << "00";
     return {codes.join(' ')};
 }
 
-int InstrumentModel::blockArg(QChar c) const
+bool InstrumentModel::hasStandardIds() const
 {
-    const int b = c.digitValue();
-    return b >= 1 && b <= blockCount() ? b : 0;
+    bool ok = false;
+    const double version = QString(firmware).insert(1, '.').toDouble(&ok);
+    return ok && version >= 2.181 - 1e-9;
 }
 
 InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& args)
@@ -353,15 +361,19 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     const char cmd = letter.toLatin1();
     // Commands addressed to a block start with the block number.
     const bool perBlock = QByteArray("abkwgjdiuqh").contains(cmd);
-    const int bn = perBlock && !args.isEmpty() ? blockArg(args[0]) : 0;
-    if (perBlock && bn == 0)
+    if (cmd == 'q' && !hasStandardIds())
+        return Ack::Nd; // older firmware keeps no identifiers
+    const int bn = perBlock && !args.isEmpty() ? args[0].digitValue() : 0;
+    if (perBlock && bn != 1 && bn != 2)
         return Ack::Er;
+    if (bn > blockCount())
+        return Ack::Nd; // a well-formed write to a block this instrument does not have
     Block* blk = perBlock ? &blocks[bn - 1] : nullptr;
     const QString rest = perBlock ? args.mid(1) : args;
 
     switch (cmd) {
     case 'f':
-        if (args.size() != 7)
+        if (args.size() != 7 || !printable(args))
             return Ack::Er;
         serial = args;
         return Ack::Ok;
@@ -369,7 +381,9 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     case 'b': {
         // The status line "B: " must stay short enough to be told from a calibration point.
         const QString v = rest.trimmed();
-        if (v.isEmpty() || v.size() > 9)
+        bool number = false;
+        v.toDouble(&number);
+        if (!number || v.size() > 9)
             return Ack::Er;
         (cmd == 'a' ? blk->coefA : blk->coefB) = v;
         return Ack::Ok;
@@ -419,7 +433,7 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     }
     case 'q': {
         const int k = rest.isEmpty() ? -1 : rest[0].digitValue();
-        if (k < 0 || k > 3 || rest.size() > 7)
+        if (k < 0 || k > 3 || rest.size() > 7 || !printable(rest))
             return Ack::Er;
         blk->standardIds[k] = rest.mid(1);
         return Ack::Ok;
@@ -439,6 +453,8 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
             return Ack::Er;
         if (*start && (blk->error != 0 || !programmeRow(tc) || !times[mc].inUse || times[mc].totalMinutes() == 0))
             return Ack::Nd;
+        if (*start && (blk->state == 1 || blk->state == 2) && blk->tempCode == tc && blk->timeCode == mc)
+            return Ack::Ok; // already running just so: the clock goes on
         blk->tempCode = tc;
         blk->timeCode = mc;
         blk->state = *start ? 1 : 0;
@@ -512,9 +528,12 @@ void InstrumentModel::setBlockError(int block, int code)
 
 void InstrumentModel::advanceTo(std::int64_t nowMs)
 {
-    if (lastMs_ >= 0 && nowMs > lastMs_)
+    if (lastMs_ >= 0 && nowMs > lastMs_) {
         for (int i = 0; i < blockCount(); ++i)
             stepBlock(blocks[i], lastMs_, nowMs);
+        if (kind_ == InstrumentKind::Thermometer)
+            driftThermometer(lastMs_, nowMs);
+    }
     lastMs_ = std::max(lastMs_, nowMs);
 }
 
@@ -555,6 +574,16 @@ void InstrumentModel::stepBlock(Block& b, std::int64_t t, std::int64_t to)
     }
 }
 
+void InstrumentModel::driftThermometer(std::int64_t fromMs, std::int64_t toMs)
+{
+    // One small random step at every whole second passed.
+    for (std::int64_t s = fromMs / 1000; s < toMs / 1000; ++s) {
+        thermo.driftSeed = thermo.driftSeed * 1664525u + 1013904223u;
+        const double u = double((thermo.driftSeed >> 8) % 2001u) / 1000.0 - 1.0; // -1 .. 1
+        thermo.temperature += thermo.driftPerSecond * u;
+    }
+}
+
 QString InstrumentModel::thermoReading() const
 {
     const double v = thermo.a * thermo.temperature + thermo.b;
@@ -585,7 +614,8 @@ QByteArray InstrumentModel::thermoAnswer(const QString& body)
         thermo.b = thermo.factoryB;
         return line("Factory settings.. restored.");
     }
-    if (body.startsWith('c') && (body.size() == 23 || body.size() == 29)) {
+    // Versions up to "c" know only the short form; later ones take the serial number as well.
+    if (body.startsWith('c') && (body.size() == 23 || (body.size() == 29 && thermo.version > 'c'))) {
         if (!thermo.serviceMode)
             return line(userMode);
         const auto a = simHexFloatValue(body.mid(1, 8));

@@ -79,6 +79,9 @@ public:
         char version = 'd';
         QString accessCode = "6152";
         bool serviceMode = false;
+        // The sensor's temperature wanders a little every second, the same way on every run.
+        double driftPerSecond = 0.003; // largest step in a second; 0 holds it still
+        std::uint32_t driftSeed = 4711;
     };
 
     explicit InstrumentModel(InstrumentKind kind);
@@ -98,6 +101,9 @@ public:
     // An error shows on the block (1 or 2), stops its process and is entered in the register; 0 clears it.
     void setBlockError(int block, int code);
 
+    // Firmware from 2.181 on keeps standard identifiers ("2181" on the wire is version 2.181).
+    bool hasStandardIds() const;
+
     // Set temperature and minutes of the block's chosen rows.
     int setTemperature(int block) const;
     // Remaining process clock as the status shows it ("hh.mm").
@@ -105,7 +111,7 @@ public:
 
     // The instrument's memory; tests read and change it directly.
     QString serial = "T240001"; // 7 characters, as the serial write requires
-    QString firmware = "2181";
+    QString firmware = "2181"; // as the service data shows it: no point after the first digit
     QDate productionDate{2024, 1, 15};
     QDate serviceDate{2024, 3, 1};
     std::array<TempRow, Rows> temps;
@@ -113,7 +119,7 @@ public:
     std::array<Block, 2> blocks;
     bool buzzer = true;
     int mains = 230;
-    QList<int> errorRegister; // newest first
+    QList<int> errorRegister; // newest first, at most 8; codes 1..99
     Thermo thermo;
     TableForm tableForm = TableForm::Long;
 
@@ -144,8 +150,8 @@ private:
     QString thermoReading() const;
 
     bool programmeRow(int row) const { return temps[row].inUse && temps[row].value != 0; }
-    int blockArg(QChar c) const;
     void stepBlock(Block& b, std::int64_t fromMs, std::int64_t toMs);
+    void driftThermometer(std::int64_t fromMs, std::int64_t toMs);
 
     InstrumentKind kind_;
     std::int64_t lastMs_ = -1;

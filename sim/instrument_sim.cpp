@@ -24,6 +24,19 @@ SimFault SimFault::wrongReply(QByteArray otherRequest, QByteArray match)
 
 SimFault SimFault::lostLink(QByteArray match) { return {Kind::LostLink, std::move(match), {}, 0, 0}; }
 
+SimFault SimFault::answerNd(QByteArray match) { return {Kind::Answer, std::move(match), "nd", 0, 0}; }
+
+SimFault SimFault::answerEr(QByteArray match) { return {Kind::Answer, std::move(match), "er", 0, 0}; }
+
+SimFault SimFault::dropAnswer(QByteArray match) { return {Kind::DropAnswer, std::move(match), {}, 0, 0}; }
+
+SimFault SimFault::alter(QByteArray match, QByteArray from, QByteArray to)
+{
+    SimFault f{Kind::Alter, std::move(match), std::move(from), 0, 0};
+    f.replacement = std::move(to);
+    return f;
+}
+
 QByteArray SimFault::defaultGarbage()
 {
     static const char noise[] = {'\x13', '\xB1', '~', '?', '\x7F', '%', 'x', '\xE4', InstrumentModel::CR,
@@ -112,14 +125,22 @@ void InstrumentSim::handleFrame(const QByteArray& frame)
     const QByteArray previous = std::exchange(previous_, body);
     const std::int64_t now = Scheduler::current().monoNow();
 
-    const auto it = std::find_if(faults_.begin(), faults_.end(),
-                                 [&](const SimFault& f) { return body.startsWith(f.match); });
-    if (it == faults_.end()) {
+    // Every fault counts the requests it matches; the first one whose count is up takes this request.
+    qsizetype taken = -1;
+    for (qsizetype i = 0; i < faults_.size(); ++i) {
+        SimFault& f = faults_[i];
+        if (!body.startsWith(f.match))
+            continue;
+        if (f.nth > 1)
+            --f.nth;
+        else if (taken < 0)
+            taken = i;
+    }
+    if (taken < 0) {
         send(model_.answer(body, now));
         return;
     }
-    const SimFault f = *it;
-    faults_.erase(it);
+    const SimFault f = faults_.takeAt(taken);
     switch (f.kind) {
     case SimFault::Kind::Silence:
         return;
@@ -142,6 +163,19 @@ void InstrumentSim::handleFrame(const QByteArray& frame)
     }
     case SimFault::Kind::LostLink:
         loseLink();
+        return;
+    case SimFault::Kind::Answer:
+        model_.advanceTo(now);
+        if (model_.kind() == InstrumentKind::Thermometer)
+            send(InstrumentModel::thermoLine(f.bytes));
+        else
+            send(InstrumentModel::blockReply({QString::fromLatin1(f.bytes)}));
+        return;
+    case SimFault::Kind::DropAnswer:
+        model_.answer(body, now);
+        return;
+    case SimFault::Kind::Alter:
+        send(model_.answer(body, now).replace(f.bytes, f.replacement));
         return;
     }
 }

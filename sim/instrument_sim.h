@@ -18,7 +18,8 @@
 
 class LoopbackPort;
 
-// One misbehaviour, taken by the first request whose body starts with `match` (empty: any request).
+// One misbehaviour, taken by the nth request (the first by default) from now on whose body starts with
+// `match` (empty: any request).
 struct SimFault {
     enum class Kind {
         Silence,       // no answer; the request is not carried out
@@ -27,12 +28,25 @@ struct SimFault {
         MergeWithNext, // the answer is held back and goes out together with the next one
         WrongReply,    // the answer to `bytes` (a request body; empty: the previous request) instead
         LostLink,      // no answer to this request or any later one until restoreLink()
+        Answer,        // the short answer `bytes` ("nd", "er") instead; the request is not carried out
+        DropAnswer,    // the request is carried out, its answer lost on the way
+        Alter,         // the request is carried out; in its answer every `bytes` becomes `replacement`
     };
     Kind kind = Kind::Silence;
     QByteArray match;
     QByteArray bytes;
     int at = 0;
     int gapMs = 100;
+    int nth = 1;
+    QByteArray replacement{};
+
+    // The same fault, taken by the nth matching request instead of the first.
+    SimFault onNth(int n) const
+    {
+        SimFault f = *this;
+        f.nth = n;
+        return f;
+    }
 
     static SimFault silence(QByteArray match = {});
     static SimFault garbage(QByteArray match = {}, QByteArray bytes = defaultGarbage());
@@ -40,6 +54,12 @@ struct SimFault {
     static SimFault mergeWithNext(QByteArray match = {});
     static SimFault wrongReply(QByteArray otherRequest = {}, QByteArray match = {});
     static SimFault lostLink(QByteArray match = {});
+    // A write the instrument refuses: "nd" (it would not do it) or "er" (it could not read it).
+    static SimFault answerNd(QByteArray match = {});
+    static SimFault answerEr(QByteArray match = {});
+    static SimFault dropAnswer(QByteArray match = {});
+    // A line the instrument should never send, inside a real answer: alter("ot", "05:120", "16:120").
+    static SimFault alter(QByteArray match, QByteArray from, QByteArray to);
     // Line noise that ends like a reply line, so that the program takes it as one.
     static QByteArray defaultGarbage();
 };

@@ -1,6 +1,7 @@
-// instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--link PATH]: serves a simulated instrument on a
-// pseudo-terminal and prints the terminal's path (or PATH, which names it across replugs), for trying the
-// program against it by hand. Commands on the standard input make it misbehave ("help" lists them).
+// instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--firmware NNNN] [--link PATH]: serves a simulated
+// instrument on a pseudo-terminal and prints the terminal's path (or PATH, which names it across replugs),
+// for trying the program against it by hand. Commands on the standard input make it misbehave ("help"
+// lists them).
 #include "instrument_sim.h"
 #include "pty_server.h"
 #include "sim_console.h"
@@ -16,10 +17,12 @@
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "usage: instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--link PATH]\n"
-                         "  --chunk N    reply bytes per burst (default 8)\n"
-                         "  --code NNNN  the thermometer's access code (default 6152)\n"
-                         "  --link PATH  a fixed path for the terminal, kept across hang-ups and replugs\n"
+    std::fprintf(stderr, "usage: instrument-sim rk|r7|th [--chunk N] [--code NNNN] [--firmware NNNN] [--link PATH]\n"
+                         "  --chunk N        reply bytes per burst (default 8)\n"
+                         "  --code NNNN      the thermometer's access code (default 6152)\n"
+                         "  --firmware NNNN  a block's firmware as its service data shows it (default 2181;\n"
+                         "                   below 2181 it keeps no standard identifiers)\n"
+                         "  --link PATH      a fixed path for the terminal, kept across hang-ups and replugs\n"
                          "commands on the standard input:\n%s\n",
                  qPrintable(SimCommandHelp()));
     return 2;
@@ -42,7 +45,7 @@ int main(int argc, char** argv)
     else
         return usage();
     int chunk = 8;
-    QString code, link;
+    QString code, link, firmware;
     for (int i = 1; i < args.size(); ++i) {
         bool ok = false;
         if (args[i] == "--chunk" && i + 1 < args.size())
@@ -50,6 +53,9 @@ int main(int argc, char** argv)
         else if (args[i] == "--code" && i + 1 < args.size()) {
             code = args[++i];
             ok = !code.isEmpty();
+        } else if (args[i] == "--firmware" && i + 1 < args.size()) {
+            firmware = args[++i];
+            ok = firmware.size() >= 2 && firmware.toUInt() > 0;
         } else if (args[i] == "--link" && i + 1 < args.size()) {
             link = args[++i];
             ok = !link.isEmpty();
@@ -64,6 +70,8 @@ int main(int argc, char** argv)
     sim.setChunkSize(chunk);
     if (!code.isEmpty())
         sim.model().thermo.accessCode = code;
+    if (!firmware.isEmpty())
+        sim.model().firmware = firmware;
     PtyServer server(sim);
     server.setLinkPath(link);
     if (!server.open()) {

@@ -21,6 +21,9 @@ const Word words[] = {
     {"split", SimCommand::Kind::Split, "the next answer stops half-way for a second"},
     {"merge", SimCommand::Kind::Merge, "the next answer comes with the one after it"},
     {"wrong", SimCommand::Kind::Wrong, "the next answer is the answer to the request before"},
+    {"nd", SimCommand::Kind::RefuseNd, "the next write is answered nd and not carried out"},
+    {"er", SimCommand::Kind::RefuseEr, "the next write is answered er and not carried out"},
+    {"drop", SimCommand::Kind::Drop, "the next request is carried out, its answer lost"},
     {"hangup", SimCommand::Kind::Hangup, "unplug: the terminal closes, the fixed path goes"},
     {"plug", SimCommand::Kind::Plug, "plug in again behind the same fixed path"},
     {"replug", SimCommand::Kind::Replug, "unplug, and plug in again two seconds later"},
@@ -85,6 +88,17 @@ bool SimConsole::execute(const QString& line, QString& report)
     case SimCommand::Kind::Merge:
         return fault(SimFault::mergeWithNext(), "the next answer waits for the one after it");
     case SimCommand::Kind::Wrong: return fault(SimFault::wrongReply(), "the next answer answers the request before");
+    case SimCommand::Kind::RefuseNd:
+    case SimCommand::Kind::RefuseEr: {
+        if (sim_.model().kind() == InstrumentKind::Thermometer) {
+            report = "the thermometer refuses writes by itself: send them without the access code";
+            return true;
+        }
+        const bool nd = ParseSimCommand(line).kind == SimCommand::Kind::RefuseNd;
+        return fault(nd ? SimFault::answerNd("z") : SimFault::answerEr("z"),
+                     nd ? "the next write is answered nd" : "the next write is answered er");
+    }
+    case SimCommand::Kind::Drop: return fault(SimFault::dropAnswer(), "the next answer is lost");
     case SimCommand::Kind::Hangup:
         server_.close();
         report = "unplugged";

@@ -15,6 +15,9 @@ struct SimCommand {
         Split,    // the next answer stops half-way for a second
         Merge,    // the next answer comes together with the one after it
         Wrong,    // the next answer is the answer to another request
+        RefuseNd, // the next write is answered "nd" and not carried out
+        RefuseEr, // the next write is answered "er" and not carried out
+        Drop,     // the next request is carried out, its answer lost
         Hangup,   // the device goes away: the terminal closes and its fixed path is removed
         Plug,     // the device comes back on a new terminal behind the same fixed path
         Replug,   // hang-up, then back two seconds later

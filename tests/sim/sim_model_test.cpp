@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QByteArray ask(InstrumentModel& m, const QByteArray& body, std::int64_t at = 0) { return m.answer(body, at); }
@@ -69,7 +71,7 @@ TEST(SimBlockReplies, FramedWithStxCrLfAndEtx)
     EXPECT_EQ(ask(m, "os"), QByteArray("\x02Numer fabryczny: T240001\r\nWersja oprogramowania: 2181\r\n"
                                        "Data produkcji: 15.01.24\r\nData serwisu: 01.03.24\r\n\x03"));
     EXPECT_EQ(ask(m, "zo0"), ack("ok"));
-    EXPECT_EQ(ask(m, "om"), QByteArray("\x02" "0 0\r\n\x03"));
+    EXPECT_EQ(ask(m, "om"), QByteArray("\x02" "00 00\r\n\x03"));
 }
 
 // The shapes the program's parser tells the lines of each reply group apart by.
@@ -155,6 +157,8 @@ TEST(SimWrites, WrittenDataReadsBack)
         {InstrumentKind::FirstFamily, "ztFnm0", "ot", "15:0 n m"},
         {InstrumentKind::FirstFamily, "zn30145", "oc", "03:01.45 u m"},
         {InstrumentKind::FirstFamily, "zc5um9960", "oc", "05:99.60 u m"},
+        {InstrumentKind::FirstFamily, "zc2nm0000", "oc", "02:00.00 n m"},
+        {InstrumentKind::FirstFamily, "zt3nm0", "ot", "03:0 n m"},
         {InstrumentKind::FirstFamily, "zi12372", "on", "02: 372 00.00.00"},
         {InstrumentKind::FirstFamily, "zj12050324", "on", "02: 0 05.03.24"},
         {InstrumentKind::FirstFamily, "zu10150", "ou", "00: 150 00.00.00"},
@@ -169,6 +173,9 @@ TEST(SimWrites, WrittenDataReadsBack)
         {InstrumentKind::FirstFamily, "zo0", "oh", "Buzzer: 0"},
         {InstrumentKind::SecondFamily, "zi24400", "on", "04: 400 00.00.00"},
         {InstrumentKind::SecondFamily, "zq20QQ1234", "oq", "Kalibracja liniowa: QQ1234"},
+        {InstrumentKind::SecondFamily, "zd25655", "ok", "05:655"},
+        {InstrumentKind::SecondFamily, "zg25311223", "ou", "05: 0 31.12.23"},
+        {InstrumentKind::SecondFamily, "zb2 0.25", "ok", "B: 0.25"},
     };
     for (const auto& c : cases) {
         InstrumentModel m(c.kind);
@@ -192,9 +199,16 @@ TEST(SimWrites, RefusedWritesAnswerErOrNd)
         const char* answer;
     } cases[] = {
         {"zfT24001", "er"},    // serial of 6 characters
-        {"za2 1.0", "er"},     // the first family has no block 2
+        {"za2 1.0", "nd"},     // the first family has no block 2
+        {"zk2010224", "nd"},
+        {"zq20ABCDEF", "nd"},
+        {"zi3012", "er"},      // no instrument has a block 3
+        {"zi012", "er"},
         {"zb1  ", "er"},       // blank coefficient
         {"za11234567890", "er"}, // too long for the instrument's field
+        {"za11.0x", "er"},     // not a number
+        {"zq10AB\tCD", "er"},  // a control character
+        {"zfT24\x01" "001", "er"},
         {"zp320124", "er"},    // no such date
         {"zk1", "er"},         // date missing
         {"zm040", "nd"},       // row 0 is fixed
@@ -217,6 +231,25 @@ TEST(SimWrites, RefusedWritesAnswerErOrNd)
     for (const auto& c : cases) {
         InstrumentModel m(InstrumentKind::FirstFamily);
         EXPECT_EQ(ask(m, c.write), ack(c.answer)) << c.write.constData();
+    }
+}
+
+// Standard identifiers came with firmware 2.181; the version reads as its first digit, a point, the rest.
+TEST(SimWrites, StandardIdentifiersOnlyFromFirmware2181)
+{
+    const struct {
+        const char* firmware;
+        bool has;
+    } cases[] = {{"2180", false}, {"218", false}, {"2181", true}, {"22", true}, {"3001", true}};
+    for (const auto& c : cases) {
+        InstrumentModel m(InstrumentKind::SecondFamily);
+        m.firmware = c.firmware;
+        EXPECT_EQ(ask(m, "zq21ABC"), ack(c.has ? "ok" : "nd")) << c.firmware;
+        EXPECT_EQ(lines(m, "oq").contains("Wzorcowanie fabryczne: ABC"), c.has) << c.firmware;
+        if (!c.has) {
+            EXPECT_EQ(ask(m, "oq"), ack("nd")) << c.firmware;
+        }
+        EXPECT_TRUE(lines(m, "os").contains(QString("Wersja oprogramowania: ") + c.firmware));
     }
 }
 
@@ -245,6 +278,20 @@ TEST(SimStatus, TemperatureMovesTowardTheSetPointWhileAProcessRuns)
     EXPECT_EQ(m.blocks[0].state, 0);
 }
 
+TEST(SimStatus, StartAgainWhileRunningKeepsTheClockAndStopEndsIt)
+{
+    InstrumentModel m(InstrumentKind::FirstFamily);
+    ask(m, "zh1001", 0); // 37 degrees for 10 minutes: there at 75 s
+    EXPECT_EQ(ask(m, "zh1001", 300'000), ack("ok"));
+    EXPECT_EQ(statusValue(lines(m, "oh", 300'000), 1, "c = "), "00.07");
+    EXPECT_EQ(ask(m, "zh1011", 300'000), ack("ok")); // another time: a new start
+    EXPECT_EQ(statusValue(lines(m, "oh", 300'000), 1, "c = "), "00.30");
+    EXPECT_EQ(ask(m, "zh1010", 300'000), ack("ok"));
+    EXPECT_EQ(statusValue(lines(m, "oh", 300'000), 1, "Stan: "), "0");
+    EXPECT_EQ(ask(m, "zh1010", 300'000), ack("ok")); // stopping a stopped block changes nothing
+    EXPECT_EQ(statusValue(lines(m, "oh", 300'000), 1, "c = "), "00.00");
+}
+
 TEST(SimStatus, ContinuousProcessNeverEnds)
 {
     InstrumentModel m(InstrumentKind::SecondFamily);
@@ -266,9 +313,12 @@ TEST(SimStatus, BlockErrorStopsTheProcessAndIsRegistered)
     EXPECT_EQ(statusValue(s, 1, "Stan: "), "0");
     EXPECT_EQ(ask(m, "zh1211"), ack("nd"));
     m.setBlockError(1, 12);
-    EXPECT_EQ(lines(m, "om"), QStringList{"12 7"});
+    m.setBlockError(1, 10);
+    EXPECT_EQ(lines(m, "om"), QStringList{"10 12 07"});
     EXPECT_EQ(ask(m, "ze"), ack("ok"));
-    EXPECT_EQ(lines(m, "om"), QStringList{"0 0"});
+    EXPECT_EQ(lines(m, "om"), QStringList{"00 00"});
+    m.setBlockError(1, 5);
+    EXPECT_EQ(lines(m, "om"), QStringList{"05 00"});
 }
 
 TEST(SimThermometer, ReadingAppliesTheCoefficientsAndThePrecision)
@@ -280,6 +330,30 @@ TEST(SimThermometer, ReadingAppliesTheCoefficientsAndThePrecision)
     EXPECT_EQ(ask(m, "r"), QByteArray("\x02-3.10\xF8" "C\r\n"));
     EXPECT_EQ(ask(m, "3"), QByteArray("\x02Precision: 3\r\n"));
     EXPECT_EQ(ask(m, "r"), QByteArray("\x02-3.100\xF8" "C\r\n"));
+}
+
+TEST(SimThermometer, ReadingDriftsSlowlyAndTheSameWayEveryRun)
+{
+    InstrumentModel a(InstrumentKind::Thermometer), b(InstrumentKind::Thermometer), c(InstrumentKind::Thermometer);
+    c.thermo.driftSeed = 99;
+    ask(a, "4");
+    ask(b, "4");
+    ask(c, "4");
+    QByteArray previous = ask(a, "r", 0);
+    int changes = 0;
+    bool differs = false;
+    for (std::int64_t t = 5000; t <= 3'600'000; t += 5000) {
+        const QByteArray now = ask(a, "r", t);
+        EXPECT_EQ(now, ask(b, "r", t));
+        differs = differs || now != ask(c, "r", t);
+        changes += now != previous;
+        const double step = replyLines(now)[0].chopped(2).toDouble() - replyLines(previous)[0].chopped(2).toDouble();
+        EXPECT_LE(std::fabs(step), 5 * a.thermo.driftPerSecond + 1e-9) << t;
+        previous = now;
+    }
+    EXPECT_GT(changes, 600);
+    EXPECT_TRUE(differs);
+    EXPECT_NEAR(a.thermo.temperature, 23.45, 1.0);
 }
 
 TEST(SimThermometer, CalibrationNeedsTheAccessCode)
@@ -322,6 +396,10 @@ TEST(SimThermometer, ShortCalibrationKeepsTheSerialAndBadFramesAreNotUnderstood)
     EXPECT_EQ(ask(m, "c7F0000007F800000320124"), QByteArray("\x02.\r\n")); // no such date
     EXPECT_EQ(ask(m, "cXX0000007F800000010124"), QByteArray("\x02.\r\n"));
     EXPECT_EQ(ask(m, "oh"), QByteArray("\x02.\r\n"));
+    m.thermo.version = 'c'; // knows the short form only
+    EXPECT_EQ(ask(m, "c7F0000007F800000010124Q99999"), QByteArray("\x02.\r\n"));
+    EXPECT_EQ(m.thermo.serial, "Q00123");
+    EXPECT_EQ(ask(m, "c7F0000007F800000010124"), QByteArray("\x02" "Calibration ..done.\r\n"));
 }
 
 TEST(SimThermometer, NumberText)

@@ -66,7 +66,8 @@ TEST(SimConsole, CommandsByHand)
     const Row rows[] = {{"silent", SimCommand::Kind::Silent}, {" Talk ", SimCommand::Kind::Talk},
                         {"garbage", SimCommand::Kind::Garbage}, {"hangup", SimCommand::Kind::Hangup},
                         {"plug", SimCommand::Kind::Plug},       {"replug", SimCommand::Kind::Replug},
-                        {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown}};
+                        {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown},
+                        {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop}};
     for (const Row& r : rows)
         EXPECT_EQ(ParseSimCommand(r.line).kind, r.kind) << r.line;
 
@@ -82,6 +83,9 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_FALSE(sim.linkLost());
     EXPECT_TRUE(console.execute("garbage", report));
     EXPECT_EQ(sim.pendingFaults(), 1);
+    EXPECT_TRUE(console.execute("nd", report));
+    EXPECT_TRUE(console.execute("drop", report));
+    EXPECT_EQ(sim.pendingFaults(), 3);
     EXPECT_TRUE(console.execute("what", report));
     EXPECT_TRUE(report.contains("help"));
     EXPECT_FALSE(console.execute("quit", report));

@@ -142,6 +142,43 @@ TEST(SimFaults, UnansweredWritesAreNotCarriedOut)
     }
 }
 
+TEST(SimFaults, RefusedWriteIsAnsweredAndNotCarriedOut)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::answerNd("zo"));
+    line.sim.injectFault(SimFault::answerEr("zf"));
+    EXPECT_EQ(line.ask("zfT249999"), QByteArray("\x02" "er\r\n\x03"));
+    EXPECT_EQ(line.ask("zo0"), QByteArray("\x02" "nd\r\n\x03"));
+    EXPECT_TRUE(line.sim.model().buzzer);
+    EXPECT_EQ(line.sim.model().serial, "T240001");
+    EXPECT_EQ(line.ask("zo0"), QByteArray("\x02" "ok\r\n\x03"));
+    EXPECT_FALSE(line.sim.model().buzzer);
+}
+
+TEST(SimFaults, TheNthMatchingRequestLosesItsAnswer)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::dropAnswer("z").onNth(2));
+    line.sim.injectFault(SimFault::silence().onNth(4));
+    EXPECT_FALSE(line.ask("zo0").isEmpty()); // 1st request, 1st write
+    EXPECT_FALSE(line.ask("oh").isEmpty());  // 2nd request
+    EXPECT_TRUE(line.ask("zfT249999").isEmpty()); // 2nd write: done, its answer lost
+    EXPECT_EQ(line.sim.model().serial, "T249999");
+    EXPECT_TRUE(line.ask("zfT240005").isEmpty()); // 4th request: not done either
+    EXPECT_EQ(line.sim.model().serial, "T249999");
+    EXPECT_EQ(line.sim.pendingFaults(), 0);
+    EXPECT_EQ(line.ask("os"), QByteArray(rkService).replace("T240001", "T249999"));
+}
+
+TEST(SimFaults, AlteredAnswerCarriesALineTheInstrumentNeverSends)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.injectFault(SimFault::alter("ot", "05:120 u m", "16:12x u m"));
+    const QByteArray table = line.sim.model().answer("ot", 0);
+    EXPECT_EQ(line.ask("ot"), QByteArray(table).replace("05:120", "16:12x"));
+    EXPECT_EQ(line.ask("ot"), table);
+}
+
 TEST(SimFaults, GarbageReplacesTheAnswer)
 {
     SimLine line(InstrumentKind::FirstFamily);
