@@ -87,7 +87,7 @@ void TfrmMain::buildForm()
     pan_thermo = panel(central, "pan_thermo", Align::Client, false);
     pan_t_proces = panel(pan_thermo, "pan_t_proces", Align::Client, false);
     th_cob_precyzja = makeControl<QComboBox>(pan_t_proces, "th_cob_precyzja", 8, 8, 100, 24);
-    th_cob_precyzja->addItems({"0.1", "0.01", "0.001"});
+    th_cob_precyzja->addItems({"0", "0.0", "0.00", "0.000"}); // the item index is the number of decimals
     pan_t_ustawienia = panel(pan_thermo, "pan_t_ustawienia", Align::Client, false);
     Button1 = makeControl<QPushButton>(pan_t_ustawienia, "Button1", 760, 4, 25, 25, "X");
 
