@@ -113,6 +113,7 @@ ProcessChart::ProcessChart(Kind kind, QWidget* container, Session& session, Link
         SetAxisRange(false, chart->LeftAxis(), 20, 165);
         chart->LeftAxis().setIncrement(5);
     }
+    SetLeftAxisFormat();
     chart->OnAfterDraw = [this](Chart&, ChartCanvas&) { AfterDraw(); };
     chart->OnGetAxisLabel = [this](Chart&, AxisLabel& l) { label(l); };
     chart->OnAllowScroll = [this](Chart&, ChartAxis&, double&, double&, bool& allow) { AllowScroll(allow); };
@@ -336,6 +337,9 @@ void ProcessChart::unsavedRule()
 
 void ProcessChart::ReadingSample(double value)
 {
+    // The panel charts only readings of a live thermometer; under the full service level off-line ones too.
+    if (offline() && !session_.ServiceLevelFull)
+        return;
     const auto slotSeconds = [this]() -> std::optional<int> { return LabelSeconds(link_.PollSlotTime); };
     if (StartMark && !CurveStart && !CurveEnd && !MarkerPending) {
         CurveStart = slotSeconds();

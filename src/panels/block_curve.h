@@ -7,7 +7,9 @@ public:
     virtual ~BlockCurve() = default;
 
     // A new curve for the block: the save question for an unsaved curve comes first. False when the old
-    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied.
+    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied. The chart
+    // reads the set temperature and time from the Session's BlockState (LastTemp, LastTime, State); the
+    // caller does not call it while its display reads "HigH", "Er n" or is blank.
     virtual bool StartBlockChart() = 0;
 
     // Only the save question of StartBlockChart, for a caller that must know before it acts (the OK key asks

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace chart_rules {
 
@@ -55,20 +56,12 @@ double LeftAxisTop(double setTemp)
 
 int BottomLabelStep(double span)
 {
-    if (span < 12)
-        return 2;
-    if (span < 24)
-        return 6;
-    if (span < 60)
-        return 12;
-    if (span < 120)
-        return 24;
-    if (span < 360)
-        return 60;
-    if (span < 720)
-        return 120;
-    if (span < 1440)
-        return 360;
+    // (span below, step)
+    static const std::pair<double, int> steps[] = {{12, 2},   {24, 6},   {60, 12},  {120, 24},
+                                                   {360, 60}, {720, 120}, {1440, 360}};
+    for (const auto& [below, step] : steps)
+        if (span < below)
+            return step;
     return 720;
 }
 

@@ -476,12 +476,17 @@ TEST_F(ThermoChartTest, MemoryKeysPutTheMarkingAsideAndBringItBack)
     EXPECT_TRUE(th().imgZ[7]->isEnabled());
 }
 
-TEST_F(ThermoChartTest, MarkerDoesNothingOffline)
+TEST_F(ThermoChartTest, OfflineNoPointAndNoMarkerUnlessFullService)
 {
     s().curve(Curve::Th).Offline = true;
     marker();
     EXPECT_FALSE(th().StartMark);
     EXPECT_FALSE(th().pressed(8));
+    reading(20);
+    EXPECT_TRUE(th().curve->isEmpty());
+    s().ServiceLevelFull = true;
+    reading(20);
+    EXPECT_EQ(th().curve->Count(), 1);
 }
 
 TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
