@@ -168,6 +168,18 @@ ProcessChart::ProcessChart(Kind kind, QWidget* container, Session& session, Link
     layoutIn(container);
 }
 
+ProcessChart::~ProcessChart()
+{
+    // The chart widget belongs to its container and may outlive this area by a moment.
+    chart->OnAfterDraw = nullptr;
+    chart->OnGetAxisLabel = nullptr;
+    chart->OnAllowScroll = nullptr;
+    chart->OnZoom = nullptr;
+    chart->OnUndoZoom = nullptr;
+    if (container_)
+        container_->removeEventFilter(this);
+}
+
 bool ProcessChart::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == container_ && event->type() == QEvent::Resize)
@@ -678,6 +690,17 @@ void ProcessChart::ResetThermoMarks()
     CurveEnd.reset();
     MarkSlot1 = {};
     MarkSlot2 = {};
+}
+
+void ProcessChart::ClearThermoCurve()
+{
+    for (ChartSeries* s : {curve, startLine, endLine})
+        s->Clear();
+    StartMark.reset();
+    EndMark.reset();
+    MarkedRange = {};
+    CurveStart.reset();
+    CurveEnd.reset();
 }
 
 void ProcessChart::CopyForReport(const ProcessChart& from)

@@ -38,6 +38,8 @@ public:
     // Builds the chart into its container (the process panel the form gives it; none for the report chart).
     ProcessChart(Kind kind, QWidget* container, Session& session, Link& link, CurveSaveCalls calls = {});
 
+    ~ProcessChart() override;
+
     Kind kind() const { return kind_; }
 
     // ---- BlockCurve
@@ -68,6 +70,8 @@ public:
 
     // The identification's fresh start of the thermometer markings: range, origins and memories.
     void ResetThermoMarks();
+    // The thermometer chart emptied (its Off-Line box unticked): readings, marker lines, marks, range, origins.
+    void ClearThermoCurve();
     // The block chart emptied and started again, with no question (a block coming on-line).
     void RestartBlockChart();
     // The report chart takes a copy of another chart: its curve and lines, its axes and its label origin.

@@ -499,6 +499,10 @@ TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
     EXPECT_EQ(th().MarkedRange, ProcessChart::MarkPair{});
     EXPECT_FALSE(th().CurveStart);
     EXPECT_EQ(th().MarkSlot1, ProcessChart::MarkPair{});
+    EXPECT_EQ(th().curve->Count(), 1); // the readings stay
+    th().ClearThermoCurve();
+    EXPECT_TRUE(th().curve->isEmpty());
+    EXPECT_FALSE(th().StartMark);
 }
 
 TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
