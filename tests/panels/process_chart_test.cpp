@@ -525,3 +525,29 @@ TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
                                             << bottom(th()).first << ".." << bottom(th()).second;
     EXPECT_FALSE(shown.contains("00:00:05"));
 }
+
+TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClockUndoesAZoom)
+{
+    runBlock1();
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    b1().chart->UndoZoom();
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(b1()), std::pair(20.0, 125.0));
+    EXPECT_EQ(b1().chart->LeftAxis().ValueFormat(), "##00");
+    // Idle: the full-hour view.
+    s().blocks[0].State = 0;
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    b1().chart->UndoZoom();
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(b1()), std::pair(20.0, 165.0));
+    // A zoomed chart is unzoomed when the process clock starts.
+    s().blocks[0].State = 2;
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    curve1().ClockLineSample(true, false, false, 100);
+    EXPECT_FALSE(b1().chart->zoomed());
+
+    th().chart->ZoomValues(10, 20, 50, 60);
+    th().chart->UndoZoom();
+    EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
+}
