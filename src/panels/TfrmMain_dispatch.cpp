@@ -69,7 +69,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
         return;
 
     if (f == Family::Th) {
-        // The thermometer chart's marks and curve times start again here, with the chart area.
+        // The thermometer chart's marked range, curve times and marker memories start again.
+        areas_->thermoChart->ResetThermoMarks();
         const bool running = l.tim_TimeOut.Enabled();
         l.tim_TimeOut.setEnabled(false);
         l.tim_TimeOut.setInterval(5000);

@@ -1,7 +1,13 @@
 #pragma once
 // The areas the main window's shell owns, created after its form and before its replies are registered.
 // The shell holds only this one member for them; each area adds its own line here.
+#include "panels/ProcessChart.h"
+
+#include <array>
 #include <memory>
 
 struct Areas {
+    // Block 1, block 2 (index = block), the thermometer and the hidden report chart.
+    std::array<std::unique_ptr<ProcessChart>, 2> blockChart;
+    std::unique_ptr<ProcessChart> thermoChart, reportChart;
 };

@@ -7,8 +7,15 @@ public:
     virtual ~BlockCurve() = default;
 
     // A new curve for the block: the save question for an unsaved curve comes first. False when the old
-    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied.
+    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied. The chart
+    // reads the set temperature and time from the Session's BlockState (LastTemp, LastTime, State); the
+    // caller does not call it while its display reads "HigH", "Er n" or is blank.
     virtual bool StartBlockChart() = 0;
+
+    // Only the save question of StartBlockChart, for a caller that must know before it acts (the OK key asks
+    // before it sends a start, and empties the chart only once the start is sent). True when the curve may be
+    // dropped; a later StartBlockChart then asks nothing more.
+    virtual bool MayDropCurve() = 0;
 
     // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes
     // a pending curve start; the clock "00.00" with processEnded (state moved 2 -> 0 or 3) places the end

@@ -57,6 +57,10 @@ public:
 
     // Index 0 is block 1.
     std::array<BlockState, 2> blocks{};
+    // The instrument runs on 230 V mains (its status reply's "AC:" line): heating is faster.
+    bool Mains230V = false;
+    // While the curve save dialog is open, the chart rules change no axis and no line.
+    bool CurveSaveDialogOpen = false;
 
     // The block instrument's serial number and firmware version as last reported, and whether its error
     // register was empty: the translation, the service panel and the snapshot file read them.

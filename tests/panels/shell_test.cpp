@@ -82,8 +82,7 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 // a name that is neither built nor listed here is a misspelt row (or control) and fails.
 const std::set<QString> kControlsNotBuiltYet = {
     // block front panels and process charts
-    "grb_v_b2", "imgZ1B1", "imgZ2B1", "imgZ3B1", "imgZ4B1", "imgZ5B1", "imgZ6B1", "imgZ7B1", "imgZ1B2", "imgZ2B2",
-    "imgZ3B2", "imgZ4B2", "imgZ5B2", "imgZ6B2", "imgZ7B2",
+    "grb_v_b2",
     // settings panel
     "lab_ustaw", "lab_u_temp", "lab_u_czas", "lab_u_buz", "rk_sp1_lab_rejbl", "grb_u_danefabr", "grb_u_dzwieki",
     // check data
@@ -101,8 +100,7 @@ const std::set<QString> kControlsNotBuiltYet = {
     "lab_us2_b", "lab_us2_datacall", "lab_us2_idwz", "lab_us2_idwzp", "lab_us2_rejbl", "btn_us2_kasuj",
     "btn_us2_odczrejbl",
     // thermometer process and settings panels
-    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport", "imgZ1TH", "imgZ2TH", "imgZ3TH", "imgZ4TH", "imgZ5TH",
-    "imgZ6TH", "imgZ7TH", "imgZ8TH", "imgZ9TH", "imgZ10TH", "th_grb_u_danefabr", "th_lab_u_sn", "th_lab_u_v",
+    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport", "th_grb_u_danefabr", "th_lab_u_sn", "th_lab_u_v",
     "th_gb_u_wzorzec", "th_lab_u_idwz", "th_lab_u_nrsw", "th_lab_u_dw", "th_lab_u_wz_Uwagi", "th_lab_kal_uwagi",
     "th_chb_edycja", "th_gb_kalibracja", "th_lab_dk", "th_lab_a", "th_lab_b", "th_btn_fabryczne", "th_lab_w",
     "th_lab_t", "th_btn_przelicz", "th_btn_wyczysc", "th_btn_zapisz", "th_btn_do", "th_btn_odczyt", "th_btn_z",

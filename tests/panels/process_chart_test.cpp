@@ -1,0 +1,553 @@
+// The process charts: the drawing rules per view mode, the chart start with its save question, the block
+// sample rule, the thermometer's readings and markers, the view keys through their buttons.
+#include "panels/ProcessChart.h"
+#include "core/utils.h"
+#include "panels/chart_rules.h"
+#include "platform/formats.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace chart_rules;
+
+// ---- the rules as plain functions
+
+TEST(ChartRules, LeftAxisFormatAndIncrement)
+{
+    struct Case { double lo, hi; QString format; double increment; };
+    const Case cases[] = {
+        {20, 165, "##00", 10}, {-50, 200, "##00", 20}, {0, 100, "##0", 5},
+        {34.6, 39.4, "##0.0", 0.5}, {10, 10.4, "##0.00", 0.05}, {0, 100000, "##0000", 5000},
+    };
+    for (const Case& c : cases) {
+        const auto f = LeftAxisFormat(c.lo, c.hi);
+        ASSERT_TRUE(f) << c.lo << ".." << c.hi;
+        EXPECT_EQ(f->format, c.format) << c.lo << ".." << c.hi;
+        EXPECT_DOUBLE_EQ(f->increment, c.increment) << c.lo << ".." << c.hi;
+    }
+    EXPECT_FALSE(LeftAxisFormat(5, 5)); // a flat axis changes nothing
+    EXPECT_FALSE(LeftAxisFormat(6, 5));
+}
+
+TEST(ChartRules, BottomLabelStepTicksAndTitles)
+{
+    struct Case { double span; int step, minor; };
+    const Case cases[] = {{11, 2, 4},    {12, 6, 5},    {23, 6, 5},    {24, 12, 5},  {60, 24, 5},
+                          {120, 60, 4},  {360, 120, 4}, {720, 360, 5}, {1439, 360, 5}, {1440, 720, 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BottomLabelStep(c.span), c.step) << c.span;
+        EXPECT_EQ(MinorTicks(c.step), c.minor) << c.span;
+    }
+    EXPECT_EQ(BlockLabelTitle(24), "mm:ss");
+    EXPECT_EQ(BlockLabelTitle(60), "hh:mm");
+    EXPECT_EQ(ThermoLabelTitle(6), "hh:mm:ss");
+    EXPECT_EQ(ThermoLabelTitle(12), "hh:mm");
+}
+
+TEST(ChartRules, HeatUpEstimateLeftTopAndEndMark)
+{
+    EXPECT_EQ(HeatUpSpan(120, 30, true), 720);  // 30 + 22 = 52, up to 60 minutes
+    EXPECT_EQ(HeatUpSpan(120, 30, false), 840); // 30 + 34 = 64, up to 70
+    EXPECT_EQ(HeatUpSpan(125, 8, true), 360);   // 22.5 rounds to 22: 30 exactly stays 30
+    EXPECT_EQ(HeatUpSpan(125, 0, false), 480);  // 35 up to 40
+    EXPECT_EQ(LeftAxisTop(37), 45);
+    EXPECT_EQ(LeftAxisTop(40), 45);
+    EXPECT_EQ(LeftAxisTop(160), 165);
+    EXPECT_EQ(EndMark(10, 10 + 30), 10 + 24); // 2.5 minutes go to 2
+    EXPECT_EQ(EndMark(10, 10 + 42), 10 + 48); // 3.5 minutes go to 4
+    EXPECT_EQ(Minutes("01:30"), 90);
+    EXPECT_FALSE(Minutes("stop"));
+    EXPECT_TRUE(Continuous("cont"));
+    EXPECT_TRUE(Continuous("99:60"));
+}
+
+TEST(ChartRules, BlockLabelsStartAtTheProcessClockEveryStepSamples)
+{
+    // The process clock started at the sample clock 00:01:00 (sample 12); step 6 (30 s).
+    const int origin = 60;
+    EXPECT_EQ(BlockLabel("00:00:55", 11, origin, 6), "");       // before the start: none
+    EXPECT_EQ(BlockLabel("00:01:00", 12, origin, 6), "00:00");  // mm:ss
+    EXPECT_EQ(BlockLabel("00:01:05", 13, origin, 6), "");
+    EXPECT_EQ(BlockLabel("00:01:30", 18, origin, 6), "00:30");
+    EXPECT_EQ(BlockLabel("01:01:00", 732, origin, 360), "01:00"); // hh:mm past step 24
+    EXPECT_EQ(BlockLabel("garbage", 12, origin, 6), "");
+}
+
+TEST(ChartRules, ThermometerLabelsWrapAtMidnight)
+{
+    const int origin = 23 * 3600 + 59 * 60; // 23:59:00
+    EXPECT_EQ(ThermoLabel("23:59:00", origin, 6), "00:00:00");
+    EXPECT_EQ(ThermoLabel("00:01:00", origin, 6), "00:02:00");
+    EXPECT_EQ(ThermoLabel("00:01:05", origin, 6), "");
+    EXPECT_EQ(ThermoLabel("01:29:00", origin, 360), "01:30");
+}
+
+// ---- the charts in the program
+
+struct ProcessChartTest : ::testing::Test {
+    ProgramHarness h;
+    // Created, not shown: no port detection runs while the tests move time on.
+    void SetUp() override { h.create(); }
+    TfrmMain& m() { return h.main(); }
+    Session& s() { return m().session(); }
+    ProcessChart& b1() { return *m().areas().blockChart[0]; }
+    ProcessChart& th() { return *m().areas().thermoChart; }
+    BlockCurve& curve1() { return b1(); }
+    ThermoCurve& thCurve() { return th(); }
+    void click(ProcessChart& c, int key) { c.imgZ[size_t(key - 1)]->click(); }
+    std::pair<double, double> bottom(ProcessChart& c) { return {c.chart->BottomAxis().Minimum(), c.chart->BottomAxis().Maximum()}; }
+    std::pair<double, double> left(ProcessChart& c) { return {c.chart->LeftAxis().Minimum(), c.chart->LeftAxis().Maximum()}; }
+    // A running block 1: 120 °C for 00:30 on 230 V, the chart started as the OK key starts it.
+    void runBlock1(int state = 2)
+    {
+        m().link().TypeRk = true;
+        s().curve(Curve::B1).Offline = false;
+        s().blocks[0] = {state, "120", "00:30"};
+        s().Mains230V = true;
+        ASSERT_TRUE(curve1().StartBlockChart());
+    }
+    // n clock lines, one per 5-second slot.
+    void samples(int n, bool running, double t = 100)
+    {
+        for (int i = 0; i < n; ++i) {
+            curve1().ClockLineSample(running, false, false, t + i % 3);
+            h.sched.advance(5000);
+        }
+    }
+};
+
+TEST_F(ProcessChartTest, StartValuesAndSeries)
+{
+    ProcessChart& c = b1();
+    EXPECT_EQ(c.chart->objectName(), "wykres_b1");
+    EXPECT_EQ(c.curve->name(), "Series1");
+    EXPECT_EQ(m().areas().blockChart[1]->endLine->name(), "LineSeries6");
+    EXPECT_EQ(m().areas().reportChart->curve->name(), "LineSeries7");
+    EXPECT_EQ(th().startLine->name(), "Series9");
+    EXPECT_EQ(bottom(c), std::pair(0.0, 180.0));
+    EXPECT_EQ(left(c), std::pair(20.0, 165.0));
+    EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
+    EXPECT_FALSE(c.StartMark || c.EndMark || c.ToleranceLow || c.PlannedSamples || c.CurveStart);
+    EXPECT_TRUE(c.ProcessClockPending);
+    EXPECT_TRUE(c.panKlawiszki->isHidden());
+    EXPECT_TRUE(c.pressed(7));
+    EXPECT_FALSE(m().areas().reportChart->chart->isVisible());
+}
+
+TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
+{
+    struct Case { int state; QString temp, time; bool mains; double bottomMax, leftMax; };
+    const Case cases[] = {
+        {2, "120", "00:30", true, 720, 125},  {2, "120", "00:30", false, 840, 125},
+        {1, "120", "cont", true, 720, 125},   {1, "120", "99:60", true, 720, 125},
+        {0, "120", "00:30", true, 720, 165},  // idle: the defaults
+        {2, "junk", "stop", true, 2520, 165}, // no number: 160 °C and 180 minutes
+    };
+    for (const Case& c : cases) {
+        s().blocks[0] = {c.state, c.temp, c.time};
+        s().Mains230V = c.mains;
+        SetAxisRange(false, b1().chart->LeftAxis(), 20, 165);
+        b1().SetBlockChartAxes();
+        EXPECT_EQ(bottom(b1()), std::pair(0.0, c.bottomMax)) << c.temp.toStdString() << " " << c.time.toStdString();
+        EXPECT_EQ(left(b1()), std::pair(20.0, c.leftMax)) << c.temp.toStdString() << " " << c.time.toStdString();
+    }
+}
+
+TEST_F(ProcessChartTest, StartBlockChartAsksAboutAnUnsavedCurve)
+{
+    struct Case { int answer; bool started; bool unsavedAfter; };
+    const Case cases[] = {{mrYes, false, true}, {mrNo, true, false}, {mrCancel, false, true}};
+    for (const Case& c : cases) {
+        s().blocks[0] = {2, "120", "00:30"};
+        b1().curve->Add(0, 100, u"00:00:00");
+        s().curve(Curve::B1).Unsaved = true;
+        h.ui.answer(c.answer);
+        // Yes: the save (not written yet) fails, so the curve stays.
+        EXPECT_EQ(curve1().StartBlockChart(), c.started) << c.answer;
+        EXPECT_EQ(b1().curve->isEmpty(), c.started) << c.answer;
+        EXPECT_EQ(s().curve(Curve::B1).Unsaved, c.unsavedAfter) << c.answer;
+        EXPECT_FALSE(s().curve(Curve::B1).QuestionOpen);
+        EXPECT_EQ(h.ui.calls.back().buttons, Buttons::YesNoCancel);
+    }
+    // No question without unsaved data, nor under a service level.
+    const size_t asked = h.ui.calls.size();
+    s().ServiceLevelLimited = true;
+    EXPECT_TRUE(curve1().StartBlockChart());
+    s().ServiceLevelLimited = false;
+    s().curve(Curve::B1).Unsaved = false;
+    s().Mains230V = true;
+    EXPECT_TRUE(curve1().StartBlockChart());
+    EXPECT_EQ(h.ui.calls.size(), asked);
+    // The started chart: the set line to the axis's end and the ±2 °C band.
+    EXPECT_EQ(b1().setLine->Count(), 2);
+    EXPECT_EQ(b1().setLine->X(1), 720);
+    EXPECT_EQ(b1().ToleranceHigh, 122);
+    EXPECT_EQ(b1().ToleranceLow, 118);
+}
+
+TEST_F(ProcessChartTest, ASampleEveryClockLineWithTheStartFixedByTheFirstRunningClock)
+{
+    runBlock1(1);
+    samples(4, false); // heating up before the process clock runs
+    EXPECT_EQ(b1().curve->Count(), 4);
+    EXPECT_EQ(b1().curve->Label(3), "00:00:15");
+    EXPECT_TRUE(b1().ProcessClockPending);
+    samples(30, true);
+    EXPECT_EQ(b1().StartMark, 4);
+    EXPECT_EQ(b1().CurveStart, 20);
+    EXPECT_FALSE(b1().ProcessClockPending);
+    EXPECT_EQ(b1().curve->Count(), 34);
+    EXPECT_EQ(b1().SampleClock, 34 * 5);
+    EXPECT_FALSE(b1().EndMark);
+    s().blocks[0].State = 0;
+    curve1().ClockLineSample(false, true, false, 100);
+    EXPECT_EQ(b1().EndMark, 4 + 24); // 30 points: 2.5 minutes, to 2
+    EXPECT_EQ(b1().endLine->Count(), 2);
+    EXPECT_EQ(b1().endLine->X(0), 28);
+    EXPECT_FALSE(s().curve(Curve::B1).Unsaved); // ended in state 0, under 5 minutes
+}
+
+TEST_F(ProcessChartTest, EndMarkIsAWholeNumberOfMinutesAfterTheStart)
+{
+    runBlock1();
+    curve1().ClockLineSample(true, false, false, 100);
+    samples(41, true);
+    s().blocks[0].State = 3;
+    curve1().ClockLineSample(false, true, true, 100);
+    EXPECT_EQ(b1().EndMark, 48); // 42 points: 3.5 minutes, to 4
+    EXPECT_TRUE(s().curve(Curve::B1).Unsaved); // ended in state 3: at once
+}
+
+TEST_F(ProcessChartTest, NoEndMarkFromAStartThatNeverCame)
+{
+    runBlock1();
+    samples(5, false);
+    curve1().ClockLineSample(false, true, false, 100);
+    EXPECT_FALSE(b1().EndMark);
+    EXPECT_TRUE(b1().endLine->isEmpty());
+}
+
+TEST_F(ProcessChartTest, OfflineBlockGetsNoPointButItsClockAdvances)
+{
+    runBlock1();
+    s().curve(Curve::B1).Offline = true;
+    samples(3, true);
+    EXPECT_TRUE(b1().curve->isEmpty());
+    EXPECT_EQ(b1().SampleClock, 15);
+    EXPECT_TRUE(b1().ProcessClockPending);
+    EXPECT_FALSE(b1().StartMark);
+}
+
+TEST_F(ProcessChartTest, CurveIsUnsavedFiveMinutesAfterItsFirstSample)
+{
+    runBlock1();
+    samples(60, true); // the 60th sample is 4 min 55 s after the first
+    EXPECT_FALSE(s().curve(Curve::B1).Unsaved);
+    samples(1, true);
+    EXPECT_TRUE(s().curve(Curve::B1).Unsaved);
+}
+
+TEST_F(ProcessChartTest, AxisRulesPerViewMode)
+{
+    runBlock1();
+    samples(12, false, 30);             // heat-up from 30 °C
+    samples(48, true, 118);             // process from sample 12, 118..120 °C
+    const double dataLoX = 0 - 5.9, dataHiX = 59 + 5.9;
+    struct Case { std::vector<int> keys; std::pair<double, double> bottom, left; bool zoom; };
+    const std::vector<Case> cases = {
+        // all data: 10 % margins on both axes
+        {{4}, {dataLoX, dataHiX}, {30 - 9, 120 + 9}, false},
+        // marked: from the start line over the planned 30 minutes, the tolerance band
+        {{1}, {12 - 36, 12 + 360 + 36}, {117.6, 122.4}, false},
+        // X marked, Y free: the left axis stays as it was
+        {{7, 3}, {12 - 36, 12 + 360 + 36}, {117.6, 122.4}, true},
+        // X all data, Y marked
+        {{7, 6, 2}, {dataLoX, dataHiX}, {117.6, 122.4}, false},
+    };
+    for (const Case& c : cases) {
+        for (int k : c.keys)
+            click(b1(), k);
+        const auto [b0, b1v] = bottom(b1());
+        const auto [l0, l1] = left(b1());
+        EXPECT_NEAR(b0, c.bottom.first, 1e-9) << c.keys.back();
+        EXPECT_NEAR(b1v, c.bottom.second, 1e-9) << c.keys.back();
+        EXPECT_NEAR(l0, c.left.first, 1e-9) << c.keys.back();
+        EXPECT_NEAR(l1, c.left.second, 1e-9) << c.keys.back();
+        EXPECT_EQ(b1().chart->AllowZoom(), c.zoom) << c.keys.back();
+    }
+    // The lines follow the axes.
+    EXPECT_EQ(b1().startLine->X(0), 12);
+    EXPECT_EQ(b1().tolHigh->Y(0), 122);
+    EXPECT_EQ(b1().tolHigh->X(1), bottom(b1()).second);
+
+    // Ended and on-line with both lines: from before the start to past the newest sample.
+    s().blocks[0].State = 3;
+    curve1().ClockLineSample(false, true, true, 119);
+    click(b1(), 1);
+    EXPECT_EQ(b1().EndMark, 12 + 48);
+    EXPECT_NEAR(bottom(b1()).first, 12 - 4.8, 1e-9);
+    EXPECT_NEAR(bottom(b1()).second, 60 + 6, 1e-9);
+    EXPECT_FALSE(b1().PlannedSamples);
+}
+
+TEST_F(ProcessChartTest, FlatCurveAndNoMarksInMarkedMode)
+{
+    runBlock1();
+    samples(3, false, 0); // t + i % 3 is not flat: make it flat
+    b1().curve->Clear();
+    for (int i = 0; i < 5; ++i)
+        b1().curve->Add(i, 50);
+    click(b1(), 5);
+    EXPECT_EQ(left(b1()), std::pair(45.0, 55.0));
+    // No start line, running: the heat-up estimate of the chosen items.
+    click(b1(), 3);
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    s().blocks[0].LastTime = "cont";
+    b1().AfterDraw();
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+}
+
+TEST_F(ProcessChartTest, ContinuousProcessKeepsTheNewestSampleInView)
+{
+    runBlock1();
+    s().blocks[0].LastTime = "cont";
+    b1().SetBlockChartAxes();
+    samples(730, true);
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 1440.0));
+}
+
+TEST_F(ProcessChartTest, NothingChangesWhileTheSaveDialogIsOpen)
+{
+    runBlock1();
+    samples(20, true);
+    s().CurveSaveDialogOpen = true;
+    const auto before = bottom(b1());
+    click(b1(), 4);
+    EXPECT_EQ(bottom(b1()), before);
+    EXPECT_FALSE(b1().chart->AllowZoom()); // the permission is still set
+    s().CurveSaveDialogOpen = false;
+}
+
+TEST_F(ProcessChartTest, ViewKeysThroughTheirButtons)
+{
+    ProcessChart& c = b1();
+    c.spbRozwinZwin->click();
+    EXPECT_FALSE(c.panKlawiszki->isHidden());
+    click(c, 3);
+    click(c, 2);
+    EXPECT_TRUE(c.pressed(3) && c.pressed(2));
+    EXPECT_FALSE(c.pressed(7));
+    EXPECT_EQ(c.modes.x, 3);
+    EXPECT_EQ(c.modes.y, 2);
+    bool allow = true;
+    c.AllowScroll(allow);
+    EXPECT_FALSE(allow);
+    click(c, 5); // raises 2, keeps 3
+    EXPECT_TRUE(c.pressed(3) && c.pressed(5) && !c.pressed(2));
+    click(c, 5); // pressed already: nothing changes
+    EXPECT_TRUE(c.pressed(5));
+    click(c, 7);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_FALSE(c.pressed(k)) << k;
+    EXPECT_EQ(c.modes.x, 7);
+    allow = true;
+    c.AllowScroll(allow);
+    EXPECT_TRUE(allow);
+    c.spbRozwinZwin->click();
+    EXPECT_TRUE(c.panKlawiszki->isHidden());
+}
+
+TEST_F(ProcessChartTest, KeysAreNotClippedAt800By600)
+{
+    m().link().TypeR7 = true;
+    m().ApplyReply("0101", "r7", true);
+    m().show();
+    m().resize(800, 600);
+    m().FormResize();
+    for (ProcessChart* c : {m().areas().blockChart[0].get(), m().areas().blockChart[1].get()}) {
+        c->spbRozwinZwinClick();
+        QWidget* container = c->chart->parentWidget();
+        for (QWidget* w : {static_cast<QWidget*>(c->spbRozwinZwin), static_cast<QWidget*>(c->imgZ[6])}) {
+            const QRect r(w->mapTo(container, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(container->rect().contains(r)) << w->objectName().toStdString();
+        }
+        EXPECT_TRUE(container->rect().contains(c->chart->geometry()));
+        EXPECT_LE(c->chart->geometry().right(), container->width() - 200);
+    }
+}
+
+// ---- thermometer
+
+struct ThermoChartTest : ProcessChartTest {
+    void SetUp() override
+    {
+        ProcessChartTest::SetUp();
+        s().curve(Curve::Th).Offline = false;
+    }
+    void reading(double v)
+    {
+        m().link().PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time());
+        thCurve().ReadingSample(v);
+        h.sched.advance(5000);
+    }
+    void marker() { click(th(), 8); }
+};
+
+TEST_F(ThermoChartTest, MarkedRangeFromTheStartMarkerToTheReadingAfterTheEnd)
+{
+    reading(25);
+    marker();
+    EXPECT_EQ(th().StartMark, 1);
+    for (double v : {20.5, 19.8, 21.1})
+        reading(v);
+    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(21.1)));
+    EXPECT_EQ(th().CurveStart, 12 * 3600 + 5); // the first reading after the marker
+    marker();
+    EXPECT_EQ(th().EndMark, 4);
+    reading(30); // once more after the end marker
+    reading(40); // no longer
+    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(30.0)));
+    EXPECT_EQ(th().startLine->X(0), 1);
+    EXPECT_EQ(th().endLine->X(0), 4);
+    click(th(), 1);
+    EXPECT_NEAR(left(th()).first, 19.8 - 1.02, 1e-9);
+    EXPECT_NEAR(bottom(th()).second, 4 + 0.3, 1e-9);
+}
+
+TEST_F(ThermoChartTest, AReadingOfMinusOneIsAValue)
+{
+    marker();
+    reading(-1.0);
+    reading(5);
+    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(-1.0), ProcessChart::Mark(5.0)));
+}
+
+TEST_F(ThermoChartTest, PointsAreLabelledWithThePollSlotOrTheClockUnderFullService)
+{
+    m().link().PollSlotTime = "12:34:55";
+    thCurve().ReadingSample(20);
+    EXPECT_EQ(th().curve->Label(0), "12:34:55");
+    m().link().tim_OdczytTemperatury.setEnabled(false);
+    s().ServiceLevelFull = true;
+    thCurve().ReadingSample(21);
+    EXPECT_EQ(th().curve->Label(1), "12:00:00");
+    EXPECT_EQ(th().curve->X(1), 1);
+}
+
+TEST_F(ThermoChartTest, UnsavedAfterFiveMinutesOfReadings)
+{
+    for (int i = 0; i < 60; ++i)
+        reading(20);
+    EXPECT_FALSE(s().curve(Curve::Th).Unsaved);
+    reading(20);
+    EXPECT_TRUE(s().curve(Curve::Th).Unsaved);
+}
+
+TEST_F(ThermoChartTest, MemoryKeysPutTheMarkingAsideAndBringItBack)
+{
+    reading(20);
+    EXPECT_FALSE(th().imgZ[8]->isEnabled()); // nothing to put aside
+    marker();
+    reading(21);
+    reading(22);
+    marker();
+    reading(23);
+    EXPECT_TRUE(th().imgZ[8]->isEnabled());
+    const int origin = *th().CurveStart;
+    click(th(), 9);
+    EXPECT_EQ(th().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
+    EXPECT_FALSE(th().StartMark || th().EndMark || th().CurveStart);
+    EXPECT_FALSE(th().imgZ[7]->isEnabled()); // no marker while a memory key is down
+    EXPECT_EQ(th().startLine->X(0), 1);      // memory 1's lines are shown
+    // Memory 2 takes memory 1's marking; both down show no lines.
+    click(th(), 10);
+    EXPECT_EQ(th().MarkSlot2, th().MarkSlot1);
+    EXPECT_TRUE(th().startLine->isEmpty());
+    // Releasing memory 2 gives nothing back while memory 1 stays down.
+    click(th(), 10);
+    EXPECT_FALSE(th().StartMark);
+    EXPECT_EQ(th().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
+    EXPECT_EQ(th().MarkSlot2, ProcessChart::MarkPair{});
+    click(th(), 9);
+    EXPECT_EQ(th().StartMark, 1);
+    EXPECT_EQ(th().EndMark, 3);
+    EXPECT_EQ(th().CurveStart, origin);
+    EXPECT_TRUE(th().imgZ[7]->isEnabled());
+}
+
+TEST_F(ThermoChartTest, OfflineNoPointAndNoMarkerUnlessFullService)
+{
+    s().curve(Curve::Th).Offline = true;
+    marker();
+    EXPECT_FALSE(th().StartMark);
+    EXPECT_FALSE(th().pressed(8));
+    reading(20);
+    EXPECT_TRUE(th().curve->isEmpty());
+    s().ServiceLevelFull = true;
+    reading(20);
+    EXPECT_EQ(th().curve->Count(), 1);
+}
+
+TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
+{
+    marker();
+    reading(20);
+    th().MarkSlot1 = {1, 2};
+    m().link().TypeTh = true;
+    m().ApplyReply("0101", "th", true);
+    EXPECT_EQ(th().MarkedRange, ProcessChart::MarkPair{});
+    EXPECT_FALSE(th().CurveStart);
+    EXPECT_EQ(th().MarkSlot1, ProcessChart::MarkPair{});
+    EXPECT_EQ(th().curve->Count(), 1); // the readings stay
+    th().ClearThermoCurve();
+    EXPECT_TRUE(th().curve->isEmpty());
+    EXPECT_FALSE(th().StartMark);
+}
+
+TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
+{
+    th().CurveStart = 23 * 3600 + 59 * 60 + 50;
+    m().link().PollSlotTime = "23:59:50";
+    for (int i = 0; i < 20; ++i) {
+        const int t = (23 * 3600 + 59 * 60 + 50 + 5 * i) % 86400;
+        m().link().PollSlotTime = ClockText(t);
+        thCurve().ReadingSample(20 + i % 2);
+    }
+    click(th(), 4); // all data: a span of about 23 samples, step 6 (30 s)
+    th().chart->resize(600, 300);
+    th().chart->grab();
+    EXPECT_EQ(th().chart->BottomAxis().Title(), "hh:mm:ss");
+    QStringList shown;
+    for (const auto& l : th().chart->BottomAxis().labelsShown())
+        shown << l.text;
+    EXPECT_TRUE(shown.contains("00:00:30")) << shown.join('|').toStdString() << " step "
+                                            << bottom(th()).first << ".." << bottom(th()).second;
+    EXPECT_FALSE(shown.contains("00:00:05"));
+}
+
+TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClockUndoesAZoom)
+{
+    runBlock1();
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    b1().chart->UndoZoom();
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(b1()), std::pair(20.0, 125.0));
+    EXPECT_EQ(b1().chart->LeftAxis().ValueFormat(), "##00");
+    // Idle: the full-hour view.
+    s().blocks[0].State = 0;
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    b1().chart->UndoZoom();
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(b1()), std::pair(20.0, 165.0));
+    // A zoomed chart is unzoomed when the process clock starts.
+    s().blocks[0].State = 2;
+    b1().chart->ZoomValues(10, 20, 50, 60);
+    curve1().ClockLineSample(true, false, false, 100);
+    EXPECT_FALSE(b1().chart->zoomed());
+
+    th().chart->ZoomValues(10, 20, 50, 60);
+    th().chart->UndoZoom();
+    EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
+}
