@@ -27,4 +27,11 @@ inline bool isPageWord(const QByteArray& w)
     return w == "paperw" || w == "paperh" || w == "margl" || w == "margr" || w == "margt" || w == "margb";
 }
 
+// A picture's data as an image (rtf_images.cpp); null when it cannot be read or is too large.
+QImage readImage(const QByteArray& data, const char* format);
+QImage readDib(const QByteArray& dib);
+QImage readDdb(const QByteArray& data, int width, int height, int bitsPerPixel, int widthBytes);
+// The frame that stands for a picture we cannot show.
+QImage frameImage(QSizeF points);
+
 } // namespace rtf
