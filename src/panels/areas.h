@@ -1,7 +1,17 @@
 #pragma once
 // The areas the main window's shell owns, created after its form and before its replies are registered.
 // The shell holds only this one member for them; each area adds its own line here.
+#include "panels/BlockFrontPanel.h"
+#include "panels/block_replies.h"
+
+#include <array>
 #include <memory>
 
 struct Areas {
+    // Each block's curve until the process chart takes it over (TfrmMain_areas.cpp).
+    std::array<std::unique_ptr<BlockCurve>, 2> blockCurves;
+    // The block front panels (index 0 is block 1), their live blink and their status and preset replies.
+    std::array<std::unique_ptr<BlockFrontPanel>, 2> frontPanels;
+    std::unique_ptr<LiveBlink> liveBlink;
+    std::unique_ptr<BlockReplies> blockReplies;
 };

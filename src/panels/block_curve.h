@@ -10,6 +10,11 @@ public:
     // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied.
     virtual bool StartBlockChart() = 0;
 
+    // The save question of StartBlockChart alone, for the OK key, which must know the answer before it sends
+    // the start: false when the user kept the old curve (Cancel, or Yes with a save that did not happen).
+    // Nothing is emptied here; after true, StartBlockChart finds nothing unsaved and asks nothing more.
+    virtual bool AskBeforeNewCurve() = 0;
+
     // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes
     // a pending curve start; the clock "00.00" with processEnded (state moved 2 -> 0 or 3) places the end
     // mark, and endedInState3 marks the curve unsaved at once. Then one sample at actualTemp, or, off-line,

@@ -45,6 +45,7 @@ void Session::reset(const QString& appDir)
         c = CurveState{false, UnsavedSinceReset(), false, false};
     UnsavedThermoSettings = false;
     blocks = {};
+    Mains230V = false;
     InstrumentSerial.clear();
     FirmwareVersion.clear();
     ErrorRegisterEmpty = false;

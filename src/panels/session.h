@@ -57,6 +57,8 @@ public:
 
     // Index 0 is block 1.
     std::array<BlockState, 2> blocks{};
+    // The block instrument reports 230 V mains ("AC: "): the heat-up estimate of the chart axes reads it.
+    bool Mains230V = false;
 
     // The block instrument's serial number and firmware version as last reported, and whether its error
     // register was empty: the translation, the service panel and the snapshot file read them.

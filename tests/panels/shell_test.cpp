@@ -82,7 +82,7 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 // a name that is neither built nor listed here is a misspelt row (or control) and fails.
 const std::set<QString> kControlsNotBuiltYet = {
     // block front panels and process charts
-    "grb_v_b2", "imgZ1B1", "imgZ2B1", "imgZ3B1", "imgZ4B1", "imgZ5B1", "imgZ6B1", "imgZ7B1", "imgZ1B2", "imgZ2B2",
+    "imgZ1B1", "imgZ2B1", "imgZ3B1", "imgZ4B1", "imgZ5B1", "imgZ6B1", "imgZ7B1", "imgZ1B2", "imgZ2B2",
     "imgZ3B2", "imgZ4B2", "imgZ5B2", "imgZ6B2", "imgZ7B2",
     // settings panel
     "lab_ustaw", "lab_u_temp", "lab_u_czas", "lab_u_buz", "rk_sp1_lab_rejbl", "grb_u_danefabr", "grb_u_dzwieki",
