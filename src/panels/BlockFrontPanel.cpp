@@ -125,7 +125,7 @@ QIcon glyph(Glyph g)
 QToolButton* makeKey(QWidget* parent, const QString& name)
 {
     auto* b = makeControl<QToolButton>(parent, name, 0, 0, 10, 10);
-    b->setAutoRaise(true); // a flat speed button
+    // A speed button, raised rather than flat so that it reads as a key.
     b->setEnabled(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -78,24 +78,30 @@ void BlockReplies::ClearProcessLists()
 
 void BlockReplies::ApplyTemperatureTableLine(const QString& text)
 {
-    const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false);
-    if (!line || !line->preset())
-        return;
-    for (BlockFrontPanel* p : panels_) {
-        if (!line->value.isEmpty())
-            p->AddTemperaturePreset(line->value, QString::number(line->row));
-        p->ReselectLastTemperature();
-    }
+    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false))
+        AddPreset(*line, false);
 }
 
 void BlockReplies::ApplyTimeTableLine(const QString& text)
 {
-    const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, true);
-    if (!line || !line->preset())
+    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, true))
+        AddPreset(*line, true);
+}
+
+void BlockReplies::AddPreset(const frontpanel::TableLine& line, bool time)
+{
+    if (!line.preset())
         return;
     for (BlockFrontPanel* p : panels_) {
-        if (!line->value.isEmpty())
-            p->AddTimePreset(line->value, QString::number(line->row));
-        p->ReselectLastTime();
+        const QString code = QString::number(line.row);
+        if (time) {
+            if (!line.value.isEmpty())
+                p->AddTimePreset(line.value, code);
+            p->ReselectLastTime();
+        } else {
+            if (!line.value.isEmpty())
+                p->AddTemperaturePreset(line.value, code);
+            p->ReselectLastTemperature();
+        }
     }
 }

@@ -27,6 +27,8 @@ private:
     // The other lines: block 1 or 2 as named; none for any other number.
     BlockFrontPanel* lineBlock() const;
     void ApplyBuzzer(const QString& text);
+    // The line's preset goes into both blocks' lists; the last started value is selected again.
+    void AddPreset(const frontpanel::TableLine& line, bool time);
 
     Link& link_;
     Session& session_;
