@@ -73,7 +73,9 @@ struct TextKey {
     X(CalibrationBlock1Caption, "panDraloKalibracja", "grbPanel1")                                           \
     /* the link's own messages: a write the thermometer refused, queued writes dropped, ports not allowed */  \
     X(WriteRefused, "komunikaty", "kom34") X(WritesCutShort, "komunikaty", "kom35")                          \
-    X(NoPermission, "komunikaty", "kom36")
+    X(NoPermission, "komunikaty", "kom36")                                                                   \
+    /* the front panel: a preset whose code the start request cannot carry */                                \
+    X(PresetCodeOutOfRange, "komunikaty", "kodPresetu")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -201,7 +201,7 @@ void ProcessChart::layoutIn(QWidget* c)
 
 // ---- save question and chart start
 
-bool ProcessChart::MayDropCurve()
+bool ProcessChart::AskBeforeNewCurve()
 {
     CurveState& c = session_.curve(curveId());
     if (!c.Unsaved || session_.serviceLevelOn())
@@ -241,7 +241,7 @@ void ProcessChart::clearBlockCurve()
 
 bool ProcessChart::StartBlockChart()
 {
-    if (!MayDropCurve())
+    if (!AskBeforeNewCurve())
         return false;
     startChart();
     return true;

@@ -44,7 +44,7 @@ public:
 
     // ---- BlockCurve
     bool StartBlockChart() override;
-    bool MayDropCurve() override;
+    bool AskBeforeNewCurve() override;
     void ClockLineSample(bool running, bool processEnded, bool endedInState3, double actualTemp) override;
     // ---- ThermoCurve
     void ReadingSample(double value) override;

@@ -4,7 +4,9 @@
 
 void TfrmMain::btn_u_odczClick()
 {
-    // The first visible panel decides; clearing the panels' tables comes with those tables.
+    // The first visible panel decides; clearing the panels' tables comes with those tables. The preset lists
+    // are emptied whichever panel reads, since the table replies append to them.
+    areas_->blockReplies->ClearProcessLists();
     const char* sequence = "stchnkum";
     if (pan_v_sprawdzenie->isVisible())
         sequence = "tcnuk";

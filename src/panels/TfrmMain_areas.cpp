@@ -12,12 +12,24 @@ void TfrmMain::CreateAreas()
             [this, c] { return AskSaveCurve(c, SaveQuestionText(c, link_.TypeRk), Buttons::YesNoCancel); },
             [this, kind] { return SaveChartData(kind()); }};
     };
-    areas_->blockChart[0] =
+    Areas& a = *areas_;
+    a.blockChart[0] =
         std::make_unique<ProcessChart>(ProcessChart::Kind::B1, pan_b1_proces, session_, link_, blockCalls(Curve::B1));
-    areas_->blockChart[1] =
+    a.blockChart[1] =
         std::make_unique<ProcessChart>(ProcessChart::Kind::B2, pan_b2_proces, session_, link_, blockCalls(Curve::B2));
-    areas_->thermoChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Th, pan_t_proces, session_, link_);
-    areas_->reportChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Report, central, session_, link_);
+    a.thermoChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Th, pan_t_proces, session_, link_);
+    a.reportChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Report, central, session_, link_);
+    auto status = [this](int panel, const QString& text) { stb_status->setPanelText(panel, text); };
+    a.frontPanels[0] = std::make_unique<BlockFrontPanel>(
+        0, BlockFrontPanel::Parts{pan_b1_proces, grb_v_b1, chb_b1_off}, session_, link_, *a.blockChart[0], *this,
+        status);
+    a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
+        1, BlockFrontPanel::Parts{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
+        status);
+    a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
+    a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
+                                                    std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
+                                                    rbt_u_buzer_wl, rbt_u_buzer_wyl);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

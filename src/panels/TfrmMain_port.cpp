@@ -73,7 +73,8 @@ void TfrmMain::LinkLost()
     }
     session_.AcceptBuzzerReply = true;
     session_.blocks[0].State = 0;
-    // The front panels blank here: their displays and display texts show "_ _ _ _", their lists lose the selection.
+    for (auto& p : areas_->frontPanels)
+        p->BlankDisplays();
     spb_raport->setEnabled(false);
     CertificateEditingOff();
 }

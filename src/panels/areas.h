@@ -2,6 +2,8 @@
 // The areas the main window's shell owns, created after its form and before its replies are registered.
 // The shell holds only this one member for them; each area adds its own line here.
 #include "panels/ProcessChart.h"
+#include "panels/BlockFrontPanel.h"
+#include "panels/block_replies.h"
 
 #include <array>
 #include <memory>
@@ -10,4 +12,8 @@ struct Areas {
     // Block 1, block 2 (index = block), the thermometer and the hidden report chart.
     std::array<std::unique_ptr<ProcessChart>, 2> blockChart;
     std::unique_ptr<ProcessChart> thermoChart, reportChart;
+    // The block front panels (index 0 is block 1), their live blink and their status and preset replies.
+    std::array<std::unique_ptr<BlockFrontPanel>, 2> frontPanels;
+    std::unique_ptr<LiveBlink> liveBlink;
+    std::unique_ptr<BlockReplies> blockReplies;
 };

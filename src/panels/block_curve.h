@@ -12,10 +12,10 @@ public:
     // caller does not call it while its display reads "HigH", "Er n" or is blank.
     virtual bool StartBlockChart() = 0;
 
-    // Only the save question of StartBlockChart, for a caller that must know before it acts (the OK key asks
-    // before it sends a start, and empties the chart only once the start is sent). True when the curve may be
-    // dropped; a later StartBlockChart then asks nothing more.
-    virtual bool MayDropCurve() = 0;
+    // The save question of StartBlockChart alone, for the OK key, which must know the answer before it sends
+    // the start: false when the user kept the old curve (Cancel, or Yes with a save that did not happen).
+    // Nothing is emptied here; after true, StartBlockChart finds nothing unsaved and asks nothing more.
+    virtual bool AskBeforeNewCurve() = 0;
 
     // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes
     // a pending curve start; the clock "00.00" with processEnded (state moved 2 -> 0 or 3) places the end

@@ -29,10 +29,8 @@ std::vector<QString> ReplyDispatcher::codes() const
 const std::vector<QString>& CodesOfAreasNotBuiltYet()
 {
     static const std::vector<QString> codes = {
-        // block status and process curves; "Blok" and "Tryb:" lines need no action there
-        "0107", "0207", "0307", "0407", "0507", "0607", "0707", "0807", "0907", "1007",
-        // service data, standard identifiers, tables, error register
-        "0102", "0202", "0302", "0402", "0203", "0303", "0403", "0503", "0104", "0106", "0110",
+        // service data, standard identifiers, error register (the tables' preset lists are the front panels')
+        "0102", "0202", "0302", "0402", "0203", "0303", "0403", "0503", "0110",
         // test and user-calibration points, calibration data
         "0205", "0209", "0208", "0308", "0408", "0508", "0608",
         // thermometer replies, those that need no action included

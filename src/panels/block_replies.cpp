@@ -1,0 +1,107 @@
+#include "panels/block_replies.h"
+#include "link/link.h"
+#include "panels/front_panel_rules.h"
+
+BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
+                           QRadioButton* buzzerOn, QRadioButton* buzzerOff)
+    : link_(link), session_(session), panels_(panels), buzzerOn_(buzzerOn), buzzerOff_(buzzerOff)
+{
+    d.addNoAction({"0107", "0207"}); // "Blok" (the parser keeps the block) and "Tryb:"
+    d.add("0307", [this](const QString& t, bool) { stateLineBlock().ApplyState(t); });
+    d.add("0407", [this](const QString& t, bool) { stateLineBlock().ApplyError(t); });
+    d.add("0507", [this](const QString& t, bool) {
+        if (BlockFrontPanel* p = lineBlock())
+            p->ApplySetTempCode(t);
+    });
+    d.add("0607", [this](const QString& t, bool) {
+        if (BlockFrontPanel* p = lineBlock())
+            p->ApplySetTimeCode(t);
+    });
+    d.add("0707", [this](const QString& t, bool) {
+        // Block 1 shows the temperature of the previous reply on every "t = " line, whichever block it is.
+        panels_[0]->IdleDisplayRefresh();
+        if (BlockFrontPanel* p = lineBlock())
+            p->ApplyActualTemp(t);
+    });
+    d.add("0807", [this](const QString& t, bool) {
+        // A failure here ends the clock line only; the reply goes on.
+        try {
+            if (BlockFrontPanel* p = lineBlock())
+                p->ApplyClock(t);
+        } catch (...) {
+        }
+    });
+    d.add("0907", [this](const QString& t, bool) { ApplyBuzzer(t); });
+    d.add("1007", [this](const QString& t, bool) { session_.Mains230V = t.contains(QLatin1String("230")); });
+    // Table lines: a failure ends the line's case and the reply goes on.
+    d.add("0104", [this](const QString& t, bool) {
+        try {
+            ApplyTemperatureTableLine(t);
+        } catch (...) {
+        }
+    });
+    d.add("0106", [this](const QString& t, bool) {
+        try {
+            ApplyTimeTableLine(t);
+        } catch (...) {
+        }
+    });
+}
+
+BlockFrontPanel& BlockReplies::stateLineBlock() const { return *panels_[link_.CurrentBlock == 1 ? 0 : 1]; }
+
+BlockFrontPanel* BlockReplies::lineBlock() const
+{
+    if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
+        return panels_[size_t(link_.CurrentBlock - 1)];
+    return nullptr;
+}
+
+void BlockReplies::ApplyBuzzer(const QString& text)
+{
+    if (!session_.AcceptBuzzerReply)
+        return;
+    session_.AcceptBuzzerReply = false;
+    const bool on = text == QLatin1String("1");
+    // The service panel's buzzer buttons (rbt_b2_us_buzer_wl, rbt_b2_us_buzer_wyl) come with that panel.
+    if (buzzerOn_ && buzzerOff_) {
+        buzzerOn_->setChecked(on);
+        buzzerOff_->setChecked(!on);
+    }
+}
+
+void BlockReplies::ClearProcessLists()
+{
+    for (BlockFrontPanel* p : panels_)
+        p->ClearLists();
+}
+
+void BlockReplies::ApplyTemperatureTableLine(const QString& text)
+{
+    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false))
+        AddPreset(*line, false);
+}
+
+void BlockReplies::ApplyTimeTableLine(const QString& text)
+{
+    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, true))
+        AddPreset(*line, true);
+}
+
+void BlockReplies::AddPreset(const frontpanel::TableLine& line, bool time)
+{
+    if (!line.preset())
+        return;
+    for (BlockFrontPanel* p : panels_) {
+        const QString code = QString::number(line.row);
+        if (time) {
+            if (!line.value.isEmpty())
+                p->AddTimePreset(line.value, code);
+            p->ReselectLastTime();
+        } else {
+            if (!line.value.isEmpty())
+                p->AddTemperaturePreset(line.value, code);
+            p->ReselectLastTemperature();
+        }
+    }
+}

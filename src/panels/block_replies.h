@@ -1,0 +1,38 @@
+#pragma once
+// The block status replies (group 07) and the preset part of the temperature and time table replies: each line
+// goes to the front panel of its block, by the block the last "Blok" line named.
+#include "panels/BlockFrontPanel.h"
+#include "panels/dispatcher.h"
+
+#include <QRadioButton>
+#include <array>
+
+class BlockReplies {
+public:
+    // Registers its codes with the dispatcher. buzzerOn and buzzerOff are the settings panel's buzzer buttons.
+    BlockReplies(ReplyDispatcher& dispatcher, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
+                 QRadioButton* buzzerOn, QRadioButton* buzzerOff);
+
+    // Empties the preset lists of both blocks, before a table is read again.
+    void ClearProcessLists();
+
+    // A table line: its preset goes into the lists of both blocks (the settings and service rows the same
+    // line fills come with their panels).
+    void ApplyTemperatureTableLine(const QString& text);
+    void ApplyTimeTableLine(const QString& text);
+
+private:
+    // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.
+    BlockFrontPanel& stateLineBlock() const;
+    // The other lines: block 1 or 2 as named; none for any other number.
+    BlockFrontPanel* lineBlock() const;
+    void ApplyBuzzer(const QString& text);
+    // The line's preset goes into both blocks' lists; the last started value is selected again.
+    void AddPreset(const frontpanel::TableLine& line, bool time);
+
+    Link& link_;
+    Session& session_;
+    std::array<BlockFrontPanel*, 2> panels_;
+    QRadioButton* buzzerOn_;
+    QRadioButton* buzzerOff_;
+};

@@ -1,0 +1,81 @@
+#include "panels/front_panel_rules.h"
+#include "link/linetext.h"
+#include "platform/formats.h"
+
+namespace frontpanel {
+
+QString WholeDegrees(double t) { return fmt::floatToStrF(t, 0).replace(',', '.') + Unit; }
+
+QString ActualTempDisplay(double t, bool always) { return always || t > 50.0 ? WholeDegrees(t) : Blank; }
+
+namespace {
+// The number the temperature display shows, without its unit.
+QString ShownNumber(const QString& display)
+{
+    QString d = display.trimmed();
+    if (d.endsWith(Unit.trimmed()))
+        d.chop(Unit.trimmed().size());
+    return d.trimmed();
+}
+} // namespace
+
+TempDisplayClass ClassifyTempDisplay(bool idle, const QString& tempDisplay, const QString& timeDisplay,
+                                     const QStringList& items, int selected)
+{
+    const bool chosen = selected >= 0 && selected < items.size();
+    const QString shown = ShownNumber(tempDisplay);
+    const QString time = timeDisplay.trimmed();
+    if (idle && tempDisplay.trimmed() == Blank)
+        return TempDisplayClass::Blank;
+    if (idle && chosen && (items[selected] != shown || time == Blank || time == End))
+        return TempDisplayClass::Recall;
+    if (idle && chosen && items.contains(shown))
+        return TempDisplayClass::Cycle;
+    if (!idle && chosen && items.contains(shown))
+        return TempDisplayClass::Running;
+    return TempDisplayClass::Nothing;
+}
+
+QString ClockDisplay(const QString& clock)
+{
+    QString t = linetext::trimmed(clock);
+    if (t.size() >= 3)
+        t[2] = u':';
+    return t == QLatin1String("99:60") ? Continuous : t;
+}
+
+std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
+{
+    const qsizetype colon = line.indexOf(u':');
+    const std::optional<int> row = fmt::strToInt(line.left(colon < 0 ? 0 : colon).trimmed());
+    if (colon < 0 || !row)
+        return std::nullopt;
+    const QString rest = line.mid(3).trimmed();
+    const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    TableLine out;
+    out.row = *row;
+    out.value = words[0];
+    out.flag1 = words[1][0];
+    const qsizetype first = rest.indexOf(u' ');
+    const qsizetype second = rest.indexOf(u' ', first + 1);
+    if (second >= 0) {
+        const QString after = rest.mid(second + 1).trimmed();
+        if (!after.isEmpty())
+            out.flag2 = after[0];
+    }
+    if (!timeTable) {
+        if (out.value == QLatin1String("0"))
+            out.value.clear();
+    } else if (out.value == QLatin1String("00.00")) {
+        out.value.clear();
+    } else if (out.value.size() > 3) {
+        out.value = out.value.mid(0, 2) + u':' + out.value.mid(3, 2);
+        if (out.value == QLatin1String("99:60"))
+            out.value = Continuous;
+    }
+    return out;
+}
+
+} // namespace frontpanel
