@@ -73,7 +73,13 @@ struct TextKey {
     X(CalibrationBlock1Caption, "panDraloKalibracja", "grbPanel1")                                           \
     /* the link's own messages: a write the thermometer refused, queued writes dropped, ports not allowed */  \
     X(WriteRefused, "komunikaty", "kom34") X(WritesCutShort, "komunikaty", "kom35")                          \
-    X(NoPermission, "komunikaty", "kom36")
+    X(NoPermission, "komunikaty", "kom36")                                                                    \
+    /* the thermometer panel: an access code not set up, inputs a recompute or write refuses, a settings    \
+       file of another thermometer, the settings files' name in the file dialogs */                          \
+    X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
+    X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
+    X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

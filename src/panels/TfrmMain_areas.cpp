@@ -1,10 +1,24 @@
 // Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
 #include "panels/TfrmMain.h"
+#include "panels/TfrmPass.h"
+#include "panels/program.h"
+
+namespace {
+// The thermometer's curve until the process chart takes its readings.
+struct NoThermoCurve : ThermoCurve {
+    void ReadingSample(double) override {}
+};
+} // namespace
 
 void TfrmMain::CreateAreas()
 {
     areas_ = std::make_unique<Areas>();
+    static NoThermoCurve noThermoCurve;
+    areas_->thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
+                                                             noThermoCurve, *this,
+                                                             [this]() -> TfrmPass& { return *program_.frmPass; });
+    areas_->thermometer->registerReplies(dispatcher_);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
