@@ -227,7 +227,7 @@ struct ThermometerPanel::Filling {
 ThermometerPanel::ThermometerPanel(QWidget* settings, QWidget* process, Session& session, Link& link,
                                    ThermoCurve& curve, const LanguageHost& host,
                                    std::function<TfrmPass&()> passDialog)
-    : QObject(settings), session_(session), link_(link), curve_(curve), host_(host),
+    : session_(session), link_(link), curve_(curve), host_(host),
       passDialog_(std::move(passDialog))
 {
     setObjectName("ThermometerPanel");
