@@ -2,6 +2,7 @@
 // the settings replies, the recompute, the unlock and its log, the calibration write and the settings file.
 #include "core/hexfloat.h"
 #include "link/link_fixture.h"
+#include "support/program_fixture.h"
 #include "panels/TfrmPass.h"
 #include "panels/ThermometerPanel.h"
 #include "panels/dispatcher.h"
@@ -514,6 +515,43 @@ TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadClearsIt)
 
     p.th_btn_odczytClick();
     EXPECT_FALSE(session.UnsavedThermoSettings);
+}
+
+
+// ---- in the whole program
+
+TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLocksCalibration)
+{
+    ProgramHarness h;
+    h.writeFile("morva.ini", "[conf]\nauto_port=False\n[th]\nprec=1\n");
+    h.writeFile("installation.ini", "[access]\nThermoAccessCode=6152\nServiceCode1=" +
+                                        InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    h.create();
+    InstrumentSim sim(InstrumentKind::Thermometer);
+    sim.attach(*h.port);
+    sim.model().thermo.temperature = 23.46;
+    TfrmMain& m = h.main();
+    m.show();
+    h.sched.advance(8000); // the watchdog's first tick asks for the identification; the panel is read
+    ThermometerPanel& p = *m.areas().thermometer;
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_v->text(), "d");
+    EXPECT_EQ(p.th_edi_a->text(), "1");
+    EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("23.5 °C")); // polled, with the stored precision
+
+    // The login shows the panel with the serial number editable (version "d"); its X locks calibration again.
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    m.stb_statusMouseDown(220);
+    EXPECT_TRUE(m.pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(p.th_edi_sn->isEnabled());
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    p.th_chb_edycja->click();
+    EXPECT_TRUE(p.th_gb_kalibracja->isEnabled());
+    m.Button1->click();
+    EXPECT_FALSE(p.th_chb_edycja->isChecked());
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+    sim.detach();
 }
 
 } // namespace
