@@ -654,13 +654,20 @@ void ThermometerPanel::th_btn_zapiszClick()
     await_ = Await::CodeForWrite;
 }
 
-bool ThermometerPanel::th_btn_doClick()
+FileDialogRequest ThermometerPanel::SettingsFileDialog() const
 {
+    // The settings file's own filter, every time: never one a curve or report dialog left behind.
     FileDialogRequest req;
     req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
-    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
     req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
     req.defaultExt = QStringLiteral("dat");
+    return req;
+}
+
+bool ThermometerPanel::th_btn_doClick()
+{
+    FileDialogRequest req = SettingsFileDialog();
+    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
     const QString path = UiServices::current().saveFileDialog(req);
     if (path.isEmpty())
         return false;
@@ -679,11 +686,7 @@ bool ThermometerPanel::th_btn_doClick()
 
 void ThermometerPanel::th_btn_zClick()
 {
-    FileDialogRequest req;
-    req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
-    req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
-    req.defaultExt = QStringLiteral("dat");
-    const QString path = UiServices::current().openFileDialog(req);
+    const QString path = UiServices::current().openFileDialog(SettingsFileDialog());
     if (path.isEmpty())
         return;
     const auto lines = text::readLines(path);

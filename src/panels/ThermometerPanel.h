@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "panels/thermo_curve.h"
 #include "platform/controls.h"
+#include "platform/ui.h"
 
 #include <QChar>
 #include <QComboBox>
@@ -144,6 +145,7 @@ private:
     // The calibration date becomes now, unless the user chose one (yellow).
     void StampCalibrationDate();
     void ShowSettings(const thermo::Settings& s, bool takeSerialAndVersion);
+    FileDialogRequest SettingsFileDialog() const;
     QString text(const TextKey& k) const;
     void message(const TextKey& k, const QString& tail = {}) const;
     // Code filling the controls: no change marking, no unsaved flag; the filler sets the colours.
