@@ -75,7 +75,13 @@ struct TextKey {
     X(WriteRefused, "komunikaty", "kom34") X(WritesCutShort, "komunikaty", "kom35")                          \
     X(NoPermission, "komunikaty", "kom36")                                                                   \
     /* the front panel: a preset whose code the start request cannot carry */                                \
-    X(PresetCodeOutOfRange, "komunikaty", "kodPresetu")
+    X(PresetCodeOutOfRange, "komunikaty", "kodPresetu")                                                      \
+    /* the thermometer panel: an access code not set up, inputs a recompute or write refuses, a settings    \
+       file of another thermometer, the settings files' name in the file dialogs */                          \
+    X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
+    X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
+    X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

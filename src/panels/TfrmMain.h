@@ -117,9 +117,6 @@ public:
     // The unsaved-curve question about a curve, its guard up while it is on screen; returns the answer.
     int AskSaveCurve(Curve c, const QString& text, Buttons buttons);
 
-    // ---- the thermometer's settings read, sent by its identification (TfrmMain_actions.cpp)
-    void th_btn_odczytClick();
-
     // ---- calls into the areas to come (TfrmMain_areas.cpp); each exists by name and does nothing yet.
     // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
     // true when it was saved.
@@ -151,7 +148,6 @@ public:
     QWidget* central = nullptr;
     QWidget *pan_thermo = nullptr, *pan_t_proces = nullptr, *pan_t_ustawienia = nullptr;
     QPushButton* Button1 = nullptr;
-    QComboBox* th_cob_precyzja = nullptr;
     QWidget *pan_dralo = nullptr, *pan_v_guziki = nullptr, *pan_v_proces = nullptr, *pan_v_parametry = nullptr;
     QWidget *pan_v_raport = nullptr;
     QPushButton *btn_v_Wykres = nullptr, *btn_v_Sprawdzenie = nullptr, *btn_v_Kalibracja = nullptr,
@@ -175,7 +171,6 @@ public:
     CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
     std::array<QPushButton*, 8> btnCopy{}; // btn1 .. btn8: move buttons between the blocks' certificate halves
     QGroupBox* grb_v_b1 = nullptr;
-    QLineEdit *th_edi_sn = nullptr, *th_edi_v = nullptr;
     QToolButton* SpeedButton16 = nullptr;
     QToolButton* SpeedButton15 = nullptr; // the port button of the service panel
     QLabel *status = nullptr, *statusWl = nullptr, *statusWyl = nullptr; // port picture: shown, open, closed

@@ -32,16 +32,3 @@ void TfrmMain::btn_u_odczClick()
         }
     }
 }
-
-// The thermometer's settings read; the replies fill serial number, version, calibration date, A and B.
-void TfrmMain::th_btn_odczytClick()
-{
-    th_edi_sn->clear();
-    th_edi_v->clear();
-    // The calibration fields and date of the thermometer panel are emptied with that panel.
-    Link& l = link_;
-    l.RequestThermoD();
-    l.RequestThermoHash();
-    l.SendTextRequest(session_.install.ThermoAccessCode);
-    l.RequestThermoT();
-}

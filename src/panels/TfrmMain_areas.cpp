@@ -1,6 +1,8 @@
 // Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
 #include "panels/TfrmMain.h"
+#include "panels/TfrmPass.h"
+#include "panels/program.h"
 
 void TfrmMain::CreateAreas()
 {
@@ -30,6 +32,10 @@ void TfrmMain::CreateAreas()
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
                                                     rbt_u_buzer_wl, rbt_u_buzer_wyl);
+    a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
+                                                             *a.thermoChart, *this,
+                                                             [this]() -> TfrmPass& { return *program_.frmPass; });
+    a.thermometer->registerReplies(dispatcher_);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

@@ -98,10 +98,7 @@ void TfrmMain::showServiceView(bool closedSettings)
         for (QWidget* b : {btn_v_Ustawienia, btn_v_Kalibracja, btn_v_Sprawdzenie, btn_v_Wykres})
             b->hide();
     } else if (link_.TypeTh && !blockFamily && s.serviceLevelOn() && !closedSettings) {
-        // The thermometer reports a one-character version; only one after "c" takes a serial number.
-        const bool editable = s.ServiceLevelFull && th_edi_v->text() > QLatin1String("c");
-        setColor(th_edi_sn, editable ? clWindow : clBtnFace);
-        th_edi_sn->setEnabled(editable);
+        areas_->thermometer->ShowUnderServiceLevel(s.ServiceLevelFull);
         s.ThermoProductionReport = true;
         pan_t_ustawienia->show();
         pan_t_ustawienia->raise();
@@ -264,5 +261,6 @@ void TfrmMain::SpeedButton16Click()
 void TfrmMain::Button1Click()
 {
     session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
+    areas_->thermometer->LeaveServiceLevel();
     pan_t_ustawienia->hide();
 }

@@ -142,7 +142,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     l.OnlineB2 = f == Family::R7;
     if (f == Family::Th) {
         l.SendNumberCommand(3);
-        th_btn_odczytClick();
+        areas_->thermometer->th_btn_odczytClick();
     } else {
         btn_u_odczClick();
     }

@@ -86,8 +86,6 @@ void TfrmMain::buildForm()
     // Thermometer
     pan_thermo = panel(central, "pan_thermo", Align::Client, false);
     pan_t_proces = panel(pan_thermo, "pan_t_proces", Align::Client, false);
-    th_cob_precyzja = makeControl<QComboBox>(pan_t_proces, "th_cob_precyzja", 8, 8, 100, 24);
-    th_cob_precyzja->addItems({"0", "0.0", "0.00", "0.000"}); // the item index is the number of decimals
     pan_t_ustawienia = panel(pan_thermo, "pan_t_ustawienia", Align::Client, false);
     Button1 = makeControl<QPushButton>(pan_t_ustawienia, "Button1", 760, 4, 25, 25, "X");
 
@@ -148,7 +146,7 @@ void TfrmMain::buildForm()
         w->hide();
     pan_v_raport = panel(pan_dralo, "pan_v_raport", Align::Client, false);
 
-    // Off-Line boxes, block-2 move buttons, the block-1 frame and the thermometer's serial and version
+    // Off-Line boxes, block-2 move buttons and the block-1 frame
     chb_th_off = makeControl<CheckBox>(pan_t_proces, "chb_th_off", 120, 8, 100, 17, "Off-Line");
     chb_b1_off = makeControl<CheckBox>(pan_b1_proces, "chb_b1_off", 8, 8, 100, 17, "Off-Line");
     chb_b2_off = makeControl<CheckBox>(pan_b2_proces, "chb_b2_off", 8, 8, 100, 17, "Off-Line");
@@ -160,8 +158,6 @@ void TfrmMain::buildForm()
         QWidget* half = i < 4 ? pan_v_sprawdzenie : pan_v_kalibracja;
         btnCopy[i] = makeControl<QPushButton>(half, "btn" + QString::number(i + 1), 388, 40 + 30 * (i % 4), 12, 25);
     }
-    th_edi_sn = makeControl<QLineEdit>(pan_t_ustawienia, "th_edi_sn", 8, 8, 120, 22);
-    th_edi_v = makeControl<QLineEdit>(pan_t_ustawienia, "th_edi_v", 140, 8, 40, 22);
     SpeedButton16 = makeControl<QToolButton>(pan_v_serwis, "SpeedButton16", 760, 4, 25, 25);
     SpeedButton16->setText("X");
 

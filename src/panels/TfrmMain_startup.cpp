@@ -49,7 +49,7 @@ void TfrmMain::FormCreate()
     session_.blocks[0].LastTime = k.c1;
     session_.blocks[1].LastTemp = k.t2;
     session_.blocks[1].LastTime = k.c2;
-    th_cob_precyzja->setCurrentIndex(k.prec >= 0 && k.prec < th_cob_precyzja->count() ? k.prec : -1);
+    areas_->thermometer->SetPrecisionIndex(k.prec);
     if (k.wsState == "wsNormal" || k.wsState == "wsMinimized") {
         resize(k.width, k.height);
         move(k.left, k.top);
@@ -155,7 +155,7 @@ void TfrmMain::FormClose()
     k.c1 = session_.blocks[0].LastTime;
     k.t2 = session_.blocks[1].LastTemp;
     k.c2 = session_.blocks[1].LastTime;
-    k.prec = th_cob_precyzja->currentIndex();
+    k.prec = areas_->thermometer->PrecisionIndex();
     // The same measures that creation applies (resize and move), so a close and a start round-trip.
     k.width = width();
     k.height = height();

@@ -4,6 +4,7 @@
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
+#include "panels/ThermometerPanel.h"
 
 #include <array>
 #include <memory>
@@ -16,4 +17,6 @@ struct Areas {
     std::array<std::unique_ptr<BlockFrontPanel>, 2> frontPanels;
     std::unique_ptr<LiveBlink> liveBlink;
     std::unique_ptr<BlockReplies> blockReplies;
+    // The thermometer's reading display and settings and calibration panel.
+    std::unique_ptr<ThermometerPanel> thermometer;
 };

@@ -33,8 +33,6 @@ const std::vector<QString>& CodesOfAreasNotBuiltYet()
         "0102", "0202", "0302", "0402", "0203", "0303", "0403", "0503", "0110",
         // test and user-calibration points, calibration data
         "0205", "0209", "0208", "0308", "0408", "0508", "0608",
-        // thermometer replies, those that need no action included
-        "0112", "0212", "0312", "0412", "0512", "0612", "0712", "0812", "0912", "1012",
     };
     return codes;
 }

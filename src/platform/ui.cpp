@@ -262,12 +262,14 @@ int ScriptedUi::showModal(Form& form)
 
 QString ScriptedUi::openFileDialog(const FileDialogRequest& req)
 {
+    fileDialogs.push_back(req);
     const Answer a = ask({Kind::OpenFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }
 
 QString ScriptedUi::saveFileDialog(const FileDialogRequest& req)
 {
+    fileDialogs.push_back(req);
     const Answer a = ask({Kind::SaveFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }

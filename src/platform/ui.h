@@ -122,6 +122,7 @@ public:
     ScriptedUi& answerPath(QString path);
 
     std::vector<Call> calls;
+    std::vector<FileDialogRequest> fileDialogs; // every file dialog's request, in order
     std::deque<Answer> script;
     QSize screen{1024, 768};
     bool desktopOpens = true;

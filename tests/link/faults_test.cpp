@@ -94,9 +94,16 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     int outages = 0, faults = 0;
     std::int64_t longest = 0, downSince = -1;
     bool unrecovered = false;
+    // The readings make an unsaved curve, so an identification after an outage asks whether to save it;
+    // the user answers No each time.
+    const auto answerNo = [&] {
+        if (b.h.ui.script.empty())
+            b.h.ui.answer(mrNo);
+    };
     const auto watch = [&](std::int64_t ms) {
         // Steps of a second: an outage's start and end are known to within that.
         for (std::int64_t t = 0; t < ms; t += 1000) {
+            answerNo();
             b.h.sched.advance(1000);
             const bool up = b.state() == "ON";
             if (!up && downSince < 0) {
@@ -133,7 +140,12 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     EXPECT_LE(longest, 30000 + 5000 + 2000); // the longest hang-up, then one watchdog cycle
     EXPECT_TRUE(OnePollPerSlot(b.pollTimes, 0));
     EXPECT_GT(b.pollTimes.size(), 24u * 720 * 9 / 10);
-    EXPECT_TRUE(b.h.ui.messages().isEmpty()) << b.h.ui.messages().join(" | ").toStdString();
+    QStringList boxes; // anything but the curve's save question
+    for (const ScriptedUi::Call& c : b.h.ui.calls)
+        if ((c.kind == ScriptedUi::Kind::Message || c.kind == ScriptedUi::Kind::MessageBox) &&
+            c.buttons != Buttons::YesNoCancel)
+            boxes << c.text;
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 
 struct RandomInput : LinkTest {};

@@ -154,12 +154,13 @@ TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
     for (const char* v : {"d", "c", "", "b"}) {
         m().Button1Click();
         m().mei_thermoClick();
-        m().th_edi_v->setText(v);
+        findControl<QLineEdit>(&m(), "th_edi_v")->setText(v);
         typeCode("qmbeoW");
         m().stb_statusMouseDown(220);
         const bool editable = QString(v) == "d";
-        EXPECT_EQ(m().th_edi_sn->isEnabled(), editable) << v;
-        EXPECT_EQ(colorOf(m().th_edi_sn), editable ? clWindow : clBtnFace) << v;
+        const QLineEdit* sn = findControl<QLineEdit>(&m(), "th_edi_sn");
+        EXPECT_EQ(sn->isEnabled(), editable) << v;
+        EXPECT_EQ(colorOf(sn), editable ? clWindow : clBtnFace) << v;
         EXPECT_TRUE(m().session().ThermoProductionReport);
     }
     // With a level on, a click closes the settings panel when shown and shows it again when not.

@@ -97,12 +97,8 @@ const std::set<QString> kControlsNotBuiltYet = {
     "lab_us2_buzzer", "rbt_b2_us_buzer_wl", "rbt_b2_us_buzer_wyl", "grb_us2_kalib", "lab_us2_call", "lab_us2_a",
     "lab_us2_b", "lab_us2_datacall", "lab_us2_idwz", "lab_us2_idwzp", "lab_us2_rejbl", "btn_us2_kasuj",
     "btn_us2_odczrejbl",
-    // thermometer process and settings panels
-    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport", "th_grb_u_danefabr", "th_lab_u_sn", "th_lab_u_v",
-    "th_gb_u_wzorzec", "th_lab_u_idwz", "th_lab_u_nrsw", "th_lab_u_dw", "th_lab_u_wz_Uwagi", "th_lab_kal_uwagi",
-    "th_chb_edycja", "th_gb_kalibracja", "th_lab_dk", "th_lab_a", "th_lab_b", "th_btn_fabryczne", "th_lab_w",
-    "th_lab_t", "th_btn_przelicz", "th_btn_wyczysc", "th_btn_zapisz", "th_btn_do", "th_btn_odczyt", "th_btn_z",
-    "th_spb_raport",
+    // thermometer process panel
+    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport",
     // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)
     "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
     "frmKreatorRaportu/lab_nazwa", "frmKreatorRaportu/lab_uwagi", "frmKreatorRaportu/btnRaport",

@@ -106,7 +106,7 @@ TEST_F(StartupTest, BadNumbersGiveDefaults)
     EXPECT_EQ(h.port->inputBufferSize, 9182); // unchanged
     EXPECT_EQ(h.program->frmKonfiguracja->UserIndex, -1);
     EXPECT_EQ(main().size(), QSize(800, 700));
-    EXPECT_EQ(main().th_cob_precyzja->currentIndex(), 0);
+    EXPECT_EQ(findControl<QComboBox>(&main(), "th_cob_precyzja")->currentIndex(), 0);
 }
 
 TEST_F(StartupTest, ARefusedDeliveryModeChangeIsReportedAndStartUpGoesOn)
@@ -146,7 +146,7 @@ TEST_F(StartupTest, CloseWritesEveryKeyInOrder)
     TfrmMain& m = main();
     m.session().blocks[0].LastTime = "00:30";
     m.session().blocks[1].LastTemp = "100.0";
-    m.th_cob_precyzja->setCurrentIndex(-1);
+    findControl<QComboBox>(&m, "th_cob_precyzja")->setCurrentIndex(-1);
     m.resize(1000, 700);
     m.move(5, 6);
     m.Zakocz1Click();

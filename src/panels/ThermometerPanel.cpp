@@ -1,0 +1,731 @@
+#include "panels/ThermometerPanel.h"
+#include "core/hexfloat.h"
+#include "core/utils.h"
+#include "files/datafolder.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "link/sending.h"
+#include "panels/TfrmPass.h"
+#include "panels/dispatcher.h"
+#include "panels/session.h"
+#include "platform/formats.h"
+#include "platform/scheduler.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <cmath>
+#include <stdexcept>
+
+// ---------------------------------------------------------------------------------------------------------
+// Rules
+
+namespace thermo {
+
+QString ReadingText(double value, int precisionIndex)
+{
+    const int decimals = precisionIndex < 0 ? 2 : precisionIndex;
+    return fmt::floatToStrF(value, decimals).replace(',', '.') + QStringLiteral(" °C");
+}
+
+QString CoefficientText(double value)
+{
+    // Nine significant digits bring every single-precision number back unchanged; the exponent stays.
+    return QString::number(value, 'g', 9);
+}
+
+std::optional<std::pair<double, double>> CoefficientsOf(const QString& line)
+{
+    static const QRegularExpression hex8(QStringLiteral("^[0-9A-Fa-f]{8}$"));
+    const qsizetype first = line.indexOf('=');
+    if (first < 0)
+        return std::nullopt;
+    const qsizetype second = line.indexOf('=', first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const qsizetype blank = line.indexOf(' ', first + 1);
+    const QString a = line.mid(first + 1, (blank < 0 ? line.size() : blank) - first - 1);
+    const QString b = line.mid(second + 1).trimmed();
+    if (!hex8.match(a).hasMatch() || !hex8.match(b).hasMatch())
+        return std::nullopt;
+    return std::make_pair(HexToFloat(a), HexToFloat(b));
+}
+
+std::optional<QDate> CalibrationDateOf(const QString& t)
+{
+    if (t.size() < 8)
+        return std::nullopt;
+    const auto yy = fmt::strToInt(t.mid(0, 2)), mm = fmt::strToInt(t.mid(3, 2)), dd = fmt::strToInt(t.mid(6, 2));
+    if (!yy || !mm || !dd)
+        return std::nullopt;
+    const QDate d(2000 + *yy, *mm, *dd);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+Coefficients Recompute(double a, double b, double w1, double w2, double t1, double t2)
+{
+    const double c = (w2 - w1) / (t2 - t1);
+    const double d = w1 - c * t1;
+    return {c * a, c * b + d};
+}
+
+QString EscapeNote(const QString& note)
+{
+    QString out;
+    for (const QChar ch : note) {
+        if (ch == '\\')
+            out += QStringLiteral("\\\\");
+        else if (ch == '\n')
+            out += QStringLiteral("\\n");
+        else if (ch != '\r')
+            out += ch;
+    }
+    return out;
+}
+
+QString UnescapeNote(const QString& line)
+{
+    QString out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
+            out += line[i + 1] == 'n' ? QChar('\n') : QChar('\\');
+            ++i;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+QStringList SettingsFileLines(const Settings& s)
+{
+    return {s.serial,
+            s.version,
+            s.standardId,
+            s.certificate,
+            fmt::dateToStr(s.standardDate),
+            EscapeNote(s.standardNotes),
+            fmt::dateToStr(s.calibrationDate),
+            s.a,
+            s.b,
+            s.w1,
+            s.w2,
+            s.t1,
+            s.t2,
+            EscapeNote(s.calibrationNotes)};
+}
+
+std::optional<Settings> ParseSettingsFile(const QStringList& in)
+{
+    QStringList lines = in;
+    if (lines.size() == 15 && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() != 14)
+        return std::nullopt;
+    const auto numberOrEmpty = [](const QString& t) { return t.trimmed().isEmpty() || fmt::strToFloat(t); };
+    for (int i : {7, 8, 9, 10, 11, 12})
+        if (!numberOrEmpty(lines[i]))
+            return std::nullopt;
+    const auto standardDate = fmt::strToDate(lines[4]);
+    const auto calibrationDate = fmt::strToDate(lines[6]);
+    if (!standardDate || !calibrationDate)
+        return std::nullopt;
+    Settings s;
+    s.serial = lines[0];
+    s.version = lines[1];
+    s.standardId = lines[2];
+    s.certificate = lines[3];
+    s.standardDate = *standardDate;
+    s.standardNotes = UnescapeNote(lines[5]);
+    s.calibrationDate = *calibrationDate;
+    s.a = lines[7];
+    s.b = lines[8];
+    s.w1 = lines[9];
+    s.w2 = lines[10];
+    s.t1 = lines[11];
+    s.t2 = lines[12];
+    s.calibrationNotes = UnescapeNote(lines[13]);
+    return s;
+}
+
+QString SettingsFileName(const QString& serial, const QDate& today)
+{
+    return "_" + serial + "_" + today.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SettingsFileFilter(const QString& description)
+{
+    return description + QStringLiteral(" (*.dat)|*.dat|(*.txt)|*.txt|(*.*)|*.*");
+}
+
+QString AuditLine(const QDateTime& when, UnlockOutcome outcome)
+{
+    QString stamp = fmt::dateToStr(when.date());
+    if (when.time() != QTime(0, 0))
+        stamp += " " + fmt::timeToStr(when.time());
+    switch (outcome) {
+    case UnlockOutcome::Calibration: return stamp + " Calibration";
+    case UnlockOutcome::WrongPassword: return stamp + " Wrong password";
+    case UnlockOutcome::Cancel: break;
+    }
+    return stamp + " Cancel";
+}
+
+} // namespace thermo
+
+// ---------------------------------------------------------------------------------------------------------
+// The panel
+
+namespace {
+
+constexpr int NoteLimit = 254;
+
+[[noreturn]] void refuse(const char* why) { throw std::runtime_error(why); }
+
+QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 110)
+{
+    return makeControl<QLabel>(parent, name, x, y, w, 20);
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 120)
+{
+    return makeControl<QLineEdit>(parent, name, x, y, w, 22);
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
+{
+    auto* d = makeControl<QDateEdit>(parent, name, x, y, 120, 22);
+    d->setDisplayFormat(fmt::ShortDateFormat);
+    d->setCalendarPopup(true);
+    d->setDate(fmt::NullDate());
+    return d;
+}
+
+QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* m = makeControl<QPlainTextEdit>(parent, name, x, y, w, h);
+    // A note holds at most 254 characters, as the file and the report expect.
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] {
+        const QString t = m->toPlainText();
+        if (t.size() > NoteLimit)
+            m->setPlainText(t.left(NoteLimit));
+    });
+    return m;
+}
+
+} // namespace
+
+struct ThermometerPanel::Filling {
+    explicit Filling(ThermometerPanel& p) : p_(p) { ++p_.filling_; }
+    ~Filling() { --p_.filling_; }
+    ThermometerPanel& p_;
+};
+
+ThermometerPanel::ThermometerPanel(QWidget* settings, QWidget* process, Session& session, Link& link,
+                                   ThermoCurve& curve, const LanguageHost& host,
+                                   std::function<TfrmPass&()> passDialog)
+    : session_(session), link_(link), curve_(curve), host_(host),
+      passDialog_(std::move(passDialog))
+{
+    setObjectName("ThermometerPanel");
+    buildReading(process);
+    buildSettings(settings);
+}
+
+void ThermometerPanel::buildReading(QWidget* process)
+{
+    th_cob_precyzja = makeControl<QComboBox>(process, "th_cob_precyzja", 8, 8, 100, 24);
+    th_cob_precyzja->addItems({"0", "0.0", "0.00", "0.000"}); // the item's index is the number of decimals
+    th_mem_temp = makeControl<QPlainTextEdit>(process, "th_mem_temp", 230, 2, 170, 30);
+    th_mem_temp->setReadOnly(true);
+    th_mem_temp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont big = th_mem_temp->font();
+    big.setPointSize(12);
+    big.setBold(true);
+    th_mem_temp->setFont(big);
+}
+
+void ThermometerPanel::buildSettings(QWidget* s)
+{
+    // Factory data
+    th_grb_u_danefabr = makeControl<QGroupBox>(s, "th_grb_u_danefabr", 8, 8, 370, 80);
+    th_lab_u_sn = label(th_grb_u_danefabr, "th_lab_u_sn", 10, 22);
+    th_edi_sn = edit(th_grb_u_danefabr, "th_edi_sn", 130, 20);
+    th_lab_u_v = label(th_grb_u_danefabr, "th_lab_u_v", 10, 50);
+    th_edi_v = edit(th_grb_u_danefabr, "th_edi_v", 130, 48, 40);
+
+    // Reference standard
+    th_gb_u_wzorzec = makeControl<QGroupBox>(s, "th_gb_u_wzorzec", 8, 96, 370, 290);
+    th_lab_u_idwz = label(th_gb_u_wzorzec, "th_lab_u_idwz", 10, 22);
+    th_edi_id = edit(th_gb_u_wzorzec, "th_edi_id", 130, 20, 220);
+    th_lab_u_nrsw = label(th_gb_u_wzorzec, "th_lab_u_nrsw", 10, 50);
+    th_edi_sw = edit(th_gb_u_wzorzec, "th_edi_sw", 130, 48, 220);
+    th_lab_u_dw = label(th_gb_u_wzorzec, "th_lab_u_dw", 10, 78);
+    th_dtp_dw = datePicker(th_gb_u_wzorzec, "th_dtp_dw", 130, 76);
+    th_lab_u_wz_Uwagi = label(th_gb_u_wzorzec, "th_lab_u_wz_Uwagi", 10, 106);
+    th_mem_wz_uwag = memo(th_gb_u_wzorzec, "th_mem_wz_uwag", 10, 128, 350, 150);
+
+    // Calibration, locked until the access code is typed
+    th_chb_edycja = makeControl<CheckBox>(s, "th_chb_edycja", 390, 8, 200, 20);
+    th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 370, 354);
+    th_lab_dk = label(th_gb_kalibracja, "th_lab_dk", 10, 22);
+    th_dtp_data_kal = datePicker(th_gb_kalibracja, "th_dtp_data_kal", 130, 20);
+    th_lab_a = label(th_gb_kalibracja, "th_lab_a", 10, 50);
+    th_edi_a = edit(th_gb_kalibracja, "th_edi_a", 130, 48);
+    th_lab_b = label(th_gb_kalibracja, "th_lab_b", 10, 78);
+    th_edi_b = edit(th_gb_kalibracja, "th_edi_b", 130, 76);
+    th_btn_fabryczne = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_fabryczne", 260, 20, 100, 25);
+    th_lab_w = label(th_gb_kalibracja, "th_lab_w", 10, 110, 80);
+    th_edi_w1 = edit(th_gb_kalibracja, "th_edi_w1", 10, 132, 80);
+    th_edi_w2 = edit(th_gb_kalibracja, "th_edi_w2", 10, 160, 80);
+    th_lab_t = label(th_gb_kalibracja, "th_lab_t", 100, 110, 80);
+    th_edi_t1 = edit(th_gb_kalibracja, "th_edi_t1", 100, 132, 80);
+    th_edi_t2 = edit(th_gb_kalibracja, "th_edi_t2", 100, 160, 80);
+    th_btn_przelicz = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_przelicz", 200, 132, 100, 25);
+    th_btn_wyczysc = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_wyczysc", 200, 160, 100, 25);
+    th_lab_kal_uwagi = label(th_gb_kalibracja, "th_lab_kal_uwagi", 10, 192);
+    th_mem_kal_uwag = memo(th_gb_kalibracja, "th_mem_kal_uwag", 10, 214, 350, 130);
+
+    // Actions
+    th_btn_odczyt = makeControl<QPushButton>(s, "th_btn_odczyt", 8, 400, 110, 25);
+    th_btn_zapisz = makeControl<QPushButton>(s, "th_btn_zapisz", 126, 400, 150, 25);
+    th_btn_do = makeControl<QPushButton>(s, "th_btn_do", 284, 400, 90, 25);
+    th_btn_z = makeControl<QPushButton>(s, "th_btn_z", 382, 400, 90, 25);
+    th_spb_raport = makeControl<QToolButton>(s, "th_spb_raport", 480, 400, 90, 25);
+
+    connect(th_btn_odczyt, &QPushButton::clicked, this, [this] { th_btn_odczytClick(); });
+    connect(th_btn_zapisz, &QPushButton::clicked, this, [this] { th_btn_zapiszClick(); });
+    connect(th_btn_do, &QPushButton::clicked, this, [this] { th_btn_doClick(); });
+    connect(th_btn_z, &QPushButton::clicked, this, [this] { th_btn_zClick(); });
+    connect(th_btn_fabryczne, &QPushButton::clicked, this, [this] { th_btn_fabryczneClick(); });
+    connect(th_btn_przelicz, &QPushButton::clicked, this, [this] { th_btn_przeliczClick(); });
+    connect(th_btn_wyczysc, &QPushButton::clicked, this, [this] { th_btn_wyczyscClick(); });
+    th_chb_edycja->OnClick = [this] { th_chb_edycjaClick(); };
+
+    // Change marking of the 13 fields
+    for (QLineEdit* e : {th_edi_sn, th_edi_id, th_edi_sw, th_edi_a, th_edi_b, th_edi_w1, th_edi_t1, th_edi_w2,
+                         th_edi_t2})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { th_edi_idChange(e); });
+    for (QDateEdit* d : {th_dtp_dw, th_dtp_data_kal})
+        connect(d, &QDateEdit::dateChanged, this, [this, d] { th_edi_idChange(d); });
+    for (QPlainTextEdit* m : {th_mem_wz_uwag, th_mem_kal_uwag})
+        connect(m, &QPlainTextEdit::textChanged, this, [this, m] { th_edi_idChange(m); });
+    // A coefficient typed by hand is a new calibration: it gets today's date unless one was chosen.
+    for (QLineEdit* e : {th_edi_a, th_edi_b})
+        connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
+    for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
+        e->installEventFilter(this);
+
+    // Start state: calibration locked, factory data read-only.
+    {
+        Filling f(*this);
+        SetCalibrationEditing(false);
+    }
+    for (QLineEdit* e : {th_edi_sn, th_edi_v}) {
+        e->setEnabled(false);
+        setColor(e, clBtnFace);
+    }
+}
+
+void ThermometerPanel::registerReplies(ReplyDispatcher& d)
+{
+    d.add("0212", [this](const QString& t, bool) { ApplyReading(t); });
+    d.add("0312", [this](const QString& t, bool) { ApplyCalibrationDate(t); });
+    d.add("0412", [this](const QString& t, bool) { ApplySerial(t); });
+    d.add("0612", [this](const QString& t, bool) { ApplyCoefficients(t); });
+    d.add("0712", [this](const QString&, bool) { ServiceModeEntered(); });
+    d.add("0812", [this](const QString&, bool) { CalibrationDone(); });
+    d.add("0912", [this](const QString&, bool) { FactoryRestored(); });
+    d.add("1012", [this](const QString&, bool) { UserModeAnswered(); });
+    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing.
+    d.addNoAction({"0112", "0512"});
+}
+
+QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }
+
+void ThermometerPanel::message(const TextKey& k, const QString& tail) const
+{
+    UiServices::current().showMessage(text(k) + tail);
+}
+
+// ---- calls of the shell
+
+void ThermometerPanel::SetReadingDisplayEnabled(bool on)
+{
+    th_mem_temp->setEnabled(on);
+    th_cob_precyzja->setEnabled(on);
+}
+
+void ThermometerPanel::SetPrecisionIndex(int index)
+{
+    th_cob_precyzja->setCurrentIndex(index >= 0 && index < th_cob_precyzja->count() ? index : -1);
+}
+
+void ThermometerPanel::ShowUnderServiceLevel(bool full)
+{
+    const bool editable = full && th_edi_v->text() > QLatin1String("c");
+    setColor(th_edi_sn, editable ? clWindow : clBtnFace);
+    th_edi_sn->setEnabled(editable);
+}
+
+void ThermometerPanel::LeaveServiceLevel() { th_chb_edycja->setChecked(false); }
+
+thermo::Settings ThermometerPanel::CurrentSettings() const
+{
+    thermo::Settings s;
+    s.serial = th_edi_sn->text();
+    s.version = th_edi_v->text();
+    s.standardId = th_edi_id->text();
+    s.certificate = th_edi_sw->text();
+    s.standardDate = th_dtp_dw->date();
+    s.standardNotes = th_mem_wz_uwag->toPlainText();
+    s.calibrationDate = th_dtp_data_kal->date();
+    s.a = th_edi_a->text();
+    s.b = th_edi_b->text();
+    s.w1 = th_edi_w1->text();
+    s.w2 = th_edi_w2->text();
+    s.t1 = th_edi_t1->text();
+    s.t2 = th_edi_t2->text();
+    s.calibrationNotes = th_mem_kal_uwag->toPlainText();
+    return s;
+}
+
+// ---- reply cases
+
+void ThermometerPanel::ApplyReading(const QString& t)
+{
+    const auto value = fmt::strToFloat(t);
+    if (!value)
+        refuse("reading is not a number");
+    th_mem_temp->setPlainText(thermo::ReadingText(*value, th_cob_precyzja->currentIndex()));
+    if (session_.curve(Curve::Th).Offline && !session_.ServiceLevelFull)
+        return;
+    curve_.ReadingSample(*value);
+}
+
+void ThermometerPanel::ApplyCalibrationDate(const QString& t)
+{
+    const auto date = thermo::CalibrationDateOf(t);
+    if (!date)
+        refuse("no such calibration date");
+    Filling f(*this);
+    th_dtp_data_kal->setDate(*date);
+    setColor(th_dtp_data_kal, clWindow);
+}
+
+void ThermometerPanel::ApplySerial(const QString& t)
+{
+    Filling f(*this);
+    if (colorOf(th_edi_a) == clYellow)
+        setColor(th_edi_a, clWindow);
+    if (t.isEmpty()) {
+        th_edi_sn->clear();
+        refuse("empty serial number");
+    }
+    th_edi_sn->setText(t.left(t.size() - 1));
+    if (colorOf(th_edi_sn) == clYellow)
+        setColor(th_edi_sn, clWindow);
+    th_edi_v->setText(t.right(1));
+}
+
+void ThermometerPanel::ApplyCoefficients(const QString& t)
+{
+    // A line that is not two 8-digit numbers is refused whole: nothing may show as if it had been read.
+    const auto ab = thermo::CoefficientsOf(t);
+    if (!ab)
+        refuse("bad coefficient line");
+    Filling f(*this);
+    th_edi_a->setText(thermo::CoefficientText(ab->first));
+    th_edi_b->setText(thermo::CoefficientText(ab->second));
+    setColor(th_edi_a, clWindow);
+    setColor(th_edi_b, clWindow);
+}
+
+void ThermometerPanel::ServiceModeEntered()
+{
+    const Await was = await_;
+    await_ = Await::Nothing;
+    if (was == Await::CodeForWrite) {
+        const PendingWrite& p = pending_;
+        if (link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date))
+            await_ = Await::WriteDone;
+    } else if (was == Await::CodeForFactory) {
+        if (link_.RestoreFactorySettings())
+            await_ = Await::FactoryDone;
+    }
+}
+
+void ThermometerPanel::UserModeAnswered()
+{
+    // The thermometer would not take the access code: nothing was written, so everything typed stays.
+    // A refused write itself is reported by the link.
+    if (await_ == Await::CodeForWrite || await_ == Await::CodeForFactory)
+        message(keys::WriteRefused);
+    await_ = Await::Nothing;
+}
+
+void ThermometerPanel::CalibrationDone()
+{
+    if (await_ != Await::WriteDone)
+        return;
+    await_ = Await::Nothing;
+    th_btn_odczytClick();
+}
+
+void ThermometerPanel::FactoryRestored()
+{
+    if (await_ != Await::FactoryDone)
+        return;
+    await_ = Await::Nothing;
+    th_btn_odczytClick();
+}
+
+// ---- handlers
+
+void ThermometerPanel::th_btn_odczytClick()
+{
+    {
+        Filling f(*this);
+        th_edi_sn->clear();
+        th_edi_v->clear();
+        th_edi_a->clear();
+        th_edi_b->clear();
+        th_dtp_data_kal->setDate(fmt::NullDate());
+    }
+    await_ = Await::Nothing;
+    session_.UnsavedThermoSettings = false;
+    link_.RequestThermoD();
+    link_.RequestThermoHash();
+    link_.SendTextRequest(session_.install.ThermoAccessCode);
+    link_.RequestThermoT();
+}
+
+void ThermometerPanel::SetCalibrationEditing(bool on)
+{
+    th_gb_kalibracja->setEnabled(on);
+    th_btn_zapisz->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{th_lab_dk, th_lab_a, th_lab_b, th_lab_w, th_lab_t,
+                                                       th_lab_kal_uwagi, th_btn_fabryczne, th_btn_przelicz,
+                                                       th_btn_wyczysc})
+        w->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{th_dtp_data_kal, th_edi_a, th_edi_b, th_edi_w1, th_edi_t1,
+                                                       th_edi_w2, th_edi_t2, th_mem_kal_uwag}) {
+        w->setEnabled(on);
+        setColor(w, on ? clWindow : clBtnFace);
+    }
+}
+
+void ThermometerPanel::th_chb_edycjaClick()
+{
+    if (!th_chb_edycja->isChecked()) {
+        SetCalibrationEditing(false);
+        return;
+    }
+    TfrmPass& pass = passDialog_();
+    pass.Edit1->clear();
+    const int r = pass.ShowModal();
+    const QString& code = session_.install.ThermoAccessCode;
+    thermo::UnlockOutcome outcome = thermo::UnlockOutcome::Cancel;
+    if (r == mrOk)
+        // An access code that was never set up opens nothing, an empty box least of all.
+        outcome = !code.isEmpty() && pass.Edit1->text() == code ? thermo::UnlockOutcome::Calibration
+                                                               : thermo::UnlockOutcome::WrongPassword;
+    pass.Edit1->clear();
+    // The log only grows, one line per attempt; what was typed never goes into it.
+    AppendToFile(host_.appDir() + "serwis.log",
+                 thermo::AuditLine(Scheduler::current().wallNow(), outcome) + "\r\n");
+    if (outcome == thermo::UnlockOutcome::Calibration) {
+        SetCalibrationEditing(true);
+        return;
+    }
+    if (r == mrOk && code.isEmpty())
+        message(keys::ThermoCodeNotSet);
+    th_chb_edycja->setChecked(false); // locks again
+}
+
+void ThermometerPanel::th_btn_fabryczneClick()
+{
+    const int r = UiServices::current().messageBox(text(keys::kom31), text(keys::kom02), Buttons::YesNo,
+                                                   MsgIcon::Question);
+    if (r != mrYes)
+        return;
+    if (link_.SendTextRequest(session_.install.ThermoAccessCode))
+        await_ = Await::CodeForFactory;
+}
+
+void ThermometerPanel::th_btn_wyczyscClick()
+{
+    for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
+        e->clear();
+}
+
+void ThermometerPanel::StampCalibrationDate()
+{
+    if (colorOf(th_dtp_data_kal) == clYellow)
+        return; // a date the user chose
+    th_dtp_data_kal->setDate(Scheduler::current().wallNow().date());
+    setColor(th_dtp_data_kal, clWhite);
+}
+
+void ThermometerPanel::th_edi_idChange(QWidget* sender)
+{
+    if (filling_)
+        return;
+    if (qobject_cast<QLineEdit*>(sender) && colorOf(sender) == clBtnFace)
+        return;
+    setColor(sender, clYellow);
+    session_.UnsavedThermoSettings = true;
+}
+
+bool ThermometerPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    // The point edits take numbers only, a comma becoming a point.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && k->text().size() == 1 && k->text()[0].isPrint()) {
+            QChar key = k->text()[0];
+            FilterNumericKey(key);
+            if (key.isNull())
+                return true;
+            if (key != k->text()[0]) {
+                edit->insert(QString(key));
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void ThermometerPanel::th_btn_przeliczClick()
+{
+    std::array<double, 6> v{};
+    const std::array<QLineEdit*, 6> fields{th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto n = fmt::strToFloat(fields[i]->text());
+        if (!n) {
+            message(keys::ThermoNotANumber);
+            fields[i]->setFocus();
+            return;
+        }
+        v[i] = *n;
+    }
+    if (v[4] == v[5]) {
+        message(keys::ThermoSamePoints);
+        return;
+    }
+    const thermo::Coefficients c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
+    th_edi_a->setText(thermo::CoefficientText(c.a));
+    th_edi_b->setText(thermo::CoefficientText(c.b));
+    StampCalibrationDate();
+}
+
+void ThermometerPanel::th_btn_zapiszClick()
+{
+    // Everything is checked before anything goes out: a refusal sends nothing and keeps what was typed.
+    const auto a = fmt::strToFloat(th_edi_a->text());
+    const auto b = fmt::strToFloat(th_edi_b->text());
+    if (!a || !b) {
+        message(keys::ThermoNotANumber);
+        return;
+    }
+    if (th_edi_v->text().isEmpty()) {
+        message(keys::ThermoNoVersion);
+        return;
+    }
+    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date()};
+    const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
+    switch (body.status) {
+    case ThermoCalibrationBody::Status::NotEncodable:
+        message(keys::kom23, link_.port ? link_.port->name() : QString());
+        return;
+    case ThermoCalibrationBody::Status::WrongLength:
+        message(keys::kom22, body.parts);
+        return;
+    case ThermoCalibrationBody::Status::Ok:
+        break;
+    }
+    if (!link_.SendTextRequest(session_.install.ThermoAccessCode))
+        return;
+    pending_ = p;
+    await_ = Await::CodeForWrite;
+}
+
+FileDialogRequest ThermometerPanel::SettingsFileDialog() const
+{
+    // The settings file's own filter, every time: never one a curve or report dialog left behind.
+    FileDialogRequest req;
+    req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
+    req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
+    req.defaultExt = QStringLiteral("dat");
+    return req;
+}
+
+bool ThermometerPanel::th_btn_doClick()
+{
+    FileDialogRequest req = SettingsFileDialog();
+    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
+    const QString path = UiServices::current().saveFileDialog(req);
+    if (path.isEmpty())
+        return false;
+    if (!text::writeLines(path, thermo::SettingsFileLines(CurrentSettings()))) {
+        // Not saved: the flag and the marks stay, so the close question still comes.
+        message(keys::kom11);
+        return false;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag, th_edi_w1,
+                                                       th_edi_w2, th_edi_t1, th_edi_t2, th_mem_kal_uwag})
+        if (colorOf(w) != clBtnFace)
+            setColor(w, clWindow);
+    session_.UnsavedThermoSettings = false;
+    return true;
+}
+
+void ThermometerPanel::th_btn_zClick()
+{
+    const QString path = UiServices::current().openFileDialog(SettingsFileDialog());
+    if (path.isEmpty())
+        return;
+    const auto lines = text::readLines(path);
+    const auto settings = lines ? thermo::ParseSettingsFile(*lines) : std::nullopt;
+    if (!settings) {
+        message(keys::kom13);
+        return;
+    }
+    // On-line, the instrument's own serial number and version stay: a file's are only shown.
+    const bool live = link_.Online && link_.thermometer();
+    if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
+        message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
+    ShowSettings(*settings, !live);
+    session_.UnsavedThermoSettings = false;
+}
+
+void ThermometerPanel::ShowSettings(const thermo::Settings& s, bool takeSerialAndVersion)
+{
+    Filling f(*this);
+    if (takeSerialAndVersion) {
+        th_edi_sn->setText(s.serial);
+        th_edi_v->setText(s.version);
+    }
+    th_edi_id->setText(s.standardId);
+    th_edi_sw->setText(s.certificate);
+    th_dtp_dw->setDate(s.standardDate);
+    th_mem_wz_uwag->setPlainText(s.standardNotes);
+    th_dtp_data_kal->setDate(s.calibrationDate);
+    th_edi_a->setText(s.a);
+    th_edi_b->setText(s.b);
+    th_edi_w1->setText(s.w1);
+    th_edi_w2->setText(s.w2);
+    th_edi_t1->setText(s.t1);
+    th_edi_t2->setText(s.t2);
+    th_mem_kal_uwag->setPlainText(s.calibrationNotes);
+    // Locked calibration fields stay locked-looking.
+    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag,
+                                                       th_dtp_data_kal, th_edi_a, th_edi_b, th_edi_w1, th_edi_w2,
+                                                       th_edi_t1, th_edi_t2, th_mem_kal_uwag})
+        if (colorOf(w) != clBtnFace)
+            setColor(w, clWindow);
+}

@@ -1,0 +1,557 @@
+// The thermometer panel on a link with the simulated thermometer (or scripted lines): the reading display,
+// the settings replies, the recompute, the unlock and its log, the calibration write and the settings file.
+#include "core/hexfloat.h"
+#include "link/link_fixture.h"
+#include "support/program_fixture.h"
+#include "panels/TfrmPass.h"
+#include "panels/ThermometerPanel.h"
+#include "panels/dispatcher.h"
+#include "panels/session.h"
+#include "platform/formats.h"
+#include "platform/textfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+namespace {
+
+// Texts show their keys, so a test names the message it expects.
+class KeyTexts : public LanguageHost {
+public:
+    explicit KeyTexts(QString dir) : dir_(std::move(dir)) {}
+    QString GetText(const QString&, const QString& key) const override { return key; }
+    QString appDir() const override { return dir_; }
+    QString languageName() const override { return "english"; }
+    void setLanguageName(const QString&) override {}
+    void translateAllWindows() override {}
+
+private:
+    QString dir_;
+};
+
+// A key typed into a control, through its event filters.
+void typeKey(QWidget* w, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &press);
+}
+
+struct RecordingCurve : ThermoCurve {
+    void ReadingSample(double v) override { samples.push_back(v); }
+    std::vector<double> samples;
+};
+
+struct ThermometerTest : LinkTest {
+    QWidget settings, process;
+    Session session{link};
+    RecordingCurve curve;
+    KeyTexts texts{link.AppDir};
+    TfrmPass pass{texts};
+    ReplyDispatcher dispatcher;
+    ThermometerPanel p{&settings, &process, session, link, curve, texts, [this]() -> TfrmPass& { return pass; }};
+
+    ThermometerTest()
+    {
+        p.registerReplies(dispatcher);
+        // The shell's frame: a case that throws refuses its line.
+        win.onApply = [this](const AppliedLine& a) { return apply(a.code, a.text); };
+        identified(true);
+    }
+    bool apply(const QString& code, const QString& text)
+    {
+        const ReplyDispatcher::Handler* h = dispatcher.find(code);
+        if (!h)
+            return false;
+        try {
+            (*h)(text, true);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    InstrumentSim& thermometer(const QString& code = "6152")
+    {
+        session.install.ThermoAccessCode = code;
+        InstrumentSim& s = attachSim(InstrumentKind::Thermometer);
+        s.setResponseDelayMs(20);
+        return s;
+    }
+    void typeCode(int result, const QString& code)
+    {
+        ui.answer(result, [code](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(code); });
+    }
+    QString serwisLog() const
+    {
+        QFile f(link.AppDir + "serwis.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    void unlock()
+    {
+        session.install.ThermoAccessCode = session.install.ThermoAccessCode.isEmpty() ? "6152"
+                                                                                      : session.install.ThermoAccessCode;
+        typeCode(mrOk, session.install.ThermoAccessCode);
+        p.th_chb_edycja->setChecked(true);
+    }
+};
+
+// ---- reading
+
+TEST_F(ThermometerTest, ReadingIsShownWithThePrecisionChosen)
+{
+    struct Case { const char* text; int precision; const char* shown; };
+    for (const Case& c : {Case{"23.456", 1, "23.5 °C"}, Case{"23.456", -1, "23.46 °C"}, Case{"-5", -1, "-5.00 °C"},
+                          Case{"7", 0, "7 °C"}, Case{"1.23456", 3, "1.235 °C"}}) {
+        p.th_cob_precyzja->setCurrentIndex(c.precision);
+        ASSERT_TRUE(apply("0212", c.text)) << c.text;
+        EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8(c.shown)) << c.text;
+    }
+    EXPECT_EQ(curve.samples, (std::vector<double>{23.456, 23.456, -5, 7, 1.23456}));
+    // Not a number: refused, the display keeps its value.
+    EXPECT_FALSE(apply("0212", "12.x"));
+    EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("1.235 °C"));
+    EXPECT_EQ(curve.samples.size(), 5u);
+}
+
+TEST_F(ThermometerTest, OffLineReadingsAreShownButChartedOnlyUnderTheFullLevel)
+{
+    session.curve(Curve::Th).Offline = true;
+    p.SetPrecisionIndex(-1);
+    ASSERT_TRUE(apply("0212", "20.5"));
+    EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("20.50 °C"));
+    EXPECT_TRUE(curve.samples.empty());
+    session.ServiceLevelLimited = true;
+    ASSERT_TRUE(apply("0212", "20.6"));
+    EXPECT_TRUE(curve.samples.empty());
+    session.ServiceLevelLimited = false;
+    session.ServiceLevelFull = true;
+    ASSERT_TRUE(apply("0212", "20.7"));
+    EXPECT_EQ(curve.samples, std::vector<double>{20.7});
+
+    p.SetReadingDisplayEnabled(false);
+    EXPECT_FALSE(p.th_mem_temp->isEnabled());
+    EXPECT_FALSE(p.th_cob_precyzja->isEnabled());
+}
+
+// ---- settings replies
+
+TEST_F(ThermometerTest, CalibrationDateSerialAndVersion)
+{
+    ASSERT_TRUE(apply("0312", "24-03-05"));
+    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(colorOf(p.th_dtp_data_kal), clWindow);
+    EXPECT_FALSE(apply("0312", "24-13-05"));
+    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5));
+
+    ASSERT_TRUE(apply("0412", "Q123456c"));
+    EXPECT_EQ(p.th_edi_sn->text(), "Q123456");
+    EXPECT_EQ(p.th_edi_v->text(), "c");
+    EXPECT_FALSE(apply("0412", ""));
+    EXPECT_EQ(p.th_edi_sn->text(), "");
+    EXPECT_FALSE(session.UnsavedThermoSettings); // filled by the instrument, not edited
+}
+
+TEST_F(ThermometerTest, CoefficientsKeepEveryDigitAndTheExponent)
+{
+    ASSERT_TRUE(apply("0612", "A=7F000000 B=00000000"));
+    EXPECT_EQ(p.th_edi_a->text(), "1");
+    EXPECT_EQ(p.th_edi_b->text(), "0");
+    EXPECT_EQ(colorOf(p.th_edi_a), clWindow); // also while the calibration group is locked
+    // 0.1 and a tiny B, each read back as the same single-precision number.
+    const QString a = FloatToHex(0.1), b = FloatToHex(-1.2345678e-5);
+    ASSERT_TRUE(apply("0612", "A=" + a + " B=" + b));
+    EXPECT_EQ(p.th_edi_a->text(), "0.100000001");
+    EXPECT_TRUE(p.th_edi_b->text().contains("e-05")) << p.th_edi_b->text().toStdString();
+    EXPECT_EQ(FloatToHex(*fmt::strToFloat(p.th_edi_a->text())), a);
+    EXPECT_EQ(FloatToHex(*fmt::strToFloat(p.th_edi_b->text())), b);
+}
+
+TEST_F(ThermometerTest, ABadCoefficientLineIsRefusedWithoutAMessage)
+{
+    for (const char* line : {"A=7F00000 B=00000000", "A=7F000000 B 00000000", "A=7F00000G B=00000000",
+                             "A=7F000000 B=7F0000001", "A="}) {
+        p.th_edi_a->clear();
+        p.th_edi_b->clear();
+        EXPECT_FALSE(apply("0612", line)) << line;
+        EXPECT_EQ(p.th_edi_a->text(), "") << line;
+        EXPECT_EQ(p.th_edi_b->text(), "") << line;
+    }
+    EXPECT_TRUE(ui.calls.empty());
+}
+
+// ---- recompute
+
+TEST_F(ThermometerTest, RecomputeFoldsTheReferenceLineIntoAAndB)
+{
+    unlock();
+    p.th_edi_a->setText("1");
+    p.th_edi_b->setText("0");
+    p.th_edi_w1->setText("20");
+    p.th_edi_w2->setText("80");
+    p.th_edi_t1->setText("20.5");
+    p.th_edi_t2->setText("79.5");
+    p.th_btn_przelicz->click();
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694915");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457627");
+    EXPECT_EQ(colorOf(p.th_edi_a), clYellow);
+    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5)); // stamped today
+    EXPECT_EQ(colorOf(p.th_dtp_data_kal), clWhite);
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+
+    // A tiny B keeps its exponent.
+    p.th_edi_b->setText("3e-7");
+    p.th_edi_w1->setText("0");
+    p.th_edi_w2->setText("100");
+    p.th_edi_t1->setText("0");
+    p.th_edi_t2->setText("100");
+    p.th_btn_przelicz->click();
+    EXPECT_EQ(p.th_edi_b->text(), "3e-07");
+}
+
+TEST_F(ThermometerTest, RecomputeChecksItsInputsFirst)
+{
+    unlock();
+    struct Case { const char* t1; const char* w2; const char* message; };
+    for (const Case& c : {Case{"20", "80", "kom_th_punkty"}, Case{"", "80", "kom_th_liczba"},
+                          Case{"20", "8o", "kom_th_liczba"}}) {
+        p.th_edi_a->setText("1");
+        p.th_edi_b->setText("0");
+        p.th_edi_w1->setText("20");
+        p.th_edi_w2->setText(c.w2);
+        p.th_edi_t1->setText(c.t1);
+        p.th_edi_t2->setText("20");
+        ui.calls.clear();
+        p.th_btn_przeliczClick();
+        EXPECT_EQ(ui.messages(), QStringList{c.message}) << c.t1 << " " << c.w2;
+        EXPECT_EQ(p.th_edi_a->text(), "1");
+        EXPECT_EQ(p.th_edi_b->text(), "0");
+    }
+}
+
+// ---- unlock and serwis.log
+
+TEST_F(ThermometerTest, EveryUnlockAttemptAppendsOneLineAndNeverTheCode)
+{
+    QFile old(link.AppDir + "serwis.log");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("2023-01-01 10:00:00 Calibration\r\n");
+    old.close();
+    session.install.ThermoAccessCode = "6152";
+
+    typeCode(mrOk, "1234");
+    p.th_chb_edycja->setChecked(true);
+    EXPECT_FALSE(p.th_chb_edycja->isChecked());
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    typeCode(mrCancel, "6152");
+    p.th_chb_edycja->setChecked(true);
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    sched.advance(1000);
+    typeCode(mrOk, "6152");
+    p.th_chb_edycja->setChecked(true);
+    EXPECT_TRUE(p.th_gb_kalibracja->isEnabled());
+    EXPECT_TRUE(p.th_btn_zapisz->isEnabled());
+    EXPECT_EQ(colorOf(p.th_edi_a), clWindow);
+
+    EXPECT_EQ(serwisLog(), "2023-01-01 10:00:00 Calibration\r\n"
+                           "2024-03-05 12:00:00 Wrong password\r\n"
+                           "2024-03-05 12:00:00 Cancel\r\n"
+                           "2024-03-05 12:00:01 Calibration\r\n");
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    // Leaving the service level locks it again, without a line.
+    p.LeaveServiceLevel();
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    EXPECT_EQ(colorOf(p.th_edi_a), clBtnFace);
+    EXPECT_EQ(serwisLog().count("\r\n"), 4);
+}
+
+TEST_F(ThermometerTest, AnAccessCodeNotSetUpNeverUnlocks)
+{
+    ASSERT_TRUE(session.install.ThermoAccessCode.isEmpty()); // as shipped
+    typeCode(mrOk, "");
+    p.th_chb_edycja->setChecked(true);
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_kod"});
+    EXPECT_EQ(serwisLog(), "2024-03-05 12:00:00 Wrong password\r\n");
+}
+
+// ---- read and calibration write against the simulated thermometer
+
+TEST_F(ThermometerTest, ReadFillsThePanelAndAWriteWithNoEditSendsTheSameNumbers)
+{
+    InstrumentSim& s = thermometer();
+    s.model().thermo.a = 1.0169491525;
+    s.model().thermo.b = -0.847457627;
+    p.th_btn_odczyt->click();
+    sched.advance(2000);
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_v->text(), "d");
+    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 1, 15));
+    // The thermometer keeps single precision: nine digits bring its number back exactly.
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647");
+    EXPECT_EQ(sent(), frame("d") + frame("#") + frame("6152") + frame("t"));
+
+    p.th_btn_zapiszClick();
+    sched.advance(2000);
+    const QString hexA = FloatToHex(1.0169491525), hexB = FloatToHex(-0.847457627);
+    // The code, the long form (version "d": the serial number goes with it), then the read-back.
+    EXPECT_EQ(sent(), frame("6152") + frame(("c" + hexA + hexB + "150124" + "Q00123").toLatin1()) + frame("d") +
+                          frame("#") + frame("6152") + frame("t"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(ThermometerTest, ShortFormForVersionCAndTheReadBackWaitsForDone)
+{
+    InstrumentSim& s = thermometer();
+    s.model().thermo.version = 'c';
+    p.th_btn_odczytClick();
+    sched.advance(2000);
+    sent();
+    unlock();
+    p.th_edi_a->setText("1.5");
+    p.th_dtp_data_kal->setDate(QDate(2024, 3, 1));
+    s.injectFault(SimFault::silence("c")); // the write is never confirmed
+    p.th_btn_zapiszClick();
+    sched.advance(1000);
+    EXPECT_EQ(sent(), frame("6152") + frame(("c" + FloatToHex(1.5) + FloatToHex(0) + "010324").toLatin1()));
+    EXPECT_EQ(p.th_edi_a->text(), "1.5"); // no read-back without "Calibration ..done."
+    EXPECT_EQ(s.model().thermo.a, 1.0);
+}
+
+TEST_F(ThermometerTest, ARefusedAccessCodeSendsNoWriteAndKeepsWhatWasTyped)
+{
+    thermometer("6152").model().thermo.accessCode = "9999"; // the installation's code is not the thermometer's
+    p.th_btn_odczytClick();
+    sched.advance(2000);
+    EXPECT_EQ(p.th_edi_a->text(), ""); // "User mode." instead of A and B
+    unlock();
+    p.th_edi_a->setText("1.01");
+    p.th_edi_b->setText("0.2");
+    sent();
+    ui.calls.clear();
+    p.th_btn_zapiszClick();
+    sched.advance(2000);
+    EXPECT_EQ(sent(), frame("6152"));
+    EXPECT_EQ(ui.messages(), QStringList{"kom34"});
+    EXPECT_EQ(p.th_edi_a->text(), "1.01");
+    EXPECT_EQ(colorOf(p.th_edi_a), clYellow);
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+}
+
+TEST_F(ThermometerTest, AWriteChecksItsInputsBeforeSendingAnything)
+{
+    thermometer();
+    struct Case { const char* a; const char* version; const char* serial; const char* message; };
+    for (const Case& c : {Case{"x", "d", "Q00123", "kom_th_liczba"}, Case{"1", "", "Q00123", "kom_th_wersja"},
+                          Case{"1", "d", "Q0012", "kom22"}, Case{"1e40", "c", "", "kom22"}}) {
+        p.th_edi_a->setText(c.a);
+        p.th_edi_b->setText("0");
+        p.th_edi_v->setText(c.version);
+        p.th_edi_sn->setText(c.serial);
+        ui.calls.clear();
+        p.th_btn_zapiszClick();
+        sched.advance(500);
+        ASSERT_EQ(ui.messages().size(), 1) << c.a;
+        EXPECT_TRUE(ui.messages()[0].startsWith(c.message)) << c.a;
+        EXPECT_EQ(sent(), QByteArray()) << c.a;
+    }
+}
+
+TEST_F(ThermometerTest, FactoryResetIsFollowedByAFreshRead)
+{
+    InstrumentSim& s = thermometer();
+    s.model().thermo.a = 2;
+    ui.answer(mrYes);
+    p.th_btn_fabryczneClick();
+    sched.advance(2000);
+    EXPECT_EQ(sent(), frame("6152") + frame("f") + frame("d") + frame("#") + frame("6152") + frame("t"));
+    EXPECT_EQ(p.th_edi_a->text(), "1");
+    ui.answer(mrNo);
+    p.th_btn_fabryczneClick();
+    sched.advance(500);
+    EXPECT_EQ(sent(), QByteArray());
+}
+
+// ---- settings file
+
+struct ThermometerFileTest : ThermometerTest {
+    void fill()
+    {
+        unlock();
+        p.th_edi_sn->setText("Q00123");
+        p.th_edi_v->setText("d");
+        p.th_edi_id->setText("WZ-7");
+        p.th_edi_sw->setText("123/2024");
+        p.th_dtp_dw->setDate(QDate(2023, 11, 30));
+        p.th_mem_wz_uwag->setPlainText("first line\nsecond \\n line");
+        p.th_dtp_data_kal->setDate(QDate(2024, 2, 29));
+        p.th_edi_a->setText("1.01694915");
+        p.th_edi_b->setText("-0.847457627");
+        p.th_edi_w1->setText("20");
+        p.th_edi_w2->setText("80");
+        p.th_edi_t1->setText("20.5");
+        p.th_edi_t2->setText("");
+        p.th_mem_kal_uwag->setPlainText("one\n\ntwo");
+    }
+    QString path(const QString& name) const { return link.AppDir + name; }
+};
+
+TEST_F(ThermometerFileTest, SaveAndLoadRoundTripWithDatesAndMultiLineNotes)
+{
+    fill();
+    const thermo::Settings before = p.CurrentSettings();
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+    ui.answerPath(path("set.dat"));
+    ASSERT_TRUE(p.th_btn_doClick());
+    EXPECT_FALSE(session.UnsavedThermoSettings);
+    EXPECT_EQ(colorOf(p.th_edi_id), clWindow);
+    EXPECT_EQ(colorOf(p.th_edi_a), clYellow); // the coefficients keep theirs until written or read
+    const auto lines = text::readLines(path("set.dat"));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 14);
+    EXPECT_EQ((*lines)[4], "2023-11-30");
+    EXPECT_EQ((*lines)[5], "first line\\nsecond \\\\n line");
+    EXPECT_EQ((*lines)[13], "one\\n\\ntwo");
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].fileName, "_Q00123_2024-03-05");
+    EXPECT_TRUE(ui.fileDialogs[0].initialDir.endsWith("TQ_data/"));
+
+    for (QLineEdit* e : {p.th_edi_id, p.th_edi_a, p.th_edi_w1})
+        e->setText("changed");
+    p.th_mem_wz_uwag->clear();
+    p.th_dtp_dw->setDate(QDate(2020, 1, 1));
+    link.Online = false; // off-line: the file's serial number and version are taken too
+    ui.answerPath(path("set.dat"));
+    p.th_btn_zClick();
+    const thermo::Settings after = p.CurrentSettings();
+    EXPECT_EQ(thermo::SettingsFileLines(after), thermo::SettingsFileLines(before));
+    EXPECT_EQ(after.standardNotes, "first line\nsecond \\n line");
+    EXPECT_EQ(colorOf(p.th_edi_a), clWindow);
+    EXPECT_FALSE(session.UnsavedThermoSettings);
+    // Each dialog has the settings files' own filter.
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    for (const FileDialogRequest& r : ui.fileDialogs)
+        EXPECT_EQ(r.filter, "plikUstawien (*.dat)|*.dat|(*.txt)|*.txt|(*.*)|*.*");
+}
+
+TEST_F(ThermometerFileTest, AFailedSaveIsReportedAndKeepsTheUnsavedMarks)
+{
+    fill();
+    ui.answerPath(path("no/such/folder/set.dat"));
+    EXPECT_FALSE(p.th_btn_doClick());
+    EXPECT_EQ(ui.messages(), QStringList{"kom11"});
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+    EXPECT_EQ(colorOf(p.th_edi_id), clYellow);
+    ui.answer(mrCancel);
+    EXPECT_FALSE(p.th_btn_doClick());
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+}
+
+TEST_F(ThermometerFileTest, ABadFileChangesNothing)
+{
+    fill();
+    const thermo::Settings shown = p.CurrentSettings();
+    QStringList good = thermo::SettingsFileLines(shown);
+    struct Case { const char* what; QStringList lines; };
+    std::vector<Case> cases = {{"13 lines", good.mid(0, 13)}, {"16 lines", good + QStringList{"", ""}},
+                               {"A not a number", good}, {"bad date", good}, {"15th line not empty", good + QStringList{"x"}}};
+    cases[2].lines[7] = "1,5";
+    cases[3].lines[6] = "2024-02-30";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(text::writeLines(path("bad.dat"), c.lines));
+        ui.calls.clear();
+        ui.answerPath(path("bad.dat"));
+        p.th_btn_zClick();
+        EXPECT_EQ(ui.messages(), QStringList{"kom13"}) << c.what;
+        EXPECT_EQ(thermo::SettingsFileLines(p.CurrentSettings()), good) << c.what;
+    }
+    // A final empty line is allowed, and a file written without escapes loads as it stands.
+    good[5] = "C:\\temp notes";
+    ASSERT_TRUE(text::writeLines(path("ok.dat"), good + QStringList{""}));
+    ui.calls.clear();
+    ui.answerPath(path("ok.dat"));
+    p.th_btn_zClick();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(p.th_mem_wz_uwag->toPlainText(), "C:\\temp notes");
+}
+
+TEST_F(ThermometerFileTest, OnLineTheInstrumentsSerialAndVersionStay)
+{
+    fill();
+    QStringList lines = thermo::SettingsFileLines(p.CurrentSettings());
+    lines[0] = "Q99999";
+    lines[1] = "c";
+    ASSERT_TRUE(text::writeLines(path("other.dat"), lines));
+    ui.answerPath(path("other.dat"));
+    p.th_btn_zClick();
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_v->text(), "d");
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_inny Q99999 c"});
+}
+
+TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadClearsIt)
+{
+    p.th_edi_id->setText("WZ");
+    EXPECT_EQ(colorOf(p.th_edi_id), clYellow);
+    EXPECT_TRUE(session.UnsavedThermoSettings);
+    // A locked edit is not marked.
+    session.UnsavedThermoSettings = false;
+    p.th_edi_w1->setText("20");
+    EXPECT_EQ(colorOf(p.th_edi_w1), clBtnFace);
+    EXPECT_FALSE(session.UnsavedThermoSettings);
+    // A coefficient typed by hand stamps the calibration date, unless the user chose one.
+    unlock();
+    p.th_dtp_data_kal->setDate(QDate(2024, 1, 2));
+    EXPECT_EQ(colorOf(p.th_dtp_data_kal), clYellow);
+    typeKey(p.th_edi_a, '5');
+    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 1, 2));
+    // The point edits take numbers only, a comma as a point.
+    p.th_edi_w1->clear();
+    for (char c : std::string("2x,5"))
+        typeKey(p.th_edi_w1, QChar(c));
+    EXPECT_EQ(p.th_edi_w1->text(), "2.5");
+
+    p.th_btn_odczytClick();
+    EXPECT_FALSE(session.UnsavedThermoSettings);
+}
+
+
+// ---- in the whole program
+
+TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLocksCalibration)
+{
+    ProgramHarness h;
+    h.writeFile("morva.ini", "[conf]\nauto_port=False\n[th]\nprec=1\n");
+    h.writeFile("installation.ini", "[access]\nThermoAccessCode=6152\nServiceCode1=" +
+                                        InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    h.create();
+    InstrumentSim sim(InstrumentKind::Thermometer);
+    sim.attach(*h.port);
+    sim.model().thermo.temperature = 23.46;
+    TfrmMain& m = h.main();
+    m.show();
+    h.sched.advance(8000); // the watchdog's first tick asks for the identification; the panel is read
+    ThermometerPanel& p = *m.areas().thermometer;
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_v->text(), "d");
+    EXPECT_EQ(p.th_edi_a->text(), "1");
+    EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("23.5 °C")); // polled, with the stored precision
+
+    // The login shows the panel with the serial number editable (version "d"); its X locks calibration again.
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    m.stb_statusMouseDown(220);
+    EXPECT_TRUE(m.pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(p.th_edi_sn->isEnabled());
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    p.th_chb_edycja->click();
+    EXPECT_TRUE(p.th_gb_kalibracja->isEnabled());
+    m.Button1->click();
+    EXPECT_FALSE(p.th_chb_edycja->isChecked());
+    EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+    sim.detach();
+}
+
+} // namespace
