@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
 
 class ProgramHarness {
 public:
     ProgramHarness()
         : schedScope_(sched), uiScope_(ui)
     {
+        // Without its folder the program would run in "/" and leave its files there for the next test.
+        if (!tmp.isValid())
+            throw std::runtime_error("no program folder: " + tmp.errorString().toStdString());
         appDir = tmp.path() + "/";
     }
     ~ProgramHarness() { program.reset(); }
@@ -72,7 +76,9 @@ public:
         return QString::fromLatin1(f.readAll());
     }
 
-    QTemporaryDir tmp;
+    // Not the default name, which holds the application name: an identification makes that the
+    // instrument's caption ("TEVRALUX RK/ RK5/ RLK "), and a "/" in it names a folder that is not there.
+    QTemporaryDir tmp{QDir::tempPath() + "/tevralux-XXXXXX"};
     QString appDir;
     VirtualScheduler sched;
     ScriptedUi ui;
