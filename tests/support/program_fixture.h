@@ -8,6 +8,7 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,7 +24,12 @@ public:
             throw std::runtime_error("no program folder: " + tmp.errorString().toStdString());
         appDir = tmp.path() + "/";
     }
-    ~ProgramHarness() { program.reset(); }
+    ~ProgramHarness()
+    {
+        program.reset();
+        // The program names the application after the instrument; the next test starts from the name it had.
+        QCoreApplication::setApplicationName(appName_);
+    }
 
     // Creates the forms (the main window's creation step runs).
     Program& create()
@@ -87,6 +93,7 @@ public:
     std::function<void()> onQuit; // the program ended its message loop
 
 private:
+    const QString appName_ = QCoreApplication::applicationName();
     SchedulerScope schedScope_;
     UiScope uiScope_;
 };
