@@ -8,18 +8,28 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
 
 class ProgramHarness {
 public:
     ProgramHarness()
         : schedScope_(sched), uiScope_(ui)
     {
+        // Without its folder the program would run in "/" and leave its files there for the next test.
+        if (!tmp.isValid())
+            throw std::runtime_error("no program folder: " + tmp.errorString().toStdString());
         appDir = tmp.path() + "/";
     }
-    ~ProgramHarness() { program.reset(); }
+    ~ProgramHarness()
+    {
+        program.reset();
+        // The program names the application after the instrument; the next test starts from the name it had.
+        QCoreApplication::setApplicationName(appName_);
+    }
 
     // Creates the forms (the main window's creation step runs).
     Program& create()
@@ -72,7 +82,9 @@ public:
         return QString::fromLatin1(f.readAll());
     }
 
-    QTemporaryDir tmp;
+    // Not the default name, which holds the application name: an identification makes that the
+    // instrument's caption ("TEVRALUX RK/ RK5/ RLK "), and a "/" in it names a folder that is not there.
+    QTemporaryDir tmp{QDir::tempPath() + "/tevralux-XXXXXX"};
     QString appDir;
     VirtualScheduler sched;
     ScriptedUi ui;
@@ -81,6 +93,7 @@ public:
     std::function<void()> onQuit; // the program ended its message loop
 
 private:
+    const QString appName_ = QCoreApplication::applicationName();
     SchedulerScope schedScope_;
     UiScope uiScope_;
 };
