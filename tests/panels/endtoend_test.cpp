@@ -93,20 +93,20 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
 
 TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoesOn)
 {
-    if (GetParam() == InstrumentKind::Thermometer)
-        GTEST_SKIP() << "the block curves' question";
+    // The thermometer's own curve, or block 1's.
+    const Curve curve = GetParam() == InstrumentKind::Thermometer ? Curve::Th : Curve::B1;
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
     ASSERT_TRUE(link().Online);
-    m().session().curve(Curve::B1).Unsaved = true;
+    m().session().curve(curve).Unsaved = true;
     const QString caption = m().windowTitle();
 
-    // The link goes down and comes back: the new identification asks about block 1's curve. While the
+    // The link goes down and comes back: the new identification asks about the curve. While the
     // question is open, time runs on and the instrument's replies keep arriving.
     bool asked = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
         asked = true;
-        EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
+        EXPECT_TRUE(m().session().curve(curve).QuestionOpen);
         h.sched.advance(30000);
     });
     sim->loseLink();
@@ -114,8 +114,8 @@ TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoes
     sim->restoreLink();
     h.sched.advance(30000);
     EXPECT_TRUE(asked);
-    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
-    EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
+    EXPECT_FALSE(m().session().curve(curve).Unsaved);
+    EXPECT_FALSE(m().session().curve(curve).QuestionOpen);
     EXPECT_EQ(m().windowTitle(), caption);
     EXPECT_TRUE(link().Online);
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
