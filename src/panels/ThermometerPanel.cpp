@@ -1,22 +1,21 @@
 #include "panels/ThermometerPanel.h"
 #include "core/hexfloat.h"
 #include "core/utils.h"
-#include "files/datafolder.h"
-#include "link/commands.h"
 #include "link/link.h"
-#include "link/sending.h"
 #include "panels/TfrmPass.h"
 #include "panels/dispatcher.h"
 #include "panels/session.h"
+#include "panels/thermometer_internal.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
-#include <QKeyEvent>
 #include <QRegularExpression>
-#include <cmath>
 #include <stdexcept>
+
+// The panel's form, its reply lines and the unlock of calibration editing. The settings file is in
+// ThermometerPanel_file.cpp, the calibration write and recompute in ThermometerPanel_calibration.cpp.
 
 // ---------------------------------------------------------------------------------------------------------
 // Rules
@@ -63,102 +62,6 @@ std::optional<QDate> CalibrationDateOf(const QString& t)
     if (!d.isValid())
         return std::nullopt;
     return d;
-}
-
-Coefficients Recompute(double a, double b, double w1, double w2, double t1, double t2)
-{
-    const double c = (w2 - w1) / (t2 - t1);
-    const double d = w1 - c * t1;
-    return {c * a, c * b + d};
-}
-
-QString EscapeNote(const QString& note)
-{
-    QString out;
-    for (const QChar ch : note) {
-        if (ch == '\\')
-            out += QStringLiteral("\\\\");
-        else if (ch == '\n')
-            out += QStringLiteral("\\n");
-        else if (ch != '\r')
-            out += ch;
-    }
-    return out;
-}
-
-QString UnescapeNote(const QString& line)
-{
-    QString out;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
-            out += line[i + 1] == 'n' ? QChar('\n') : QChar('\\');
-            ++i;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
-
-QStringList SettingsFileLines(const Settings& s)
-{
-    return {s.serial,
-            s.version,
-            s.standardId,
-            s.certificate,
-            fmt::dateToStr(s.standardDate),
-            EscapeNote(s.standardNotes),
-            fmt::dateToStr(s.calibrationDate),
-            s.a,
-            s.b,
-            s.w1,
-            s.w2,
-            s.t1,
-            s.t2,
-            EscapeNote(s.calibrationNotes)};
-}
-
-std::optional<Settings> ParseSettingsFile(const QStringList& in)
-{
-    QStringList lines = in;
-    if (lines.size() == 15 && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.size() != 14)
-        return std::nullopt;
-    const auto numberOrEmpty = [](const QString& t) { return t.trimmed().isEmpty() || fmt::strToFloat(t); };
-    for (int i : {7, 8, 9, 10, 11, 12})
-        if (!numberOrEmpty(lines[i]))
-            return std::nullopt;
-    const auto standardDate = fmt::strToDate(lines[4]);
-    const auto calibrationDate = fmt::strToDate(lines[6]);
-    if (!standardDate || !calibrationDate)
-        return std::nullopt;
-    Settings s;
-    s.serial = lines[0];
-    s.version = lines[1];
-    s.standardId = lines[2];
-    s.certificate = lines[3];
-    s.standardDate = *standardDate;
-    s.standardNotes = UnescapeNote(lines[5]);
-    s.calibrationDate = *calibrationDate;
-    s.a = lines[7];
-    s.b = lines[8];
-    s.w1 = lines[9];
-    s.w2 = lines[10];
-    s.t1 = lines[11];
-    s.t2 = lines[12];
-    s.calibrationNotes = UnescapeNote(lines[13]);
-    return s;
-}
-
-QString SettingsFileName(const QString& serial, const QDate& today)
-{
-    return "_" + serial + "_" + today.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString SettingsFileFilter(const QString& description)
-{
-    return description + QStringLiteral(" (*.dat)|*.dat|(*.txt)|*.txt|(*.*)|*.*");
 }
 
 QString AuditLine(const QDateTime& when, UnlockOutcome outcome)
@@ -217,13 +120,6 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int
 }
 
 } // namespace
-
-struct ThermometerPanel::Filling {
-    explicit Filling(ThermometerPanel& p) : p_(p) { ++p_.filling_; }
-    ~Filling() { --p_.filling_; }
-    ThermometerPanel& p_;
-};
-
 ThermometerPanel::ThermometerPanel(QWidget* settings, QWidget* process, Session& session, Link& link,
                                    ThermoCurve& curve, const LanguageHost& host,
                                    std::function<TfrmPass&()> passDialog)
@@ -373,26 +269,6 @@ void ThermometerPanel::ShowUnderServiceLevel(bool full)
 
 void ThermometerPanel::LeaveServiceLevel() { th_chb_edycja->setChecked(false); }
 
-thermo::Settings ThermometerPanel::CurrentSettings() const
-{
-    thermo::Settings s;
-    s.serial = th_edi_sn->text();
-    s.version = th_edi_v->text();
-    s.standardId = th_edi_id->text();
-    s.certificate = th_edi_sw->text();
-    s.standardDate = th_dtp_dw->date();
-    s.standardNotes = th_mem_wz_uwag->toPlainText();
-    s.calibrationDate = th_dtp_data_kal->date();
-    s.a = th_edi_a->text();
-    s.b = th_edi_b->text();
-    s.w1 = th_edi_w1->text();
-    s.w2 = th_edi_w2->text();
-    s.t1 = th_edi_t1->text();
-    s.t2 = th_edi_t2->text();
-    s.calibrationNotes = th_mem_kal_uwag->toPlainText();
-    return s;
-}
-
 // ---- reply cases
 
 void ThermometerPanel::ApplyReading(const QString& t)
@@ -443,46 +319,6 @@ void ThermometerPanel::ApplyCoefficients(const QString& t)
     setColor(th_edi_a, clWindow);
     setColor(th_edi_b, clWindow);
 }
-
-void ThermometerPanel::ServiceModeEntered()
-{
-    const Await was = await_;
-    await_ = Await::Nothing;
-    if (was == Await::CodeForWrite) {
-        const PendingWrite& p = pending_;
-        if (link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date))
-            await_ = Await::WriteDone;
-    } else if (was == Await::CodeForFactory) {
-        if (link_.RestoreFactorySettings())
-            await_ = Await::FactoryDone;
-    }
-}
-
-void ThermometerPanel::UserModeAnswered()
-{
-    // The thermometer would not take the access code: nothing was written, so everything typed stays.
-    // A refused write itself is reported by the link.
-    if (await_ == Await::CodeForWrite || await_ == Await::CodeForFactory)
-        message(keys::WriteRefused);
-    await_ = Await::Nothing;
-}
-
-void ThermometerPanel::CalibrationDone()
-{
-    if (await_ != Await::WriteDone)
-        return;
-    await_ = Await::Nothing;
-    th_btn_odczytClick();
-}
-
-void ThermometerPanel::FactoryRestored()
-{
-    if (await_ != Await::FactoryDone)
-        return;
-    await_ = Await::Nothing;
-    th_btn_odczytClick();
-}
-
 // ---- handlers
 
 void ThermometerPanel::th_btn_odczytClick()
@@ -545,31 +381,6 @@ void ThermometerPanel::th_chb_edycjaClick()
         message(keys::ThermoCodeNotSet);
     th_chb_edycja->setChecked(false); // locks again
 }
-
-void ThermometerPanel::th_btn_fabryczneClick()
-{
-    const int r = UiServices::current().messageBox(text(keys::kom31), text(keys::kom02), Buttons::YesNo,
-                                                   MsgIcon::Question);
-    if (r != mrYes)
-        return;
-    if (link_.SendTextRequest(session_.install.ThermoAccessCode))
-        await_ = Await::CodeForFactory;
-}
-
-void ThermometerPanel::th_btn_wyczyscClick()
-{
-    for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
-        e->clear();
-}
-
-void ThermometerPanel::StampCalibrationDate()
-{
-    if (colorOf(th_dtp_data_kal) == clYellow)
-        return; // a date the user chose
-    th_dtp_data_kal->setDate(Scheduler::current().wallNow().date());
-    setColor(th_dtp_data_kal, clWhite);
-}
-
 void ThermometerPanel::th_edi_idChange(QWidget* sender)
 {
     if (filling_)
@@ -578,154 +389,4 @@ void ThermometerPanel::th_edi_idChange(QWidget* sender)
         return;
     setColor(sender, clYellow);
     session_.UnsavedThermoSettings = true;
-}
-
-bool ThermometerPanel::eventFilter(QObject* watched, QEvent* e)
-{
-    // The point edits take numbers only, a comma becoming a point.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && k->text().size() == 1 && k->text()[0].isPrint()) {
-            QChar key = k->text()[0];
-            FilterNumericKey(key);
-            if (key.isNull())
-                return true;
-            if (key != k->text()[0]) {
-                edit->insert(QString(key));
-                return true;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, e);
-}
-
-void ThermometerPanel::th_btn_przeliczClick()
-{
-    std::array<double, 6> v{};
-    const std::array<QLineEdit*, 6> fields{th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2};
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const auto n = fmt::strToFloat(fields[i]->text());
-        if (!n) {
-            message(keys::ThermoNotANumber);
-            fields[i]->setFocus();
-            return;
-        }
-        v[i] = *n;
-    }
-    if (v[4] == v[5]) {
-        message(keys::ThermoSamePoints);
-        return;
-    }
-    const thermo::Coefficients c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
-    th_edi_a->setText(thermo::CoefficientText(c.a));
-    th_edi_b->setText(thermo::CoefficientText(c.b));
-    StampCalibrationDate();
-}
-
-void ThermometerPanel::th_btn_zapiszClick()
-{
-    // Everything is checked before anything goes out: a refusal sends nothing and keeps what was typed.
-    const auto a = fmt::strToFloat(th_edi_a->text());
-    const auto b = fmt::strToFloat(th_edi_b->text());
-    if (!a || !b) {
-        message(keys::ThermoNotANumber);
-        return;
-    }
-    if (th_edi_v->text().isEmpty()) {
-        message(keys::ThermoNoVersion);
-        return;
-    }
-    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date()};
-    const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
-    switch (body.status) {
-    case ThermoCalibrationBody::Status::NotEncodable:
-        message(keys::kom23, link_.port ? link_.port->name() : QString());
-        return;
-    case ThermoCalibrationBody::Status::WrongLength:
-        message(keys::kom22, body.parts);
-        return;
-    case ThermoCalibrationBody::Status::Ok:
-        break;
-    }
-    if (!link_.SendTextRequest(session_.install.ThermoAccessCode))
-        return;
-    pending_ = p;
-    await_ = Await::CodeForWrite;
-}
-
-FileDialogRequest ThermometerPanel::SettingsFileDialog() const
-{
-    // The settings file's own filter, every time: never one a curve or report dialog left behind.
-    FileDialogRequest req;
-    req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
-    req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
-    req.defaultExt = QStringLiteral("dat");
-    return req;
-}
-
-bool ThermometerPanel::th_btn_doClick()
-{
-    FileDialogRequest req = SettingsFileDialog();
-    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
-    const QString path = UiServices::current().saveFileDialog(req);
-    if (path.isEmpty())
-        return false;
-    if (!text::writeLines(path, thermo::SettingsFileLines(CurrentSettings()))) {
-        // Not saved: the flag and the marks stay, so the close question still comes.
-        message(keys::kom11);
-        return false;
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag, th_edi_w1,
-                                                       th_edi_w2, th_edi_t1, th_edi_t2, th_mem_kal_uwag})
-        if (colorOf(w) != clBtnFace)
-            setColor(w, clWindow);
-    session_.UnsavedThermoSettings = false;
-    return true;
-}
-
-void ThermometerPanel::th_btn_zClick()
-{
-    const QString path = UiServices::current().openFileDialog(SettingsFileDialog());
-    if (path.isEmpty())
-        return;
-    const auto lines = text::readLines(path);
-    const auto settings = lines ? thermo::ParseSettingsFile(*lines) : std::nullopt;
-    if (!settings) {
-        message(keys::kom13);
-        return;
-    }
-    // On-line, the instrument's own serial number and version stay: a file's are only shown.
-    const bool live = link_.Online && link_.thermometer();
-    if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
-        message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
-    ShowSettings(*settings, !live);
-    session_.UnsavedThermoSettings = false;
-}
-
-void ThermometerPanel::ShowSettings(const thermo::Settings& s, bool takeSerialAndVersion)
-{
-    Filling f(*this);
-    if (takeSerialAndVersion) {
-        th_edi_sn->setText(s.serial);
-        th_edi_v->setText(s.version);
-    }
-    th_edi_id->setText(s.standardId);
-    th_edi_sw->setText(s.certificate);
-    th_dtp_dw->setDate(s.standardDate);
-    th_mem_wz_uwag->setPlainText(s.standardNotes);
-    th_dtp_data_kal->setDate(s.calibrationDate);
-    th_edi_a->setText(s.a);
-    th_edi_b->setText(s.b);
-    th_edi_w1->setText(s.w1);
-    th_edi_w2->setText(s.w2);
-    th_edi_t1->setText(s.t1);
-    th_edi_t2->setText(s.t2);
-    th_mem_kal_uwag->setPlainText(s.calibrationNotes);
-    // Locked calibration fields stay locked-looking.
-    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag,
-                                                       th_dtp_data_kal, th_edi_a, th_edi_b, th_edi_w1, th_edi_w2,
-                                                       th_edi_t1, th_edi_t2, th_mem_kal_uwag})
-        if (colorOf(w) != clBtnFace)
-            setColor(w, clWindow);
 }

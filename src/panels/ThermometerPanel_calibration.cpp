@@ -1,0 +1,162 @@
+#include "panels/ThermometerPanel.h"
+#include "core/utils.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "link/sending.h"
+#include "panels/session.h"
+#include "panels/thermometer_internal.h"
+#include "platform/formats.h"
+#include "platform/scheduler.h"
+#include "platform/ui.h"
+
+#include <QKeyEvent>
+#include <array>
+
+// The calibration: the recompute of A and B from two reference points, the write and the factory reset
+// with the replies they wait for.
+
+namespace thermo {
+
+Coefficients Recompute(double a, double b, double w1, double w2, double t1, double t2)
+{
+    const double c = (w2 - w1) / (t2 - t1);
+    const double d = w1 - c * t1;
+    return {c * a, c * b + d};
+}
+
+} // namespace thermo
+
+void ThermometerPanel::ServiceModeEntered()
+{
+    const Await was = await_;
+    await_ = Await::Nothing;
+    if (was == Await::CodeForWrite) {
+        const PendingWrite& p = pending_;
+        if (link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date))
+            await_ = Await::WriteDone;
+    } else if (was == Await::CodeForFactory) {
+        if (link_.RestoreFactorySettings())
+            await_ = Await::FactoryDone;
+    }
+}
+
+void ThermometerPanel::UserModeAnswered()
+{
+    // The thermometer would not take the access code: nothing was written, so everything typed stays.
+    // A refused write itself is reported by the link.
+    if (await_ == Await::CodeForWrite || await_ == Await::CodeForFactory)
+        message(keys::WriteRefused);
+    await_ = Await::Nothing;
+}
+
+void ThermometerPanel::CalibrationDone()
+{
+    if (await_ != Await::WriteDone)
+        return;
+    await_ = Await::Nothing;
+    th_btn_odczytClick();
+}
+
+void ThermometerPanel::FactoryRestored()
+{
+    if (await_ != Await::FactoryDone)
+        return;
+    await_ = Await::Nothing;
+    th_btn_odczytClick();
+}
+void ThermometerPanel::th_btn_fabryczneClick()
+{
+    const int r = UiServices::current().messageBox(text(keys::kom31), text(keys::kom02), Buttons::YesNo,
+                                                   MsgIcon::Question);
+    if (r != mrYes)
+        return;
+    if (link_.SendTextRequest(session_.install.ThermoAccessCode))
+        await_ = Await::CodeForFactory;
+}
+
+void ThermometerPanel::th_btn_wyczyscClick()
+{
+    for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
+        e->clear();
+}
+
+void ThermometerPanel::StampCalibrationDate()
+{
+    if (colorOf(th_dtp_data_kal) == clYellow)
+        return; // a date the user chose
+    th_dtp_data_kal->setDate(Scheduler::current().wallNow().date());
+    setColor(th_dtp_data_kal, clWhite);
+}
+bool ThermometerPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    // The point edits take numbers only, a comma becoming a point.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && k->text().size() == 1 && k->text()[0].isPrint()) {
+            QChar key = k->text()[0];
+            FilterNumericKey(key);
+            if (key.isNull())
+                return true;
+            if (key != k->text()[0]) {
+                edit->insert(QString(key));
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void ThermometerPanel::th_btn_przeliczClick()
+{
+    std::array<double, 6> v{};
+    const std::array<QLineEdit*, 6> fields{th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto n = fmt::strToFloat(fields[i]->text());
+        if (!n) {
+            message(keys::ThermoNotANumber);
+            fields[i]->setFocus();
+            return;
+        }
+        v[i] = *n;
+    }
+    if (v[4] == v[5]) {
+        message(keys::ThermoSamePoints);
+        return;
+    }
+    const thermo::Coefficients c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
+    th_edi_a->setText(thermo::CoefficientText(c.a));
+    th_edi_b->setText(thermo::CoefficientText(c.b));
+    StampCalibrationDate();
+}
+
+void ThermometerPanel::th_btn_zapiszClick()
+{
+    // Everything is checked before anything goes out: a refusal sends nothing and keeps what was typed.
+    const auto a = fmt::strToFloat(th_edi_a->text());
+    const auto b = fmt::strToFloat(th_edi_b->text());
+    if (!a || !b) {
+        message(keys::ThermoNotANumber);
+        return;
+    }
+    if (th_edi_v->text().isEmpty()) {
+        message(keys::ThermoNoVersion);
+        return;
+    }
+    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date()};
+    const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
+    switch (body.status) {
+    case ThermoCalibrationBody::Status::NotEncodable:
+        message(keys::kom23, link_.port ? link_.port->name() : QString());
+        return;
+    case ThermoCalibrationBody::Status::WrongLength:
+        message(keys::kom22, body.parts);
+        return;
+    case ThermoCalibrationBody::Status::Ok:
+        break;
+    }
+    if (!link_.SendTextRequest(session_.install.ThermoAccessCode))
+        return;
+    pending_ = p;
+    await_ = Await::CodeForWrite;
+}

@@ -1,0 +1,199 @@
+#include "panels/ThermometerPanel.h"
+#include "files/datafolder.h"
+#include "link/link.h"
+#include "panels/session.h"
+#include "panels/thermometer_internal.h"
+#include "platform/formats.h"
+#include "platform/scheduler.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+// The thermometer's settings file: its lines, their check, and the save and load of the panel.
+
+namespace thermo {
+
+QString EscapeNote(const QString& note)
+{
+    QString out;
+    for (const QChar ch : note) {
+        if (ch == '\\')
+            out += QStringLiteral("\\\\");
+        else if (ch == '\n')
+            out += QStringLiteral("\\n");
+        else if (ch != '\r')
+            out += ch;
+    }
+    return out;
+}
+
+QString UnescapeNote(const QString& line)
+{
+    QString out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
+            out += line[i + 1] == 'n' ? QChar('\n') : QChar('\\');
+            ++i;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+QStringList SettingsFileLines(const Settings& s)
+{
+    return {s.serial,
+            s.version,
+            s.standardId,
+            s.certificate,
+            fmt::dateToStr(s.standardDate),
+            EscapeNote(s.standardNotes),
+            fmt::dateToStr(s.calibrationDate),
+            s.a,
+            s.b,
+            s.w1,
+            s.w2,
+            s.t1,
+            s.t2,
+            EscapeNote(s.calibrationNotes)};
+}
+
+std::optional<Settings> ParseSettingsFile(const QStringList& in)
+{
+    QStringList lines = in;
+    if (lines.size() == 15 && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() != 14)
+        return std::nullopt;
+    const auto numberOrEmpty = [](const QString& t) { return t.trimmed().isEmpty() || fmt::strToFloat(t); };
+    for (int i : {7, 8, 9, 10, 11, 12})
+        if (!numberOrEmpty(lines[i]))
+            return std::nullopt;
+    const auto standardDate = fmt::strToDate(lines[4]);
+    const auto calibrationDate = fmt::strToDate(lines[6]);
+    if (!standardDate || !calibrationDate)
+        return std::nullopt;
+    Settings s;
+    s.serial = lines[0];
+    s.version = lines[1];
+    s.standardId = lines[2];
+    s.certificate = lines[3];
+    s.standardDate = *standardDate;
+    s.standardNotes = UnescapeNote(lines[5]);
+    s.calibrationDate = *calibrationDate;
+    s.a = lines[7];
+    s.b = lines[8];
+    s.w1 = lines[9];
+    s.w2 = lines[10];
+    s.t1 = lines[11];
+    s.t2 = lines[12];
+    s.calibrationNotes = UnescapeNote(lines[13]);
+    return s;
+}
+
+QString SettingsFileName(const QString& serial, const QDate& today)
+{
+    return "_" + serial + "_" + today.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SettingsFileFilter(const QString& description)
+{
+    return description + QStringLiteral(" (*.dat)|*.dat|(*.txt)|*.txt|(*.*)|*.*");
+}
+
+} // namespace thermo
+
+thermo::Settings ThermometerPanel::CurrentSettings() const
+{
+    thermo::Settings s;
+    s.serial = th_edi_sn->text();
+    s.version = th_edi_v->text();
+    s.standardId = th_edi_id->text();
+    s.certificate = th_edi_sw->text();
+    s.standardDate = th_dtp_dw->date();
+    s.standardNotes = th_mem_wz_uwag->toPlainText();
+    s.calibrationDate = th_dtp_data_kal->date();
+    s.a = th_edi_a->text();
+    s.b = th_edi_b->text();
+    s.w1 = th_edi_w1->text();
+    s.w2 = th_edi_w2->text();
+    s.t1 = th_edi_t1->text();
+    s.t2 = th_edi_t2->text();
+    s.calibrationNotes = th_mem_kal_uwag->toPlainText();
+    return s;
+}
+FileDialogRequest ThermometerPanel::SettingsFileDialog() const
+{
+    // The settings file's own filter, every time: never one a curve or report dialog left behind.
+    FileDialogRequest req;
+    req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
+    req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
+    req.defaultExt = QStringLiteral("dat");
+    return req;
+}
+
+bool ThermometerPanel::th_btn_doClick()
+{
+    FileDialogRequest req = SettingsFileDialog();
+    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
+    const QString path = UiServices::current().saveFileDialog(req);
+    if (path.isEmpty())
+        return false;
+    if (!text::writeLines(path, thermo::SettingsFileLines(CurrentSettings()))) {
+        // Not saved: the flag and the marks stay, so the close question still comes.
+        message(keys::kom11);
+        return false;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag, th_edi_w1,
+                                                       th_edi_w2, th_edi_t1, th_edi_t2, th_mem_kal_uwag})
+        if (colorOf(w) != clBtnFace)
+            setColor(w, clWindow);
+    session_.UnsavedThermoSettings = false;
+    return true;
+}
+
+void ThermometerPanel::th_btn_zClick()
+{
+    const QString path = UiServices::current().openFileDialog(SettingsFileDialog());
+    if (path.isEmpty())
+        return;
+    const auto lines = text::readLines(path);
+    const auto settings = lines ? thermo::ParseSettingsFile(*lines) : std::nullopt;
+    if (!settings) {
+        message(keys::kom13);
+        return;
+    }
+    // On-line, the instrument's own serial number and version stay: a file's are only shown.
+    const bool live = link_.Online && link_.thermometer();
+    if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
+        message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
+    ShowSettings(*settings, !live);
+    session_.UnsavedThermoSettings = false;
+}
+
+void ThermometerPanel::ShowSettings(const thermo::Settings& s, bool takeSerialAndVersion)
+{
+    Filling f(*this);
+    if (takeSerialAndVersion) {
+        th_edi_sn->setText(s.serial);
+        th_edi_v->setText(s.version);
+    }
+    th_edi_id->setText(s.standardId);
+    th_edi_sw->setText(s.certificate);
+    th_dtp_dw->setDate(s.standardDate);
+    th_mem_wz_uwag->setPlainText(s.standardNotes);
+    th_dtp_data_kal->setDate(s.calibrationDate);
+    th_edi_a->setText(s.a);
+    th_edi_b->setText(s.b);
+    th_edi_w1->setText(s.w1);
+    th_edi_w2->setText(s.w2);
+    th_edi_t1->setText(s.t1);
+    th_edi_t2->setText(s.t2);
+    th_mem_kal_uwag->setPlainText(s.calibrationNotes);
+    // Locked calibration fields stay locked-looking.
+    for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag,
+                                                       th_dtp_data_kal, th_edi_a, th_edi_b, th_edi_w1, th_edi_w2,
+                                                       th_edi_t1, th_edi_t2, th_mem_kal_uwag})
+        if (colorOf(w) != clBtnFace)
+            setColor(w, clWindow);
+}
