@@ -4,10 +4,13 @@
 #include "link/parser.h"
 #include "link/receive.h"
 #include "link_fixture.h"
+#include "panels/BlockFrontPanel.h"
 
 #include <QDateTime>
 #include <cstdio>
 #include <random>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -146,6 +149,134 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
             c.buttons != Buttons::YesNoCancel)
             boxes << c.text;
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// A day of processes on a heating block with a random fault every few minutes: every status reply that
+// reached the program whole adds exactly one sample to the curve since its last start, and nothing else does.
+// What an outage does to the curve: while the line is down no status arrives, the watchdog ticks the block's
+// Off-Line box and the curve gets nothing; when the line is back the identification asks about the unsaved
+// curve (the user answers No), unticks the box, and the chart starts a fresh curve for the live block (and
+// once more at the first status, which shows the block running). A fault the link rides out (garbage, a wrong
+// reply, silence) costs that slot its sample; a reply held back and merged with the next one counts once, in
+// the next slot. The identification's read-back asks for the status too, so its slot may get a second sample.
+TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
+{
+    FieldBench b;
+    InstrumentSim& sim = b.plug("COM2", InstrumentKind::FirstFamily);
+    b.start("COM2");
+    ProcessChart& chart = *b.main().areas().blockChart[0];
+    BlockFrontPanel& panel = *b.main().areas().frontPanels[0];
+
+    // A process started with the panel's keys: 37 °C for 10 minutes.
+    panel.spb_czas->click();
+    panel.spb_temp->click();
+    panel.spb_ok->click();
+    b.h.sched.advance(10000);
+    ASSERT_EQ(b.main().session().blocks[0].State, 1);
+
+    struct Poll {
+        qint64 slot;
+        int points;            // of the curve when the poll went out
+        bool answered;         // its whole reply reached the program before the next poll
+        bool restarted = false; // the chart started again before the next poll
+    };
+    std::vector<Poll> polls;
+    bool lineDown = false;
+    std::optional<SimFault::Kind> injected;
+    double firstPoint = -1000; // a new curve shows as a new first point
+    int lastState = 0;
+    const auto write = b.h.port->onWrite;
+    b.h.port->onWrite = [&](const QByteArray& bytes) {
+        const int pending = sim.pendingFaults();
+        write(bytes);
+        if (bytes != "\x02oh\r")
+            return;
+        const bool faulted = sim.pendingFaults() < pending;
+        bool answered = !lineDown && (!faulted || injected == SimFault::Kind::SplitAt);
+        if (faulted && injected == SimFault::Kind::MergeWithNext)
+            answered = false; // its reply comes with the next one
+        // A chart start between two polls: fewer points, another first point, or the block seen starting
+        // (the instrument's own start restarts the chart, also the first status after an identification).
+        const double first = chart.curve->isEmpty() ? -1000 : chart.curve->Y(0);
+        const int state = b.main().session().blocks[0].State;
+        if (!polls.empty() && (chart.curve->Count() < polls.back().points || first != firstPoint ||
+                               ((lastState == 0 || lastState == 3) && (state == 1 || state == 2))))
+            polls.back().restarted = true;
+        firstPoint = first;
+        lastState = state;
+        polls.push_back({SlotOf(b.h.sched.wallNow()), chart.curve->Count(), answered});
+    };
+
+    std::mt19937 rng(20240611);
+    const std::int64_t end = b.h.sched.monoNow() + 24LL * 3600 * 1000;
+    int faults = 0, starts = 0;
+    const auto watch = [&](std::int64_t ms) {
+        for (std::int64_t t = 0; t < ms; t += 1000) {
+            if (b.h.ui.script.empty())
+                b.h.ui.answer(mrNo); // the save question of a restart or an identification
+            const int before = chart.curve->Count();
+            // The process ended: it is started again with the instrument's own key.
+            if (b.main().session().blocks[0].State == 3 && sim.model().blocks[0].state == 3) {
+                sim.model().blocks[0].state = 1;
+                ++starts;
+            }
+            b.h.sched.advance(1000);
+            if (chart.curve->Count() < before && !polls.empty())
+                polls.back().restarted = true;
+        }
+    };
+    while (b.h.sched.monoNow() < end) {
+        watch(std::uniform_int_distribution<int>(60, 300)(rng) * 1000);
+        ++faults;
+        const int pick = std::uniform_int_distribution<int>(0, 5)(rng);
+        switch (pick) {
+        case 0: sim.injectFault(SimFault::garbage("oh")); injected = SimFault::Kind::Garbage; break;
+        case 1:
+            sim.injectFault(SimFault::splitAt(std::uniform_int_distribution<int>(1, 60)(rng), 200, "oh"));
+            injected = SimFault::Kind::SplitAt;
+            break;
+        case 2: sim.injectFault(SimFault::mergeWithNext("oh")); injected = SimFault::Kind::MergeWithNext; break;
+        case 3: sim.injectFault(SimFault::wrongReply("os", "oh")); injected = SimFault::Kind::WrongReply; break;
+        case 4: sim.injectFault(SimFault::silence("oh")); injected = SimFault::Kind::Silence; break;
+        case 5:
+            lineDown = true;
+            b.h.port->vanish();
+            watch(std::uniform_int_distribution<int>(1, 30)(rng) * 1000);
+            b.h.port->reappear();
+            lineDown = false;
+            break;
+        }
+    }
+    watch(30000);
+
+    // Samples per slot, counted between one status request and the next, wherever the chart did not start
+    // again (nor just before: the first reply after a start belongs to the start).
+    std::map<qint64, int> got, expected;
+    int twice = 0; // slots where the identification's read-back asked for the status beside the poll
+    for (std::size_t i = 0; i + 1 < polls.size(); ++i) {
+        if (polls[i].restarted || (i > 0 && polls[i - 1].restarted))
+            continue;
+        got[polls[i].slot] += polls[i + 1].points - polls[i].points;
+        // Each status reply's clock line samples once, the read-back's too: that slot gets two.
+        expected[polls[i].slot] += polls[i].answered ? 1 : 0;
+        twice += i > 0 && polls[i - 1].slot == polls[i].slot;
+    }
+    int expectedTotal = 0, gotTotal = 0;
+    QStringList wrong;
+    for (const auto& [slot, n] : got) {
+        expectedTotal += expected[slot];
+        gotTotal += n;
+        if (n != expected[slot] && wrong.size() < 10)
+            wrong << QString("slot %1: %2 samples, %3 expected").arg(slot).arg(n).arg(expected[slot]);
+    }
+    std::printf("soak of a heating block: %d faults, %d processes, %zu status requests, %d slots with two, "
+                "samples expected %d, got %d\n",
+                faults, starts + 1, polls.size(), twice, expectedTotal, gotTotal);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
+    EXPECT_EQ(gotTotal, expectedTotal);
+    EXPECT_GT(starts, 24 * 60 / 15);
+    EXPECT_GT(expectedTotal, 24 * 720 * 9 / 10);
+    EXPECT_EQ(b.state(), "ON");
 }
 
 struct RandomInput : LinkTest {};

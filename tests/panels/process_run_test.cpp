@@ -1,0 +1,184 @@
+// A process run through the whole program against the simulated instrument: started with the front panel's
+// keys, heated and held by the instrument, ended by itself; the live curve gets one sample per poll, its end
+// mark a whole number of minutes after its start mark, and it turns unsaved as the rules say.
+#include "instrument_sim.h"
+#include "panels/BlockFrontPanel.h"
+#include "panels/front_panel_rules.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+#include <array>
+#include <cmath>
+#include <set>
+
+namespace {
+
+struct ProcessRun : ::testing::Test {
+    ProgramHarness h;
+    std::unique_ptr<InstrumentSim> sim;
+    // Per poll that went out: its 5-s slot and the points of each block's curve at that moment.
+    std::vector<qint64> pollSlots;
+    std::array<std::vector<int>, 2> pointsAtPoll;
+    bool recording = false;
+    std::int64_t endedAt = -1; // when the last block was seen ended
+
+    ~ProcessRun() override
+    {
+        if (sim)
+            sim->detach();
+    }
+    TfrmMain& m() { return h.main(); }
+    BlockFrontPanel& panel(int b) { return *m().areas().frontPanels[size_t(b)]; }
+    ProcessChart& chart(int b) { return *m().areas().blockChart[size_t(b)]; }
+    CurveState& curve(int b) { return m().session().curve(b == 0 ? Curve::B1 : Curve::B2); }
+
+    void startWith(InstrumentKind kind)
+    {
+        h.create();
+        h.port->ports = {"COM1"};
+        sim = std::make_unique<InstrumentSim>(kind);
+        sim->attach(*h.port);
+        h.port->onWrite = [this](const QByteArray& bytes) {
+            if (recording && bytes == "\x02oh\r") {
+                pollSlots.push_back((h.sched.wallNow().toSecsSinceEpoch() + 2) / 5);
+                for (int b = 0; b < 2; ++b)
+                    pointsAtPoll[size_t(b)].push_back(chart(b).curve->Count());
+            }
+            sim->receive(bytes);
+        };
+        m().show();
+        h.sched.advance(20000);
+        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+    }
+    // Chooses a set temperature and a time with the panel's keys and presses OK.
+    void startProcess(int b, int tempPresses, int timePresses)
+    {
+        BlockFrontPanel& p = panel(b);
+        ASSERT_TRUE(p.spb_ok->isEnabled());
+        for (int i = 0; i < timePresses; ++i)
+            p.spb_czas->click();
+        for (int i = 0; i < tempPresses; ++i)
+            p.spb_temp->click();
+        p.spb_ok->click();
+    }
+    // Runs until both of `blocks` ended (state 3) or `maxMs` passed, in steps of a second. Returns for each
+    // block the moment its flag of an unsaved curve rose (-1: never).
+    std::array<std::int64_t, 2> runToEnd(int blocks, std::int64_t maxMs)
+    {
+        std::array<std::int64_t, 2> rose{-1, -1};
+        const std::int64_t end = h.sched.monoNow() + maxMs;
+        const auto ended = [&] {
+            for (int b = 0; b < blocks; ++b)
+                if (m().session().blocks[size_t(b)].State != 3)
+                    return false;
+            return true;
+        };
+        while (!ended() && h.sched.monoNow() < end) {
+            h.sched.advance(1000);
+            for (int b = 0; b < blocks; ++b)
+                if (rose[size_t(b)] < 0 && curve(b).Unsaved)
+                    rose[size_t(b)] = h.sched.monoNow();
+        }
+        endedAt = h.sched.monoNow();
+        // The reply to the last poll.
+        h.sched.advance(2000);
+        recording = false;
+        return rose;
+    }
+    // One sample between one poll and the next, none elsewhere; every poll in a slot of its own.
+    void expectOneSamplePerPoll(int b, int finalPoints)
+    {
+        SCOPED_TRACE(b);
+        const std::vector<int>& at = pointsAtPoll[size_t(b)];
+        ASSERT_GT(at.size(), 100u);
+        for (size_t i = 1; i < at.size(); ++i)
+            ASSERT_EQ(at[i] - at[i - 1], 1) << "poll " << i;
+        EXPECT_EQ(finalPoints - at.back(), 1);
+        EXPECT_EQ(std::set<qint64>(pollSlots.begin(), pollSlots.end()).size(), pollSlots.size());
+    }
+    // The end mark lies a whole number of minutes (12 samples) after the start mark, near the planned time.
+    void expectMarks(int b, int heldMinutes)
+    {
+        SCOPED_TRACE(b);
+        const ProcessChart& c = chart(b);
+        ASSERT_TRUE(c.StartMark && c.EndMark);
+        const double span = *c.EndMark - *c.StartMark;
+        EXPECT_EQ(std::fmod(span, 12.0), 0.0) << span;
+        // The clock runs from the start: heating, then the held time.
+        EXPECT_GE(span, heldMinutes * 12);
+        EXPECT_LE(span, (heldMinutes + 4) * 12);
+        EXPECT_LE(*c.EndMark, c.curve->Count());
+        EXPECT_EQ(panel(b).edi_p_czas->text(), frontpanel::End);
+    }
+};
+
+TEST_F(ProcessRun, FirstFamilyBlockFromTheKeysToItsEnd)
+{
+    startWith(InstrumentKind::FirstFamily);
+    // The idle curve's first sample started its 5 minutes.
+    ASSERT_FALSE(curve(0).Unsaved);
+    ASSERT_NE(curve(0).Since, UnsavedSinceReset());
+    const std::int64_t firstSample = h.sched.monoNow() - curve(0).Since.msecsTo(h.sched.wallNow());
+    recording = true;
+    startProcess(0, 2, 1);
+    EXPECT_EQ(panel(0).edi_p_temp->text(), "50 °C");
+    EXPECT_EQ(panel(0).edi_p_czas->text(), "00:10");
+    h.sched.advance(6000);
+    ASSERT_EQ(sim->model().blocks[0].state, 1);
+    ASSERT_EQ(m().session().blocks[0].State, 1);
+    // The start emptied the chart and asked nothing: the curve is still unsaved only 5 minutes after its
+    // first sample, which the start left as it was.
+    const std::array<std::int64_t, 2> rose = runToEnd(1, 20 * 60000);
+    ASSERT_EQ(sim->model().blocks[0].state, 3);
+    ASSERT_EQ(m().session().blocks[0].State, 3);
+    ASSERT_GE(rose[0], 0);
+    EXPECT_GE(rose[0] - firstSample, 5 * 60000);
+    EXPECT_LE(rose[0] - firstSample, 5 * 60000 + 5000 + 1000);
+
+    expectOneSamplePerPoll(0, chart(0).curve->Count());
+    expectMarks(0, 10);
+    EXPECT_TRUE(curve(0).Unsaved);
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+}
+
+TEST_F(ProcessRun, AnEndInStateThreeMarksASavedCurveUnsavedAtOnce)
+{
+    startWith(InstrumentKind::FirstFamily);
+    startProcess(0, 1, 1);
+    h.sched.advance(9 * 60000);
+    ASSERT_EQ(m().session().blocks[0].State, 2);
+    // As a save leaves it: flag down, its 5 minutes counted from the next sample.
+    curve(0).Unsaved = false;
+    curve(0).Since = UnsavedSinceReset();
+    const std::array<std::int64_t, 2> rose = runToEnd(1, 10 * 60000);
+    ASSERT_EQ(m().session().blocks[0].State, 3);
+    // Raised by the end's own reply, not 5 minutes after the save.
+    EXPECT_EQ(rose[0], endedAt);
+    EXPECT_TRUE(chart(0).EndMark.has_value());
+    h.sched.advance(30000);
+    EXPECT_TRUE(curve(0).Unsaved);
+}
+
+TEST_F(ProcessRun, SecondFamilyBothBlocksAtOnce)
+{
+    startWith(InstrumentKind::SecondFamily);
+    recording = true;
+    startProcess(0, 2, 1); // 50 °C, 10 minutes
+    startProcess(1, 1, 1); // 37 °C, 10 minutes: heats sooner, ends first
+    EXPECT_EQ(panel(1).edi_p_temp->text(), "37 °C");
+    h.sched.advance(11000);
+    ASSERT_EQ(sim->model().blocks[0].state, 1);
+    ASSERT_EQ(sim->model().blocks[1].state, 1);
+    runToEnd(2, 20 * 60000);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_EQ(sim->model().blocks[size_t(b)].state, 3) << b;
+        expectOneSamplePerPoll(b, chart(b).curve->Count());
+        expectMarks(b, 10);
+        EXPECT_TRUE(curve(b).Unsaved) << b;
+    }
+    // Each block's curve is its own: block 2 held a lower temperature.
+    EXPECT_LT(chart(1).curve->MaxY(), chart(0).curve->MaxY());
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+}
+
+} // namespace
