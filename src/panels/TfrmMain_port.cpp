@@ -8,19 +8,6 @@
 
 #include <QPainter>
 
-namespace {
-
-// Unticks a radio button even when it is the checked one of its exclusive group.
-void untick(QRadioButton* b)
-{
-    const bool exclusive = b->autoExclusive();
-    b->setAutoExclusive(false);
-    b->setChecked(false);
-    b->setAutoExclusive(exclusive);
-}
-
-} // namespace
-
 QPixmap TfrmMain::PortPicture(bool open)
 {
     QPixmap p(16, 16);
@@ -66,11 +53,8 @@ void TfrmMain::CertificateEditingOff()
 
 void TfrmMain::LinkLost()
 {
-    if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden()) {
-        for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
-            untick(b);
-        panOffline->show();
-    }
+    if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden())
+        ShowOfflineChoice();
     session_.AcceptBuzzerReply = true;
     session_.blocks[0].State = 0;
     for (auto& p : areas_->frontPanels)
@@ -104,7 +88,7 @@ void TfrmMain::ShowOfflineChoice()
     pan_dralo->hide();
     pan_thermo->hide();
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
-        untick(b);
+        UntickRadio(b);
     panOffline->show();
 }
 

@@ -10,27 +10,14 @@ namespace {
 
 struct EndToEnd : ::testing::TestWithParam<InstrumentKind> {
     ProgramHarness h;
-    std::unique_ptr<InstrumentSim> sim;
+    InstrumentSim* sim = nullptr;
 
-    ~EndToEnd() override
-    {
-        if (sim)
-            sim->detach();
-    }
     TfrmMain& m() { return h.main(); }
     Link& link() { return m().link(); }
 
     void startWithInstrumentOn(const QString& portName)
     {
-        h.create();
-        h.port->ports = {"COM1", portName};
-        sim = std::make_unique<InstrumentSim>(GetParam());
-        sim->attach(*h.port);
-        h.port->onWrite = [this, portName](const QByteArray& bytes) {
-            if (h.port->name() == portName)
-                sim->receive(bytes);
-        };
-        m().show();
+        sim = &h.createWithInstrument(GetParam(), portName);
     }
     int count(const QByteArray& body) const
     {

@@ -582,22 +582,12 @@ TEST_F(FrontPanels, OtherStatusLines)
 
 struct FrontPanelProgram : ::testing::Test {
     ProgramHarness h;
-    std::unique_ptr<InstrumentSim> sim;
-    ~FrontPanelProgram() override
-    {
-        if (sim)
-            sim->detach();
-    }
+    InstrumentSim* sim = nullptr;
     TfrmMain& m() { return h.main(); }
     BlockFrontPanel& panel(int b) { return *m().areas().frontPanels[size_t(b)]; }
     void startWith(InstrumentKind kind)
     {
-        h.create();
-        h.port->ports = {"COM1"};
-        sim = std::make_unique<InstrumentSim>(kind);
-        sim->attach(*h.port);
-        h.port->onWrite = [this](const QByteArray& bytes) { sim->receive(bytes); };
-        m().show();
+        sim = &h.createWithInstrument(kind);
         h.sched.advance(20000);
         ASSERT_EQ(m().stb_status->panelText(0), "ON");
     }

@@ -15,18 +15,13 @@ namespace {
 
 struct ProcessRun : ::testing::Test {
     ProgramHarness h;
-    std::unique_ptr<InstrumentSim> sim;
+    InstrumentSim* sim = nullptr;
     // Per poll that went out: its 5-s slot and the points of each block's curve at that moment.
     std::vector<qint64> pollSlots;
     std::array<std::vector<int>, 2> pointsAtPoll;
     bool recording = false;
     std::int64_t endedAt = -1; // when the last block was seen ended
 
-    ~ProcessRun() override
-    {
-        if (sim)
-            sim->detach();
-    }
     TfrmMain& m() { return h.main(); }
     BlockFrontPanel& panel(int b) { return *m().areas().frontPanels[size_t(b)]; }
     ProcessChart& chart(int b) { return *m().areas().blockChart[size_t(b)]; }
@@ -34,19 +29,13 @@ struct ProcessRun : ::testing::Test {
 
     void startWith(InstrumentKind kind)
     {
-        h.create();
-        h.port->ports = {"COM1"};
-        sim = std::make_unique<InstrumentSim>(kind);
-        sim->attach(*h.port);
-        h.port->onWrite = [this](const QByteArray& bytes) {
+        sim = &h.createWithInstrument(kind, "COM1", [this](const QByteArray& bytes) {
             if (recording && bytes == "\x02oh\r") {
                 pollSlots.push_back((h.sched.wallNow().toSecsSinceEpoch() + 2) / 5);
                 for (int b = 0; b < 2; ++b)
                     pointsAtPoll[size_t(b)].push_back(chart(b).curve->Count());
             }
-            sim->receive(bytes);
-        };
-        m().show();
+        });
         h.sched.advance(20000);
         ASSERT_EQ(m().stb_status->panelText(0), "ON");
     }

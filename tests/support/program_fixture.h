@@ -7,10 +7,12 @@
 #include "platform/scheduler.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "instrument_sim.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -26,6 +28,8 @@ public:
     }
     ~ProgramHarness()
     {
+        if (sim)
+            sim->detach();
         program.reset();
         // The program names the application after the instrument; the next test starts from the name it had.
         QCoreApplication::setApplicationName(appName_);
@@ -56,6 +60,24 @@ public:
         main().show();
         sched.advance(200);
         return *program;
+    }
+    // Creates the program with a simulated instrument on portName, found after "COM1" in the port list, and
+    // shows the main window; onRequest sees every request the program writes, on any port.
+    InstrumentSim& createWithInstrument(InstrumentKind kind, const QString& portName = "COM1",
+                                        std::function<void(const QByteArray&)> onRequest = {})
+    {
+        create();
+        port->ports = portName == "COM1" ? QStringList{"COM1"} : QStringList{"COM1", portName};
+        sim = std::make_unique<InstrumentSim>(kind);
+        sim->attach(*port);
+        port->onWrite = [this, portName, onRequest](const QByteArray& bytes) {
+            if (onRequest)
+                onRequest(bytes);
+            if (port->name() == portName)
+                sim->receive(bytes);
+        };
+        main().show();
+        return *sim;
     }
     TfrmMain& main() { return *program->frmMain; }
     // The service panel's port picture shows the open port.
@@ -90,6 +112,7 @@ public:
     ScriptedUi ui;
     LoopbackPort* port = nullptr;
     std::unique_ptr<Program> program;
+    std::unique_ptr<InstrumentSim> sim; // from createWithInstrument
     std::function<void()> onQuit; // the program ended its message loop
 
 private:
