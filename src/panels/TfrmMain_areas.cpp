@@ -15,6 +15,7 @@ void TfrmMain::CreateAreas()
             [this, kind] { return SaveChartData(kind()); }};
     };
     Areas& a = *areas_;
+    a.parameterFields.addRoot(pan_v_parametry);
     a.blockChart[0] =
         std::make_unique<ProcessChart>(ProcessChart::Kind::B1, pan_b1_proces, session_, link_, blockCalls(Curve::B1));
     a.blockChart[1] =

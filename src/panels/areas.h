@@ -5,11 +5,14 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
+#include "panels/panel_fields.h"
 
 #include <array>
 #include <memory>
 
 struct Areas {
+    // The parameter panels' controls by name, for the table lines, the snapshot file and the reports.
+    PanelFields parameterFields;
     // Block 1, block 2 (index = block), the thermometer and the hidden report chart.
     std::array<std::unique_ptr<ProcessChart>, 2> blockChart;
     std::unique_ptr<ProcessChart> thermoChart, reportChart;

@@ -53,5 +53,7 @@ void Session::reset(const QString& appDir)
     AcceptBuzzerReply = true;
     SnapshotFileName.clear();
     ThermoProductionReport = false;
+    TT.clear();
+    points.clear();
     install = InstallSettings::load(appDir);
 }
