@@ -5,7 +5,7 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
-#include "panels/panel_fields.h"
+#include "platform/panel_fields.h"
 
 #include <array>
 #include <memory>

@@ -3,6 +3,7 @@
 // each curve (block 1, block 2, thermometer) and of each block, the installation's settings. An area gets the
 // Session at construction; nothing here knows a widget.
 #include "core/install_settings.h"
+#include "core/instrument_data.h"
 #include "link/link.h"
 
 #include <QDateTime>
@@ -35,27 +36,6 @@ QDateTime UnsavedSinceReset();
 struct BlockState {
     int State = 0;              // the block's process state as the instrument last gave it
     QString LastTemp, LastTime; // last chosen set temperature and time, as their list texts
-};
-
-// The user-settings table: 16 entries x 8 text cells, both 1-based as the instrument's tables count them
-// (cell 1 temperature, 2..7 point values, 8 "s"/"m"); an empty text is no value.
-struct SettingsTable {
-    std::array<std::array<QString, 8>, 16> cells{};
-    QString& at(int entry, int cell) { return cells.at(size_t(entry - 1)).at(size_t(cell - 1)); }
-    const QString& at(int entry, int cell) const { return cells.at(size_t(entry - 1)).at(size_t(cell - 1)); }
-    void clear() { cells = {}; }
-};
-
-// The check and calibration points of the instrument just read, [entry 1..16][block 1..2] as texts.
-struct PointArrays {
-    using Table = std::array<std::array<QString, 2>, 16>;
-    Table UserCalTemps{}, UserCalDates{}, TestTemps{}, TestDates{};
-    static QString& at(Table& t, int entry, int block) { return t.at(size_t(entry - 1)).at(size_t(block - 1)); }
-    static const QString& at(const Table& t, int entry, int block)
-    {
-        return t.at(size_t(entry - 1)).at(size_t(block - 1));
-    }
-    void clear() { *this = PointArrays{}; }
 };
 
 class Session {

@@ -1,4 +1,4 @@
-#include "panels/panel_fields.h"
+#include "platform/panel_fields.h"
 #include "platform/formats.h"
 
 #include <QAbstractButton>

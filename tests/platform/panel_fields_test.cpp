@@ -1,6 +1,6 @@
 // Named values of the parameter panels: each control kind read and written as text, as the snapshot file and the
 // reports use them.
-#include "panels/panel_fields.h"
+#include "platform/panel_fields.h"
 #include "platform/formats.h"
 
 #include <QDateEdit>
