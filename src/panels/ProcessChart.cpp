@@ -190,6 +190,7 @@ void ProcessChart::clearBlockCurve()
     PlannedSamples.reset();
     ProcessClockPending = true;
     SampleClock = 0;
+    SampledSlot.clear();
 }
 
 bool ProcessChart::StartBlockChart()
@@ -282,6 +283,12 @@ void ProcessChart::ClockLineSample(bool running, bool processEnded, bool endedIn
         if (endedInState3)
             session_.curve(curveId()).Unsaved = true;
     }
+    // One sample per poll slot: a status read beside the poll (the read-back after an identification) marks
+    // but adds no second point, and the clock keeps to one step per slot.
+    const QString slot = link_.PollSlotTime;
+    if (!slot.isEmpty() && slot == SampledSlot)
+        return;
+    SampledSlot = slot;
     if (!off) {
         curve->Add(curve->Count(), actualTemp, ClockText(SampleClock));
         AfterDraw();

@@ -93,6 +93,7 @@ public:
     // ---- chart state
     ViewModes modes;
     long long SampleClock = 0;         // block: process clock of the next sample, in seconds
+    QString SampledSlot;               // block: the poll slot that gave the last sample
     std::optional<int> CurveStart;     // label origin in seconds (block: sample clock; thermometer: time of day)
     bool ProcessClockPending = true;
     Mark StartMark, EndMark;

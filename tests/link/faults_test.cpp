@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <map>
+#include <set>
 #include <optional>
 #include <set>
 
@@ -252,15 +253,26 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
     // Samples per slot, counted between one status request and the next, wherever the chart did not start
     // again (nor just before: the first reply after a start belongs to the start).
     std::map<qint64, int> got, expected;
-    int twice = 0; // slots where the identification's read-back asked for the status beside the poll
+    int twice = 0; // status requests beside a poll in its slot (the identification's read-back)
+    // A slot with a restart in it is left out whole (its samples belong partly to the old curve). After an
+    // identification the next slot is left out too: the status read-back beside the poll, answered after that
+    // slot's tick, is its one sample while the poll it held back comes out after it.
+    std::set<qint64> restartedSlots;
+    for (std::size_t i = 0; i + 1 < polls.size(); ++i)
+        if (polls[i].restarted || (i > 0 && polls[i - 1].restarted)) {
+            restartedSlots.insert(polls[i].slot);
+            if (polls[i + 1].slot == polls[i].slot || (i > 0 && polls[i - 1].slot == polls[i].slot))
+                restartedSlots.insert(polls[i].slot + 1);
+        }
     for (std::size_t i = 0; i + 1 < polls.size(); ++i) {
-        if (polls[i].restarted || (i > 0 && polls[i - 1].restarted))
+        if (restartedSlots.count(polls[i].slot))
             continue;
         got[polls[i].slot] += polls[i + 1].points - polls[i].points;
-        // Each status reply's clock line samples once, the read-back's too: that slot gets two.
-        expected[polls[i].slot] += polls[i].answered ? 1 : 0;
-        twice += i > 0 && polls[i - 1].slot == polls[i].slot;
+        // One sample per answered slot, also where the identification's read-back asked beside the poll.
+        expected[polls[i].slot] = std::max(expected[polls[i].slot], polls[i].answered ? 1 : 0);
     }
+    for (std::size_t i = 1; i < polls.size(); ++i)
+        twice += polls[i - 1].slot == polls[i].slot;
     int expectedTotal = 0, gotTotal = 0;
     QStringList wrong;
     for (const auto& [slot, n] : got) {
@@ -269,13 +281,14 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
         if (n != expected[slot] && wrong.size() < 10)
             wrong << QString("slot %1: %2 samples, %3 expected").arg(slot).arg(n).arg(expected[slot]);
     }
-    std::printf("soak of a heating block: %d faults, %d processes, %zu status requests, %d slots with two, "
+    std::printf("soak of a heating block: %d faults, %d processes, %zu status requests, %d beside a poll, "
                 "samples expected %d, got %d\n",
                 faults, starts + 1, polls.size(), twice, expectedTotal, gotTotal);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(" | ").toStdString();
     EXPECT_EQ(gotTotal, expectedTotal);
     EXPECT_GT(starts, 24 * 60 / 15);
-    EXPECT_GT(expectedTotal, 24 * 720 * 9 / 10);
+    // Most of the day counts; left out are the slots around each restart (a process or an outage).
+    EXPECT_GT(expectedTotal, 24 * 720 * 85 / 100);
     EXPECT_EQ(b.state(), "ON");
 }
 

@@ -496,6 +496,26 @@ TEST_F(FrontPanels, AnErrorLocksTheKeysAndErrorZeroFreesThemWithTheDisplayKept)
     EXPECT_EQ(temp(), "37 °C");
 }
 
+TEST_F(FrontPanels, ADisabledDisplayStillDrawsItsTextInItsOwnColour)
+{
+    tables();
+    b1().spb_temp->click();
+    QLineEdit* d = b1().edi_p_temp;
+    d->setEnabled(false); // as with the block's keys locked
+    d->resize(120, 32);
+    const QImage img = d->grab().toImage();
+    const QColor font = d->palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(font, d->palette().color(QPalette::Active, QPalette::Text));
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            inked += std::abs(c.red() - font.red()) + std::abs(c.green() - font.green()) +
+                         std::abs(c.blue() - font.blue()) < 60;
+        }
+    EXPECT_GT(inked, 20) << "the text is drawn in the display's own colour, not greyed";
+}
+
 TEST_F(FrontPanels, TheInstrumentsOwnStartAndChangesRestartTheCurve)
 {
     tables();

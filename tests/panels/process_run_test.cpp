@@ -170,4 +170,22 @@ TEST_F(ProcessRun, SecondFamilyBothBlocksAtOnce)
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
+TEST_F(ProcessRun, AStatusReadBesideThePollAddsNoSecondSampleToItsSlot)
+{
+    startWith(InstrumentKind::FirstFamily);
+    startProcess(0, 1, 1);
+    h.sched.advance(30000);
+    const int before = chart(0).curve->Count();
+    const long long clock = chart(0).SampleClock;
+    // A read of the status right after the poll (the parameter panels' read-back does this): its reply still
+    // marks, but the slot keeps one point and the curve's clock one step.
+    while (m().link().PollSlotTime == chart(0).SampledSlot)
+        h.sched.advance(100);
+    h.sched.advance(1500); // the poll's reply
+    m().link().RequestStatus();
+    h.sched.advance(1500);
+    EXPECT_EQ(chart(0).curve->Count(), before + 1);
+    EXPECT_EQ(chart(0).SampleClock, clock + 5);
+}
+
 } // namespace
