@@ -551,3 +551,39 @@ TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClock
     EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
 }
+
+TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
+{
+    // Odd states the rules meet: texts that are no numbers, a reading of -1 and huge ones, one point, many
+    // points at one value, every view key, the report chart copied from each curve.
+    struct Case { QString temp, time; std::vector<double> ys; };
+    const std::vector<Case> cases = {
+        {"", "", {}},
+        {"stop", "HigH", {-1.0}},
+        {"Er 4", "cont", {20, 20, 20, 20}},
+        {"1e300", "99:99", {1e300, -1e300, 0}},
+        {"37", "00:00", {37}},
+    };
+    for (const Case& c : cases) {
+        m().link().TypeRk = true;
+        s().curve(Curve::B1).Offline = false;
+        s().blocks[0] = {2, c.temp, c.time};
+        h.ui.answer(mrNo);
+        ASSERT_TRUE(curve1().StartBlockChart());
+        for (double y : c.ys) {
+            curve1().ClockLineSample(true, false, false, y);
+            h.sched.advance(5000);
+        }
+        for (ProcessChart* chart : {&b1(), &th()}) {
+            for (int key = 1; key <= chart->keyCount(); ++key) {
+                EXPECT_NO_THROW(click(*chart, key)) << key;
+                EXPECT_NO_THROW(chart->chart->ToImage({320, 200}));
+            }
+            ProcessChart& report = *m().areas().reportChart;
+            EXPECT_NO_THROW(report.CopyForReport(*chart));
+            EXPECT_NO_THROW(report.chart->ToImage({510, 510}));
+        }
+        for (double y : c.ys)
+            EXPECT_NO_THROW(thCurve().ReadingSample(y));
+    }
+}
