@@ -573,3 +573,45 @@ TEST_F(SnapshotTest, ALargeFileIsNoSnapshot)
 }
 
 } // namespace
+
+// The window's buttons reach the snapshot: the picker on the service panel and the hidden save button.
+#include "support/program_fixture.h"
+
+namespace {
+
+TEST(SnapshotInTheWindow, PickerAndSaveButtonsWorkOnTheWindowsPanels)
+{
+    ProgramHarness h;
+    h.start();
+    TfrmMain& m = h.main();
+    m.link().TypeRk = true;
+    const QString data = h.appDir + "TRK_data/";
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::copy(kFixtures + kGoldenName, data + kGoldenName));
+    const PanelFields& f = m.areas().parameterFields;
+    // As the service login leaves them: the service panel alone.
+    m.pan_v_parametry->show();
+    for (QWidget* w : {m.pan_v_sprawdzenie, m.pan_v_kalibracja, m.pan_v_ustawienia})
+        w->hide();
+    m.pan_v_serwis->show();
+    f.setText("edi_b2_us_idwz", "");
+
+    h.ui.answerPath(data + kGoldenName);
+    m.btnLaduj->click();
+    EXPECT_EQ(h.ui.fileDialogs.back().initialDir, data);
+    EXPECT_EQ(m.session().SnapshotFileName, data + kGoldenName);
+    EXPECT_EQ(f.text("edi_b2_us_sn"), "trk0001");
+    EXPECT_EQ(f.text("edi_b2_us_a"), " ");
+    EXPECT_EQ(m.NewestSnapshotFile(), data + kGoldenName);
+
+    m.session().FirmwareVersion = "2.01";
+    m.btn_u_do->click();
+    const QString today = data + "_trk0001_" + h.sched.wallNow().date().toString("yyyy-MM-dd") + ".txt";
+    EXPECT_EQ(m.session().SnapshotFileName, today);
+    const auto lines = text::readLines(today);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->at(195), "trk0001");
+    EXPECT_EQ(lines->at(210), "2.01");
+}
+
+} // namespace
