@@ -6,6 +6,7 @@
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "support/program_fixture.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -352,7 +353,8 @@ TEST_F(SnapshotTest, WithoutAFileTheCertificateFieldsOfTheVisiblePanelAreEmptied
         p.showOnly(own);
         file.btn_u_zClick();
         for (const auto& [name, value] : p.state()) {
-            const bool mine = (own == p.check && name.contains("_sp_")) || (own == p.calibration && name.contains("_ka_"));
+            const bool mine =
+                (own == p.check && name.contains("_sp_")) || (own == p.calibration && name.contains("_ka_"));
             const bool emptied = mine && (name.endsWith("_s") || name.endsWith("_wzorc") || name.endsWith("_uwagi"));
             const QString expected =
                 !emptied ? before.at(name) : name.endsWith("_wzorc") ? fmt::dateToStr(fmt::NullDate()) : QString();
@@ -574,11 +576,9 @@ TEST_F(SnapshotTest, ALargeFileIsNoSnapshot)
 
 } // namespace
 
-// The window's buttons reach the snapshot: the picker on the service panel and the hidden save button.
-#include "support/program_fixture.h"
-
 namespace {
 
+// The window's buttons reach the snapshot: the picker on the service panel and the hidden save button.
 TEST(SnapshotInTheWindow, PickerAndSaveButtonsWorkOnTheWindowsPanels)
 {
     ProgramHarness h;
