@@ -1,5 +1,6 @@
 // Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
+#include "files/datafolder.h"
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
@@ -37,13 +38,20 @@ void TfrmMain::CreateAreas()
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
     a.thermometer->registerReplies(dispatcher_);
+    a.snapshot = std::make_unique<SnapshotFile>(SnapshotFile::Context{
+        PanelFields({pan_v_parametry}), *this,
+        [this] { return GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7); },
+        [this] { return session_.serviceLevelOn(); }, session_.SnapshotFileName, session_.FirmwareVersion});
+    connect(btnLaduj, &QPushButton::clicked, this, [this] { areas_->snapshot->btnLadujClick(); });
+    connect(btn_u_do, &QPushButton::clicked, this, [this] { areas_->snapshot->btn_u_doClick(); });
+    connect(btn_u_z, &QPushButton::clicked, this, [this] { btn_u_zClick(); });
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
 bool TfrmMain::SaveChartData(int) { return false; }
 
 // Snapshot file: loads SnapshotFileName into the parameter panels.
-void TfrmMain::btn_u_zClick() {}
+void TfrmMain::btn_u_zClick() { areas_->snapshot->btn_u_zClick(); }
 
 // Service panel: reads the error register.
 void TfrmMain::btn_us2_odczrejblClick() {}

@@ -136,11 +136,11 @@ void TfrmMain::buildForm()
     makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_idwzp", 400, 190, 120, 22);
     spb_raport = makeControl<QToolButton>(pan_v_parametry, "spb_raport", 600, 440, 90, 25);
     spb_laduj_raport = makeControl<QToolButton>(pan_v_parametry, "spb_laduj_raport", 500, 440, 90, 25);
-    btnLaduj = makeControl<QPushButton>(pan_v_parametry, "btnLaduj", 400, 440, 90, 25);
+    btnLaduj = makeControl<QPushButton>(pan_v_parametry, "btnLaduj", 400, 440, 90, 25, ">");
     btn_u_zap = makeControl<QPushButton>(pan_v_parametry, "btn_u_zap", 0, 0, 10, 10);
     btn_u_odcz = makeControl<QPushButton>(pan_v_parametry, "btn_u_odcz", 0, 0, 10, 10);
-    btn_u_do = makeControl<QPushButton>(pan_v_parametry, "btn_u_do", 0, 0, 10, 10);
-    btn_u_z = makeControl<QPushButton>(pan_v_parametry, "btn_u_z", 0, 0, 10, 10);
+    btn_u_do = makeControl<QPushButton>(pan_v_parametry, "btn_u_do", 0, 0, 10, 10, "Zapisz do pliku");
+    btn_u_z = makeControl<QPushButton>(pan_v_parametry, "btn_u_z", 0, 0, 10, 10, "Odczytaj z pliku");
     for (QWidget* w : {static_cast<QWidget*>(btn_u_zap), static_cast<QWidget*>(btn_u_odcz),
                        static_cast<QWidget*>(btn_u_do), static_cast<QWidget*>(btn_u_z)})
         w->hide();

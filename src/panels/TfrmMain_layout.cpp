@@ -1,6 +1,5 @@
 // Panel switching, the window's layout rule, the help menu.
 #include "core/language.h"
-#include "files/datafolder.h"
 #include "panels/TfrmMain.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
@@ -72,10 +71,7 @@ void TfrmMain::btn_v_WykresClick()
 
 QString TfrmMain::NewestSnapshotFile()
 {
-    const QString folder = GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7);
-    // The serial number is matched as text, never as a pattern, and a name can never leave the folder.
-    const QStringList names = ListFiles(folder, "_" + edi_b2_us_sn->text() + "_", ".txt");
-    return names.isEmpty() ? QString() : folder + names.last();
+    return areas_->snapshot->NewestSnapshotFile();
 }
 
 void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)

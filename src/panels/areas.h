@@ -1,6 +1,7 @@
 #pragma once
 // The areas the main window's shell owns, created after its form and before its replies are registered.
 // The shell holds only this one member for them; each area adds its own line here.
+#include "files/snapshot.h"
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
@@ -22,4 +23,6 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The instrument snapshot file of the parameter panels: writer, reader and picker.
+    std::unique_ptr<SnapshotFile> snapshot;
 };
