@@ -7,6 +7,8 @@ QWidget* panel(QWidget* parent, const QString& name, Align a = Align::Client, bo
 {
     auto* p = new QWidget(parent);
     p->setObjectName(name);
+    // A panel paints its own background, so one raised over another hides it.
+    p->setAutoFillBackground(true);
     p->setVisible(visible);
     setAlign(p, a);
     return p;

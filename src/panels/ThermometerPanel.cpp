@@ -166,14 +166,14 @@ void ThermometerPanel::buildSettings(QWidget* s)
 
     // Calibration, locked until the access code is typed
     th_chb_edycja = makeControl<CheckBox>(s, "th_chb_edycja", 390, 8, 200, 20);
-    th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 370, 354);
+    th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 400, 354);
     th_lab_dk = label(th_gb_kalibracja, "th_lab_dk", 10, 22);
     th_dtp_data_kal = datePicker(th_gb_kalibracja, "th_dtp_data_kal", 130, 20);
     th_lab_a = label(th_gb_kalibracja, "th_lab_a", 10, 50);
     th_edi_a = edit(th_gb_kalibracja, "th_edi_a", 130, 48);
     th_lab_b = label(th_gb_kalibracja, "th_lab_b", 10, 78);
     th_edi_b = edit(th_gb_kalibracja, "th_edi_b", 130, 76);
-    th_btn_fabryczne = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_fabryczne", 260, 20, 100, 25);
+    th_btn_fabryczne = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_fabryczne", 258, 18, 136, 25);
     th_lab_w = label(th_gb_kalibracja, "th_lab_w", 10, 110, 80);
     th_edi_w1 = edit(th_gb_kalibracja, "th_edi_w1", 10, 132, 80);
     th_edi_w2 = edit(th_gb_kalibracja, "th_edi_w2", 10, 160, 80);
