@@ -60,6 +60,10 @@ OfflineSwitches::OfflineSwitches(Parts parts, Session& session, Link& link, cons
     parts_.chb_th_off->OnClick = [this] { chb_th_offClick(); };
     parts_.chb_b1_off->OnClick = [this] { chb_b1_offClick(); };
     parts_.chb_b2_off->OnClick = [this] { chb_b2_offClick(); };
+    // The boxes start ticked, before any handler has run: their displays' controls start off with them.
+    parts_.thermometer->SetReadingDisplayEnabled(!parts_.chb_th_off->isChecked());
+    for (BlockFrontPanel* p : parts_.frontPanel)
+        p->chb_offClick();
 }
 
 CheckBox* OfflineSwitches::box(Curve c) const
@@ -76,8 +80,12 @@ bool& OfflineSwitches::liveFlag(Curve c) const { return c == Curve::B2 ? link_.O
 
 void OfflineSwitches::retick(Curve c)
 {
-    const QSignalBlocker quiet(box(c));
-    box(c)->setChecked(true);
+    {
+        const QSignalBlocker quiet(box(c));
+        box(c)->setChecked(true);
+    }
+    // The flags follow the box, also when its handler has not run since the start.
+    goOffline(c);
 }
 
 void OfflineSwitches::restartDetectionIfNoPort()

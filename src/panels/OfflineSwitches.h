@@ -61,6 +61,9 @@ public:
     // Takes over the boxes' click handlers.
     OfflineSwitches(Parts parts, Session& session, Link& link, const TextSource& texts, Calls calls);
 
+    // Another writer of curve files in place of the one given at construction (a test's fake).
+    void SetSaveChartData(std::function<bool(int kind)> save) { calls_.saveChartData = std::move(save); }
+
     // ---- the boxes' handlers: run by a click and by every change of the checked state
     void chb_th_offClick();
     void chb_b1_offClick() { blockOffClick(0); }
@@ -103,7 +106,7 @@ private:
     void blockOffClick(int block);
     CheckBox* box(Curve c) const;
     bool& liveFlag(Curve c) const;
-    // Back to ticked without running the handler: the curve was kept.
+    // Back to ticked without running the handler, and off-line: the curve was kept.
     void retick(Curve c);
     void restartDetectionIfNoPort();
     void goOffline(Curve c);
