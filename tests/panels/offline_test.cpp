@@ -428,4 +428,117 @@ TEST_F(CloseQuery, ClosingTheWindowAsksOnceAndARefusalLeavesItOpen)
     EXPECT_EQ(h.ui.calls.size(), 4u);
 }
 
+
+// ---- with an instrument: the boxes as the identification leaves them, by hand and by code
+
+struct WithInstrument {
+    ProgramHarness h;
+    Writer writer;
+    InstrumentSim* sim = nullptr;
+    explicit WithInstrument(InstrumentKind kind)
+    {
+        writeTexts(h);
+        sim = &h.createWithInstrument(kind);
+        writer.install(*m().areas().offline);
+        h.sched.advance(20000);
+    }
+    TfrmMain& m() { return h.main(); }
+    ProcessChart& chart(Curve c)
+    {
+        Areas& a = m().areas();
+        return c == Curve::Th ? *a.thermoChart : *a.blockChart[c == Curve::B2 ? 1 : 0];
+    }
+    int points(Curve c) { return chart(c).curve->Count(); }
+    CheckBox* box(Curve c)
+    {
+        return c == Curve::Th ? m().chb_th_off : c == Curve::B1 ? m().chb_b1_off : m().chb_b2_off;
+    }
+};
+
+TEST(OfflineBoxesWithInstrument, TheIdentificationTakesTheDisplaysOnLineAndEachBoxTakesItsOwnOffAndOn)
+{
+    const struct {
+        InstrumentKind kind;
+        std::vector<Curve> curves;
+    } cases[] = {
+        {InstrumentKind::FirstFamily, {Curve::B1}},
+        {InstrumentKind::SecondFamily, {Curve::B1, Curve::B2}},
+        {InstrumentKind::Thermometer, {Curve::Th}},
+    };
+    for (const auto& k : cases) {
+        WithInstrument t(k.kind);
+        ASSERT_EQ(t.m().stb_status->panelText(0), "ON");
+        for (Curve c : k.curves) {
+            SCOPED_TRACE(int(c));
+            // The boxes started ticked; the identification's un-ticking ran the on-line handlers.
+            ASSERT_FALSE(t.box(c)->isChecked());
+            EXPECT_FALSE(t.m().session().curve(c).Offline);
+            const int live = t.points(c);
+            t.h.sched.advance(20000);
+            EXPECT_GT(t.points(c), live);
+
+            // Off by hand: no more points on this curve, the other block goes on.
+            clickByHand(t.box(c));
+            EXPECT_TRUE(t.box(c)->isChecked());
+            EXPECT_TRUE(t.m().session().curve(c).Offline);
+            const int kept = t.points(c);
+            const Curve other = c == Curve::B1 ? Curve::B2 : Curve::B1;
+            const int otherBefore = t.points(other);
+            t.h.sched.advance(20000);
+            EXPECT_EQ(t.points(c), kept);
+            if (k.kind == InstrumentKind::SecondFamily) {
+                EXPECT_GT(t.points(other), otherBefore);
+            }
+
+            // On by code: an empty chart that grows again.
+            t.box(c)->setChecked(false);
+            EXPECT_EQ(t.points(c), 0);
+            EXPECT_FALSE(t.m().session().curve(c).Offline);
+            t.h.sched.advance(20000);
+            EXPECT_GT(t.points(c), 0);
+        }
+        EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join("|").toStdString();
+    }
+}
+
+TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
+{
+    WithInstrument t(InstrumentKind::Thermometer);
+    t.h.sched.advance(6 * 60000);
+    ASSERT_TRUE(t.m().session().curve(Curve::Th).Unsaved);
+    clickByHand(t.box(Curve::Th));
+    const int kept = t.points(Curve::Th);
+    ASSERT_GT(kept, 0);
+    t.writer.mode = Save::Failed;
+
+    // The box: Yes, and the save fails.
+    t.h.ui.answer(mrYes);
+    t.h.ui.answer(mrOk); // the writer's report
+    clickByHand(t.box(Curve::Th));
+    EXPECT_TRUE(t.box(Curve::Th)->isChecked());
+    EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->isEnabled());
+    t.h.sched.advance(30000);
+    EXPECT_EQ(t.points(Curve::Th), kept);
+
+    // An identification: Yes, and the save fails again. The thermometer is polled again; its readings are
+    // shown, never charted.
+    t.h.ui.answer(mrYes);
+    t.h.ui.answer(mrOk);
+    ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
+    t.h.sched.advance(30000);
+    EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->toPlainText().isEmpty());
+    EXPECT_EQ(t.writer.kinds, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(t.box(Curve::Th)->isChecked());
+    EXPECT_TRUE(t.m().link().Online);
+    EXPECT_EQ(t.points(Curve::Th), kept);
+    EXPECT_TRUE(t.m().session().curve(Curve::Th).Unsaved);
+
+    // No at last: the curve goes, the readings come.
+    t.h.ui.answer(mrNo);
+    t.box(Curve::Th)->setChecked(false);
+    t.h.sched.advance(30000);
+    EXPECT_GT(t.points(Curve::Th), 0);
+    EXPECT_LT(t.points(Curve::Th), kept);
+}
+
 } // namespace
