@@ -72,10 +72,6 @@ public:
     // ---- the save question and the rule
     // The question's text: kom14, after the block's name unless block 1 of the first family.
     QString SaveQuestionText(Curve c) const;
-    // The save question about a curve, its guard up while it is on screen; the answer.
-    int AskSaveCurve(Curve c, Buttons buttons);
-    // Saves a curve with the ChartKind of the family it was recorded under; true when written.
-    bool SaveCurve(Curve c);
     // Asks before a curve with unsaved data is dropped (only while no service level is on). No clears the
     // unsaved flag when noClears, as where the curve goes at once; elsewhere the flag stays for the next time.
     offline::Outcome AskBeforeDropping(Curve c, Buttons buttons, bool noClears = true);
@@ -103,6 +99,10 @@ public:
     bool blockCurveIsFirstFamily() const;
 
 private:
+    // The save question about a curve, its guard up while it is on screen; the answer.
+    int AskSaveCurve(Curve c, Buttons buttons);
+    // Saves a curve with the ChartKind of the family it was recorded under; true when written.
+    bool SaveCurve(Curve c);
     void blockOffClick(int block);
     CheckBox* box(Curve c) const;
     bool& liveFlag(Curve c) const;

@@ -11,8 +11,9 @@ void TfrmMain::CreateAreas()
     areas_ = std::make_unique<Areas>();
     // The front panel's save question about a block curve is the Off-Line switches' (made after the charts).
     const auto blockCalls = [this](Curve c) {
-        return CurveSaveCalls{[this, c] { return areas_->offline->AskSaveCurve(c, Buttons::YesNoCancel); },
-                              [this, c] { return areas_->offline->SaveCurve(c); }};
+        return CurveSaveCalls{[this, c] {
+            return areas_->offline->AskBeforeDropping(c, Buttons::YesNoCancel) == offline::Outcome::Drop;
+        }};
     };
     Areas& a = *areas_;
     a.parameterFields.addRoot(pan_v_parametry);
