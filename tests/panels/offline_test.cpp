@@ -177,7 +177,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                         EXPECT_EQ(c.caption, t.m().GetText("komunikaty", "kom02")) << what;
                         EXPECT_EQ(c.buttons, Buttons::YesNo) << what;
                         EXPECT_TRUE(t.state().QuestionOpen) << what;
-                        EXPECT_TRUE(t.check()->isChecked() == false) << what;
+                        EXPECT_FALSE(t.check()->isChecked()) << what;
                         // Nothing has changed yet: the display is still off-line, the curve still there.
                         EXPECT_FALSE(t.live() || t.controlsOn()) << what;
                         EXPECT_EQ(t.chart().curve->Count(), 3) << what;
