@@ -177,8 +177,6 @@ void BlockFrontPanel::build(QWidget* container)
         const bool shown = !chb_off->isHidden();
         chb_off->setParent(frame); // the box sits on the block's panel strip
         chb_off->setVisible(shown);
-        // The files' part of the handler (the curve question and the rest) joins this one.
-        chb_off->OnClick = [this] { chb_offClick(); };
     }
 
     QObject::connect(spb_temp, &QToolButton::clicked, frame, [this] { spb_tempClick(Key::Temp); });
@@ -493,14 +491,7 @@ void BlockFrontPanel::setKeysEnabled()
         k->setEnabled(on && !keysLockedByError_);
 }
 
-void BlockFrontPanel::chb_offClick()
-{
-    const bool off = chb_off->isChecked();
-    curveState().Offline = off;
-    setKeysEnabled();
-    if (!off)
-        curve_.StartBlockChart(); // a fresh curve for the live block
-}
+void BlockFrontPanel::chb_offClick() { setKeysEnabled(); }
 
 // ---- status lines
 

@@ -69,7 +69,8 @@ public:
     void LiveBlinkWhite();
     void LiveBlinkNormal();
 
-    // ---- the block's Off-Line box: the front panel's part of its handler (chb_b1_offClick, chb_b2_offClick)
+    // ---- the block's Off-Line box: the front panel's part of its handler (the Off-Line switches run it):
+    // the displays and keys off while the box is ticked.
     void chb_offClick();
 
     // ---- status lines of this block

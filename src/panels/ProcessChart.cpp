@@ -156,27 +156,14 @@ void ProcessChart::layoutIn(QWidget* c)
 
 bool ProcessChart::AskBeforeNewCurve()
 {
-    CurveState& c = session_.curve(curveId());
-    if (!c.Unsaved || session_.serviceLevelOn())
-        return true;
-    if (c.QuestionOpen || !calls_.askSave)
-        return false; // a question about this curve is on screen already
-    int answer = mrCancel;
+    const CurveState& c = session_.curve(curveId());
+    if (!calls_.mayDropCurve)
+        return !c.Unsaved || session_.serviceLevelOn(); // nobody to ask: an unsaved curve stays
     try {
-        answer = calls_.askSave();
+        return calls_.mayDropCurve();
     } catch (...) {
-        // A failing box keeps the curve; the guard must not stay up, or the block's lines would be dropped.
-        c.QuestionOpen = false;
-        return false;
+        return false; // a failing box keeps the curve
     }
-    if (answer == mrYes)
-        return calls_.save && calls_.save(); // the save clears the flag itself
-    if (answer == mrNo) {
-        c.Unsaved = false;
-        c.Since = UnsavedSinceReset();
-        return true;
-    }
-    return false;
 }
 
 void ProcessChart::clearBlockCurve()

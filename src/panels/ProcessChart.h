@@ -18,11 +18,10 @@
 
 class Link;
 
-// What the chart asks of the shell: the save question about its curve (Yes, No, Cancel; the guard up while
-// it is on screen) and the save itself (true when the curve was written).
+// What the chart asks before it drops an unsaved curve: the save question and its rule (the Off-Line
+// switches'); true when the curve may go.
 struct CurveSaveCalls {
-    std::function<int()> askSave;
-    std::function<bool()> save;
+    std::function<bool()> mayDropCurve;
 };
 
 class ProcessChart : public QObject, public BlockCurve, public ThermoCurve {

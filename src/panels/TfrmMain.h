@@ -114,8 +114,6 @@ public:
     void Button1Click();
     // True while no instrument is live (the chosen type's Off-Line boxes ticked, or no type).
     bool NothingLive() const;
-    // The unsaved-curve question about a curve, its guard up while it is on screen; returns the answer.
-    int AskSaveCurve(Curve c, const QString& text, Buttons buttons);
 
     // ---- calls into the areas to come (TfrmMain_areas.cpp); each exists by name and does nothing yet.
     // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
@@ -191,8 +189,6 @@ private:
     void registerReplies();
     // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
     void CreateAreas();
-    // Asks before a curve with unsaved data is dropped; false when that question is already on screen.
-    bool AskBeforeDroppingCurve(Curve c, const QString& text, int kind);
     std::vector<QWidget*> block2ServiceFields() const;
     void showServiceView(bool closedSettings);
     void ApplyFamilyLayout(Family f);
@@ -201,8 +197,6 @@ private:
     // The device menu's tick and status panel 1 name the instrument.
     void MarkDevice(Family f);
     void TickDeviceMenu(std::optional<Family> f);
-    // The save question's text for a curve: kom14, after the block's name unless it is the only block.
-    QString SaveQuestionText(Curve c, bool firstFamilyCurrent);
     // The captions the instrument set, put back after a translation has set the table's.
     void RestoreInstrumentCaptions();
     void resetWorkingState();

@@ -1,19 +1,20 @@
 // Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
 #include "files/datafolder.h"
+#include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
+#include "core/TfrmKonfiguracja.h"
 
 void TfrmMain::CreateAreas()
 {
     areas_ = std::make_unique<Areas>();
-    // The save question about a block curve: its text and its ChartKind follow the family in use.
+    // The front panel's save question about a block curve is the Off-Line switches' (made after the charts).
     const auto blockCalls = [this](Curve c) {
-        const auto kind = [this, c] { return c == Curve::B2 ? 3 : link_.TypeRk ? 1 : 2; };
-        return CurveSaveCalls{
-            [this, c] { return AskSaveCurve(c, SaveQuestionText(c, link_.TypeRk), Buttons::YesNoCancel); },
-            [this, kind] { return SaveChartData(kind()); }};
+        return CurveSaveCalls{[this, c] {
+            return areas_->offline->AskBeforeDropping(c, Buttons::YesNoCancel) == offline::Outcome::Drop;
+        }};
     };
     Areas& a = *areas_;
     a.parameterFields.addRoot(pan_v_parametry);
@@ -45,6 +46,22 @@ void TfrmMain::CreateAreas()
     connect(btnLaduj, &QPushButton::clicked, this, [this] { areas_->snapshot->btnLadujClick(); });
     connect(btn_u_do, &QPushButton::clicked, this, [this] { areas_->snapshot->btn_u_doClick(); });
     connect(btn_u_z, &QPushButton::clicked, this, [this] { btn_u_zClick(); });
+    OfflineSwitches::Calls offlineCalls;
+    offlineCalls.saveChartData = [this](int kind) { return SaveChartData(kind); };
+    offlineCalls.autoPort = [this] { return program_.frmKonfiguracja->chbAutoPort->isChecked(); };
+    offlineCalls.foundPort = [this] { return program_.frmAutowykrywanie->FoundPort; };
+    offlineCalls.startDetection = [this] {
+        program_.frmAutowykrywanie->Searching = true;
+        program_.frmAutowykrywanie->tim_pyt.setEnabled(true);
+        tmrAutowykrywanie.setEnabled(true);
+    };
+    offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    offlineCalls.setStatusText = status;
+    a.offline = std::make_unique<OfflineSwitches>(
+        OfflineSwitches::Parts{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
+                               {a.blockChart[0].get(), a.blockChart[1].get()},
+                               {a.frontPanels[0].get(), a.frontPanels[1].get()}, a.thermometer.get()},
+        session_, link_, *this, std::move(offlineCalls));
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

@@ -105,15 +105,6 @@ void TfrmMain::showServiceView(bool closedSettings)
     }
 }
 
-int TfrmMain::AskSaveCurve(Curve c, const QString& text, Buttons buttons)
-{
-    bool& open = session_.curve(c).QuestionOpen;
-    open = true;
-    const int r = UiServices::current().messageBox(text, GetText(keys::kom02), buttons, MsgIcon::Question);
-    open = false;
-    return r;
-}
-
 void TfrmMain::TickDeviceMenu(std::optional<Family> f)
 {
     mei_thermo->setChecked(f == Family::Th);
@@ -149,39 +140,13 @@ void TfrmMain::SetFamilyCaptions(Family f)
     grb_v_b1->setTitle(two ? GetText(keys::Block1Caption) : QString());
 }
 
-QString TfrmMain::SaveQuestionText(Curve c, bool firstFamilyCurrent)
-{
-    const QString kom14 = GetText(keys::kom14);
-    switch (c) {
-    case Curve::Th: break;
-    case Curve::B1: return firstFamilyCurrent ? kom14 : GetText(keys::Block1Caption) + ": " + kom14;
-    case Curve::B2: return GetText(keys::Block2Caption) + ": " + kom14;
-    }
-    return kom14;
-}
-
 void TfrmMain::ChooseDevice(Family f)
 {
     const std::optional<Family> current = session_.family();
     const bool offlineChoiceShown = panOffline->isVisible();
     panOffline->hide();
-    // Each question only for a curve with unsaved data, and never while a service level is on.
     // Yes saves; a save that does not happen refuses the choice, so the curve is never dropped unsaved.
-    bool refused = false;
-    const auto ask = [&](Curve c, int kind) {
-        if (refused || !session_.curve(c).Unsaved || session_.serviceLevelOn())
-            return;
-        if (AskSaveCurve(c, SaveQuestionText(c, link_.TypeRk), Buttons::YesNo) == mrYes && !SaveChartData(kind))
-            refused = true;
-    };
-    switch (f) {
-    case Family::Th: ask(Curve::B1, 1); break;
-    case Family::Rk: ask(Curve::Th, 0); break;
-    case Family::R7:
-        ask(Curve::B1, 2);
-        ask(Curve::B2, 3);
-        break;
-    }
+    const bool refused = !areas_->offline->AskBeforeDeviceChoice(f);
     // A refused choice changes nothing: the window goes on naming and showing the instrument it had, the
     // menu item that ticked itself and the off-line choice's button are put back.
     if (refused) {

@@ -37,22 +37,6 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
     return true;
 }
 
-bool TfrmMain::AskBeforeDroppingCurve(Curve c, const QString& text, int kind)
-{
-    CurveState& curve = session_.curve(c);
-    if (!curve.Unsaved || session_.serviceLevelOn())
-        return true;
-    if (curve.QuestionOpen)
-        return false; // this question is on screen already: the whole identification waits for the next one
-    const int r = AskSaveCurve(c, text, Buttons::YesNoCancel);
-    // Cancel counts as No. A Yes whose save did not happen keeps the curve and its flag.
-    if (r == mrYes && !SaveChartData(kind))
-        return true;
-    curve.Unsaved = false;
-    curve.Since = UnsavedSinceReset();
-    return true;
-}
-
 void TfrmMain::ApplyIdentification(const QString& word)
 {
     // A word the program does not know sets nothing up.
@@ -61,16 +45,16 @@ void TfrmMain::ApplyIdentification(const QString& word)
         return;
     const Family f = *known;
     Link& l = link_;
-    if (!AskBeforeDroppingCurve(Curve::Th, SaveQuestionText(Curve::Th, l.TypeRk), 0))
+    OfflineSwitches& offline = *areas_->offline;
+    const OfflineSwitches::IdentificationAnswers answers = offline.AskAtIdentification();
+    if (answers.busy)
         return;
-    if (!AskBeforeDroppingCurve(Curve::B1, SaveQuestionText(Curve::B1, l.TypeRk), l.TypeRk ? 1 : 2))
-        return;
-    if (!AskBeforeDroppingCurve(Curve::B2, SaveQuestionText(Curve::B2, l.TypeRk), 3))
-        return;
+    const auto untick = [&](Curve c) { offline.UntickAtIdentification(c, answers); };
 
     if (f == Family::Th) {
         // The thermometer chart's marked range, curve times and marker memories start again.
-        areas_->thermoChart->ResetThermoMarks();
+        if (!answers.keeps(Curve::Th))
+            areas_->thermoChart->ResetThermoMarks();
         const bool running = l.tim_TimeOut.Enabled();
         l.tim_TimeOut.setEnabled(false);
         l.tim_TimeOut.setInterval(5000);
@@ -85,12 +69,12 @@ void TfrmMain::ApplyIdentification(const QString& word)
     // A box stays ticked only while its panel names a loaded curve file.
     if (f == Family::Th) {
         if (stb_status->panelText(6).isEmpty())
-            chb_th_off->setChecked(false);
+            untick(Curve::Th);
     } else {
         if (stb_status->panelText(6).isEmpty())
-            chb_b1_off->setChecked(false);
+            untick(Curve::B1);
         if (f == Family::R7 && stb_status->panelText(7).isEmpty())
-            chb_b2_off->setChecked(false);
+            untick(Curve::B2);
     }
     MarkDevice(f);
     if (f == Family::Th)
@@ -130,12 +114,12 @@ void TfrmMain::ApplyIdentification(const QString& word)
 
     if (f == Family::Th) {
         if (!session_.curve(Curve::Th).Offline)
-            chb_th_off->setChecked(false);
+            untick(Curve::Th);
     } else {
         if (!session_.curve(Curve::B1).Offline)
-            chb_b1_off->setChecked(false);
+            untick(Curve::B1);
         if (f == Family::R7 && !session_.curve(Curve::B2).Offline)
-            chb_b2_off->setChecked(false);
+            untick(Curve::B2);
     }
     // Live only after the boxes' handlers have run, and before the first requests.
     l.Online = true;

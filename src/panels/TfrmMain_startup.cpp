@@ -130,7 +130,7 @@ void TfrmMain::timShowTimer()
     konf.FormShow();
 }
 
-bool TfrmMain::FormCloseQuery() { return true; }
+bool TfrmMain::FormCloseQuery() { return areas_->offline->FormCloseQuery(); }
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {

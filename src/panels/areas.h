@@ -6,6 +6,7 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
+#include "panels/OfflineSwitches.h"
 #include "platform/panel_fields.h"
 
 #include <array>
@@ -25,4 +26,6 @@ struct Areas {
     std::unique_ptr<ThermometerPanel> thermometer;
     // The instrument snapshot file of the parameter panels: writer, reader and picker.
     std::unique_ptr<SnapshotFile> snapshot;
+    // The Off-Line boxes and every save question about an unsaved curve.
+    std::unique_ptr<OfflineSwitches> offline;
 };

@@ -129,29 +129,42 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     l().TypeRk = true;
     const QString kom14 = m().GetText("komunikaty", "kom14");
 
-    // Cancel acts as No: nothing saved, the flag cleared, the set-up runs.
+    // Cancel keeps the curve: nothing saved, the flag and the stamp stay, its box stays ticked and the block
+    // off-line; the rest of the set-up runs.
+    const QDateTime since(QDate(2024, 3, 5), QTime(11, 0));
     m().session().curve(Curve::B1).Unsaved = true;
-    m().session().curve(Curve::B1).Since = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
+    m().session().curve(Curve::B1).Since = since;
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call& c, Form*) {
         EXPECT_EQ(c.text, kom14);
         EXPECT_EQ(c.buttons, Buttons::YesNoCancel);
         EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
     });
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_EQ(m().session().curve(Curve::B1).Since, since);
     EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
-    EXPECT_EQ(m().session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
+    EXPECT_TRUE(m().chb_b1_off->isChecked());
+    EXPECT_TRUE(m().session().curve(Curve::B1).Offline);
     EXPECT_TRUE(l().Online);
 
-    // Yes whose save does not happen: the curve and its flag stay, the identification goes on.
+    // Yes whose save does not happen: the same.
     l().Online = false;
-    m().session().curve(Curve::B1).Unsaved = true;
     h.ui.answer(mrYes);
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_TRUE(m().chb_b1_off->isChecked());
     EXPECT_TRUE(l().Online);
 
+    // No drops it: the flag and the stamp are cleared, the box unticked.
+    h.ui.answer(mrNo);
+    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
+    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_EQ(m().session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
+    EXPECT_FALSE(m().chb_b1_off->isChecked());
+    EXPECT_FALSE(m().session().curve(Curve::B1).Offline);
+
     // A service level asks nothing and keeps the flags.
+    m().session().curve(Curve::B1).Unsaved = true;
     m().session().ServiceLevelFull = true;
     const auto asked = h.ui.calls.size();
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));

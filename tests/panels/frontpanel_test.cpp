@@ -171,6 +171,14 @@ struct FrontPanels : ::testing::Test {
                                                  curves[0], texts, status);
         p[1] = std::make_unique<BlockFrontPanel>(1, BlockFrontPanel::Parts{process2, nullptr, off2}, session, link,
                                                  curves[1], texts, status);
+        // The Off-Line switches' part the panel relies on: the off-line flag follows the box.
+        for (size_t b : {0u, 1u}) {
+            CheckBox* box = b == 0 ? off1 : off2;
+            box->OnClick = [this, b, box] {
+                session.curve(b == 0 ? Curve::B1 : Curve::B2).Offline = box->isChecked();
+                p[b]->chb_offClick();
+            };
+        }
         blink = std::make_unique<LiveBlink>(std::vector{p[0].get(), p[1].get()});
         replies = std::make_unique<BlockReplies>(dispatcher, link, session, std::array{p[0].get(), p[1].get()},
                                                  buzzerOn, buzzerOff);
@@ -569,7 +577,6 @@ TEST_F(FrontPanels, AnOfflineBlockStillSamplesItsClockAndItsKeysAreOff)
     off1->setChecked(false);
     EXPECT_FALSE(session.curve(Curve::B1).Offline);
     EXPECT_TRUE(b1().spb_ok->isEnabled() && b1().edi_p_temp->isEnabled());
-    EXPECT_EQ(curves[0].starts, 1); // a fresh curve for the live block
     // An error lock outlasts the box.
     status({0, 5});
     off1->setChecked(true);

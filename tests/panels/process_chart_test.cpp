@@ -383,7 +383,7 @@ struct ThermoChartTest : ProcessChartTest {
     void SetUp() override
     {
         ProcessChartTest::SetUp();
-        s().curve(Curve::Th).Offline = false;
+        m().chb_th_off->setChecked(false); // a live thermometer: its box unticked
     }
     void reading(double v)
     {
