@@ -74,7 +74,7 @@ QString TfrmMain::NewestSnapshotFile()
 {
     const QString folder = GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7);
     // The serial number is matched as text, never as a pattern, and a name can never leave the folder.
-    const QStringList names = ListFiles(folder, "_" + edi_b2_us_sn->text() + "_", ".txt");
+    const QStringList names = ListFiles(folder, "_" + areas_->parameterFields.text("edi_b2_us_sn") + "_", ".txt");
     return names.isEmpty() ? QString() : folder + names.last();
 }
 
