@@ -1,12 +1,12 @@
 #include "panels/ServicePanel.h"
 #include "core/utils.h"
 #include "link/link.h"
+#include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <cmath>
@@ -232,7 +232,7 @@ void ServicePanel::buildTables(QWidget* p)
         for (QLineEdit* e : {edi_b2_us_t[i], edi_b1_us_z[i], edi_b2_us_z[i], edi_b2_us_c[i]})
             setState(e, false);
         for (QLineEdit* e : {edi_b1_us_z[i], edi_b2_us_z[i]})
-            e->installEventFilter(this);
+            InstallNumericKeys(e);
     }
 }
 
@@ -300,21 +300,6 @@ bool ServicePanel::eventFilter(QObject* watched, QEvent* e)
         && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         lab_us1_czasClick();
         return true;
-    }
-    // The measured edits take numbers only, a comma becoming a point.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && k->text().size() == 1 && k->text()[0].isPrint()) {
-            QChar key = k->text()[0];
-            FilterNumericKey(key);
-            if (key.isNull())
-                return true;
-            if (key != k->text()[0]) {
-                edit->insert(QString(key));
-                return true;
-            }
-        }
     }
     return QObject::eventFilter(watched, e);
 }

@@ -6,6 +6,7 @@
 #include "platform/formats.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -309,6 +310,22 @@ TEST_F(ServicePanelTest, TheInUseBoxOpensItsRowAndTheFixedBoxItsMeasuredValues)
     s().chb_b2_us_cu[i]->click();
     EXPECT_TRUE(s().chb_b2_us_cs[i]->isEnabled() && s().edi_b2_us_c[i]->isEnabled());
     EXPECT_FALSE(s().edi_b2_us_c[i + 1]->isEnabled() || value->isEnabled());
+}
+
+TEST_F(ServicePanelTest, MeasuredEditsTakeNumbersOnlyAndTheOthersAnything)
+{
+    startWithoutInstrument();
+    const auto type = [](QLineEdit* e, const QString& keys) {
+        e->setEnabled(true);
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(e, &press);
+        }
+        return e->text();
+    };
+    EXPECT_EQ(type(s().edi_b1_us_z[0], "-3,5a"), "-3.5");
+    EXPECT_EQ(type(s().edi_b2_us_z[15], "40x.1"), "40.1");
+    EXPECT_EQ(type(s().edi_b2_us_c[0], "cont"), "cont");
 }
 
 TEST_F(ServicePanelTest, TheInUseHandlerTakesOnlyNamesOfItsRows)
