@@ -342,6 +342,44 @@ TEST_F(ServicePanelTest, TheInUseHandlerTakesOnlyNamesOfItsRows)
         EXPECT_FALSE(s().edi_b2_us_t[i]->isEnabled() || s().chb_b2_us_ts[i]->isEnabled()) << i;
 }
 
+TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
+{
+    startWithoutInstrument();
+    const PanelFields& f = m().areas().parameterFields;
+    // Every row control by its built name, of the kind its prefix says.
+    for (int n = 1; n <= 16; ++n) {
+        for (const char* edit : {"edi_b2_us_t", "edi_b1_us_z", "edi_b2_us_z", "edi_b2_us_c"})
+            EXPECT_NE(f.get<QLineEdit>(edit + QString::number(n)), nullptr) << edit << n;
+        for (const char* box : {"chb_b2_us_tu", "chb_b2_us_ts", "chb_b2_us_cu", "chb_b2_us_cs"})
+            EXPECT_NE(f.get<CheckBox>(box + QString::number(n)), nullptr) << box << n;
+    }
+    for (const char* d : {"dtp_b2_us_dp", "dtp_b2_us_ds", "dtp_b1_us_data", "dtp_b2_us_data", "dtp_b1_us_d1",
+                          "dtp_b2_us_d1"}) {
+        ASSERT_NE(f.get<QDateEdit>(d), nullptr) << d;
+        EXPECT_EQ(f.date(d), fmt::NullDate()) << d;
+    }
+    for (const char* e : {"edi_b2_us_sn", "edi_b2_us_v", "edi_b1_us_a", "edi_b2_us_b", "edi_b1_us_idwz",
+                          "edi_b2_us_idwzp"})
+        EXPECT_NE(f.get<QLineEdit>(e), nullptr) << e;
+    EXPECT_NE(f.get<QPlainTextEdit>("mem_b2_us_err"), nullptr);
+
+    // "02:37 u s", then "05:90 u m" and the block-1 measured value of the fixed row.
+    f.setText("edi_b2_us_t3", "37");
+    f.setChecked("chb_b2_us_tu3", true);
+    f.setChecked("chb_b2_us_ts3", true);
+    f.setText("edi_b1_us_z3", "36.9");
+    f.setText("edi_b2_us_t6", "90");
+    f.setChecked("chb_b2_us_tu6", true);
+    f.setText("dtp_b2_us_dp", "2024-01-15");
+    EXPECT_TRUE(f.enabled("edi_b2_us_t3") && f.enabled("chb_b2_us_ts3"));
+    EXPECT_EQ(f.color("edi_b1_us_z3"), clWindow);
+    EXPECT_TRUE(f.enabled("edi_b2_us_z3"));
+    EXPECT_EQ(f.color("edi_b1_us_z6"), clBtnFace);
+    EXPECT_FALSE(f.enabled("edi_b2_us_z6"));
+    EXPECT_EQ(s().dtp_b2_us_dp->date(), QDate(2024, 1, 15));
+    EXPECT_EQ(s().edi_b1_us_z[2]->text(), "36.9");
+}
+
 TEST_F(ServicePanelTest, CompactionMovesRowsAndTheirMeasuredStateWithThem)
 {
     startWithoutInstrument();
