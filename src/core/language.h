@@ -81,7 +81,12 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                            \
+    /* the service panel: a value the send refuses (the field's name follows), the serial "+" at its end */  \
+    X(ServiceEmptyValue, "komunikaty", "kom_us_pusty") X(ServiceNotWholeDegrees, "komunikaty", "kom_us_temp") \
+    X(ServiceNotATime, "komunikaty", "kom_us_czas") X(ServiceNotANumber, "komunikaty", "kom_us_liczba")       \
+    X(ServiceBadCoefficient, "komunikaty", "kom_us_wsp")                                                     \
+    X(ServiceControlCharacters, "komunikaty", "kom_us_znaki") X(ServiceSerialAtEnd, "komunikaty", "kom_us_sn")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -153,7 +153,6 @@ public:
     QWidget *pan_b1_proces = nullptr, *pan_b2_proces = nullptr;
     QToolButton *spb_p1_raport = nullptr, *spb_p2_raport = nullptr;
     QPushButton *btn_p1_z = nullptr, *btn_p1_do = nullptr, *btn_p2_z = nullptr, *btn_p2_do = nullptr;
-    QLineEdit* edi_b2_us_sn = nullptr;
     QWidget *pan_v_sprawdzenie = nullptr, *pan_v_kalibracja = nullptr, *pan_v_ustawienia = nullptr,
             *pan_v_serwis = nullptr;
     QToolButton *spb_raport = nullptr, *spb_laduj_raport = nullptr;

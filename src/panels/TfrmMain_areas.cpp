@@ -62,6 +62,8 @@ void TfrmMain::CreateAreas()
                                {a.blockChart[0].get(), a.blockChart[1].get()},
                                {a.frontPanels[0].get(), a.frontPanels[1].get()}, a.thermometer.get()},
         session_, link_, *this, std::move(offlineCalls));
+    a.service = std::make_unique<ServicePanel>(pan_v_serwis, session_, link_, *this, [this] { btn_u_odczClick(); });
+    a.blockReplies->addBuzzerButtons(a.service->rbt_b2_us_buzer_wl, a.service->rbt_b2_us_buzer_wyl);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
@@ -70,8 +72,7 @@ bool TfrmMain::SaveChartData(int) { return false; }
 // Snapshot file: loads SnapshotFileName into the parameter panels.
 void TfrmMain::btn_u_zClick() { areas_->snapshot->btn_u_zClick(); }
 
-// Service panel: reads the error register.
-void TfrmMain::btn_us2_odczrejblClick() {}
+void TfrmMain::btn_us2_odczrejblClick() { areas_->service->btn_us2_odczrejblClick(); }
 
 // Check and calibration certificate data: a box's edit mode.
 void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}

@@ -1,6 +1,5 @@
 // The main window's form data: the panel tree with its names and start states.
 #include "panels/TfrmMain.h"
-#include <QDateEdit>
 
 namespace {
 QWidget* panel(QWidget* parent, const QString& name, Align a = Align::Client, bool visible = true)
@@ -128,14 +127,6 @@ void TfrmMain::buildForm()
     chb_b2_kal = makeControl<CheckBox>(grbKaPrawy, "chb_b2_kal", 8, 16, 200, 17);
     rbt_u_buzer_wl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wl", 8, 8, 100, 17);
     rbt_u_buzer_wyl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wyl", 120, 8, 100, 17);
-    edi_b2_us_sn = makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_sn", 8, 8, 120, 22);
-    // Block 2's service fields: in use only for the two-block family.
-    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_a", 400, 40, 120, 22);
-    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_b", 400, 70, 120, 22);
-    makeControl<QDateEdit>(pan_v_serwis, "dtp_b2_us_data", 400, 100, 120, 22);
-    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_idwz", 400, 130, 120, 22);
-    makeControl<QDateEdit>(pan_v_serwis, "dtp_b2_us_d1", 400, 160, 120, 22);
-    makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_idwzp", 400, 190, 120, 22);
     spb_raport = makeControl<QToolButton>(pan_v_parametry, "spb_raport", 600, 440, 90, 25);
     spb_laduj_raport = makeControl<QToolButton>(pan_v_parametry, "spb_laduj_raport", 500, 440, 90, 25);
     btnLaduj = makeControl<QPushButton>(pan_v_parametry, "btnLaduj", 400, 440, 90, 25, ">");

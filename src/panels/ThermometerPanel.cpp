@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "panels/TfrmPass.h"
 #include "panels/dispatcher.h"
+#include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "panels/thermometer_internal.h"
 #include "platform/formats.h"
@@ -212,8 +213,9 @@ void ThermometerPanel::buildSettings(QWidget* s)
     // A coefficient typed by hand is a new calibration: it gets today's date unless one was chosen.
     for (QLineEdit* e : {th_edi_a, th_edi_b})
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
+    // The point edits take numbers only, a comma becoming a point.
     for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
-        e->installEventFilter(this);
+        InstallNumericKeys(e);
 
     // Start state: calibration locked, factory data read-only.
     {

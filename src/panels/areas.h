@@ -5,6 +5,7 @@
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
+#include "panels/ServicePanel.h"
 #include "panels/ThermometerPanel.h"
 #include "panels/OfflineSwitches.h"
 #include "platform/panel_fields.h"
@@ -28,4 +29,6 @@ struct Areas {
     std::unique_ptr<SnapshotFile> snapshot;
     // The Off-Line boxes and every save question about an unsaved curve.
     std::unique_ptr<OfflineSwitches> offline;
+    // The service panel of the full service level.
+    std::unique_ptr<ServicePanel> service;
 };

@@ -63,10 +63,13 @@ void BlockReplies::ApplyBuzzer(const QString& text)
         return;
     session_.AcceptBuzzerReply = false;
     const bool on = text == QLatin1String("1");
-    // The service panel's buzzer buttons (rbt_b2_us_buzer_wl, rbt_b2_us_buzer_wyl) come with that panel.
     if (buzzerOn_ && buzzerOff_) {
         buzzerOn_->setChecked(on);
         buzzerOff_->setChecked(!on);
+    }
+    for (const auto& [onButton, offButton] : moreBuzzers_) {
+        onButton->setChecked(on);
+        offButton->setChecked(!on);
     }
 }
 

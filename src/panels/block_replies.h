@@ -6,12 +6,17 @@
 
 #include <QRadioButton>
 #include <array>
+#include <utility>
+#include <vector>
 
 class BlockReplies {
 public:
     // Registers its codes with the dispatcher. buzzerOn and buzzerOff are the settings panel's buzzer buttons.
     BlockReplies(ReplyDispatcher& dispatcher, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
                  QRadioButton* buzzerOn, QRadioButton* buzzerOff);
+
+    // Another panel's buzzer buttons the buzzer reply sets too (the service panel's).
+    void addBuzzerButtons(QRadioButton* on, QRadioButton* off) { moreBuzzers_.push_back({on, off}); }
 
     // Empties the preset lists of both blocks, before a table is read again.
     void ClearProcessLists();
@@ -35,4 +40,5 @@ private:
     std::array<BlockFrontPanel*, 2> panels_;
     QRadioButton* buzzerOn_;
     QRadioButton* buzzerOff_;
+    std::vector<std::pair<QRadioButton*, QRadioButton*>> moreBuzzers_;
 };

@@ -60,7 +60,7 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
     for (const char* f : {"_trk0001_2020-01-05.txt", "_trk0001_2021-03-01.txt", "_trk0002_2022-01-01.txt",
                           "_trk0001_2019-01-01.dbd"})
         h.writeFile(QString("TRK_data/") + f, "x");
-    m().edi_b2_us_sn->setText("trk0001");
+    m().areas().service->edi_b2_us_sn->setText("trk0001");
     m().btn_v_SprawdzenieClick();
     EXPECT_EQ(m().session().SnapshotFileName, h.appDir + "TRK_data/_trk0001_2021-03-01.txt");
     EXPECT_TRUE(m().pan_v_sprawdzenie->isVisibleTo(m().pan_v_parametry));
@@ -71,14 +71,14 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
 
     // Wildcards and separators in a serial number are plain text: nothing matches, nothing escapes.
     for (const char* sn : {"*", "trk*", "../TRK_data/_trk0001", "trk000?", "trk0001/.."}) {
-        m().edi_b2_us_sn->setText(sn);
+        m().areas().service->edi_b2_us_sn->setText(sn);
         m().btn_v_UstawieniaClick();
         EXPECT_EQ(m().session().SnapshotFileName, QString()) << sn;
     }
     EXPECT_TRUE(m().spb_laduj_raport->isHidden());
 
     // No snapshot for the serial number: the panel shows with an empty name.
-    m().edi_b2_us_sn->setText("trk0009");
+    m().areas().service->edi_b2_us_sn->setText("trk0009");
     m().btn_v_KalibracjaClick();
     EXPECT_EQ(m().session().SnapshotFileName, QString());
     EXPECT_TRUE(m().pan_v_kalibracja->isVisibleTo(m().pan_v_parametry));

@@ -91,12 +91,6 @@ const std::set<QString> kControlsNotBuiltYet = {
     "lab_b1_kal_dat", "lab_b2_kal_dat", "lab_b1_kal_wz", "lab_b2_kal_wz", "lab_k1_idwz", "lab_k2_idwz",
     "lab_k1_nrsw", "lab_k2_nrsw", "lab_k1_dw", "lab_k2_dw", "lab_k1_uwagi", "lab_k2_uwagi", "lab_kalib",
     "pan_v_kan_t1", "pan_v_kan_t2", "stg_v_ka_b1", "mem_ka_help",
-    // service panel
-    "lab_us2_czas", "lab_us2_temp", "lab_us2_calp", "lab_us1_z", "lab_us2_z", "lab_us1_datacalp",
-    "grb_us2_danefabr", "lab_us2_sn", "lab_us2_v", "lab_us2_dp", "lab_us2_ds", "spbDzisiaj", "grb_us2_dzwieki",
-    "lab_us2_buzzer", "rbt_b2_us_buzer_wl", "rbt_b2_us_buzer_wyl", "grb_us2_kalib", "lab_us2_call", "lab_us2_a",
-    "lab_us2_b", "lab_us2_datacall", "lab_us2_idwz", "lab_us2_idwzp", "lab_us2_rejbl", "btn_us2_kasuj",
-    "btn_us2_odczrejbl",
     // thermometer process panel
     "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport",
     // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)

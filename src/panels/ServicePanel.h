@@ -1,0 +1,171 @@
+#pragma once
+// The service panel (pan_v_serwis) of the full service level: the service temperature and time tables, the
+// factory data, the buzzer, the factory calibration of both blocks, the standard identifiers and the error
+// register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
+#include "core/language.h"
+#include "platform/controls.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QToolButton>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Link;
+class Session;
+
+namespace service {
+
+constexpr int Rows = 16;
+
+// One row of a service table as the compaction moves it: the value text (temperature or time), the fixed
+// flag and, for temperatures, the measured texts of block 1 and block 2.
+struct Row {
+    QString value;
+    bool fixed = false;
+    std::array<QString, 2> measured{};
+    bool operator==(const Row&) const = default;
+};
+
+// Fixed rows first, each group ordered by its values; both stable. A row with an empty value is never
+// swapped, so it splits its group into parts ordered separately. Temperatures compare as whole numbers
+// (std::invalid_argument for a text that is none, next to a non-empty one); times as text, so HH:MM orders
+// by the clock and "cont" comes last.
+void CompactRows(std::vector<Row>& rows, bool byNumber);
+
+// A service time as the instrument takes it.
+enum class TimeKind { Empty, Clock, Continuous, Invalid };
+// Blank or "0": empty; HH:MM (minutes below 60, not 00:00): a clock time; exactly "cont": continuous.
+TimeKind ClassifyTime(const QString& text);
+// The four characters of a time on the wire: HHMM, "9960" for "cont", "0000" for an empty one; none for an
+// invalid one.
+std::optional<QString> EncodeTime(const QString& text);
+// A measured value on the wire: ten times the number, rounded half to even; "0" for an empty text; none for
+// a text that is no number.
+std::optional<QString> EncodeTenths(const QString& text);
+// A service temperature: whole degrees 1 to 999, digits only.
+bool IsServiceTemperature(const QString& text);
+bool HasControlCharacters(const QString& text);
+
+// The serial number "+": three characters and a four-digit number, one up.
+enum class SerialStep { Next, NotASerial, AtEnd };
+struct NextSerialResult {
+    SerialStep step;
+    QString serial; // the next one for Next, the text unchanged otherwise
+};
+NextSerialResult NextSerial(const QString& serial);
+
+// What the send writes, as the panel holds it before the compaction.
+struct TableRow {
+    bool inUse = false, fixed = false;
+    QString value;
+    std::array<QString, 2> measured{};
+};
+struct SendForm {
+    QString serial;
+    std::array<TableRow, Rows> temps{}, times{};
+    std::array<QString, 2> a{}, b{}, linearId{}, factoryId{};
+    bool twoBlocks = false;      // block 2 is written
+    bool standardIds = false;    // the firmware keeps standard identifiers
+};
+
+// Which field a refused send names, and why.
+enum class FieldKind { Serial, Temperature, Time, Measured, CoefficientA, CoefficientB, LinearId, FactoryId };
+enum class Fault { EmptyValue, NotWholeDegrees, NotATime, NotANumber, BadCoefficient, ControlCharacters };
+struct FieldFault {
+    Fault fault;
+    FieldKind field;
+    int row = 0;   // 1..16 for the table fields
+    int block = 0; // 1 or 2 for measured values, coefficients and identifiers
+    bool operator==(const FieldFault&) const = default;
+};
+// The first value the instrument could not take, in the order the send writes them; none when all can go.
+std::optional<FieldFault> CheckSendForm(const SendForm& form);
+
+// Firmware version text ("2.181") as a number; -1 when it is none.
+double FirmwareVersionValue(const QString& version);
+
+} // namespace service
+
+class ServicePanel : public QObject {
+    Q_OBJECT
+public:
+    // panel: pan_v_serwis. readAll: the parameter panels' read action (its read button runs it).
+    ServicePanel(QWidget* panel, Session& session, Link& link, const LanguageHost& host,
+                 std::function<void()> readAll);
+
+    // ---- routines of the tables
+    // Both are called with 2, the number the tables' controls carry in their names.
+    void CompactServiceTemperatures(int Block);
+    void CompactServiceTimes(int Block);
+    // Empties the measured column of a block (1 or 2); block 2 also empties both tables and its factory data.
+    void ClearServiceTable(int Block);
+
+    // The service branch of the send.
+    void Send();
+
+    // ---- handlers
+    // In-use box of a row of either table (chb_b2_us_tuN, chb_b2_us_cuN), found from its name.
+    void chb_b1_us_tu1Click(QObject* Sender);
+    // Fixed box of a temperature row: its measured edits follow it.
+    void FixedBoxClick(int row);
+    void SpeedButton4Click();  // serial number "+"
+    void SpeedButton12Click(); // today
+    void SpeedButton2Click();  // block 1's linear standard identifier to block 2
+    void lab_us1_czasClick();  // re-reads the service data
+    void btn_us2_odczrejblClick();
+    void btn_us2_kasujClick();
+    void rbt_b2_us_buzer_wlClick();
+    void rbt_b2_us_buzer_wylClick();
+
+    // ---- controls (named as in the form); index 0 is row 1
+    std::array<CheckBox*, service::Rows> chb_b2_us_tu{}, chb_b2_us_ts{}, chb_b2_us_cu{}, chb_b2_us_cs{};
+    std::array<QLineEdit*, service::Rows> edi_b2_us_t{}, edi_b1_us_z{}, edi_b2_us_z{}, edi_b2_us_c{};
+    QLabel *lab_us2_temp = nullptr, *lab_us2_czas = nullptr, *lab_us1_z = nullptr, *lab_us2_z = nullptr;
+    QGroupBox *grb_us2_danefabr = nullptr, *grb_us2_dzwieki = nullptr, *grb_us2_kalib = nullptr;
+    QLabel *lab_us2_sn = nullptr, *lab_us2_v = nullptr, *lab_us2_dp = nullptr, *lab_us2_ds = nullptr;
+    QLineEdit *edi_b2_us_sn = nullptr, *edi_b2_us_v = nullptr;
+    QDateEdit *dtp_b2_us_dp = nullptr, *dtp_b2_us_ds = nullptr;
+    QToolButton *SpeedButton17 = nullptr, *spbDzisiaj = nullptr, *SpeedButton2 = nullptr, *SpeedButton1 = nullptr;
+    QLabel* lab_us2_buzzer = nullptr;
+    QRadioButton *rbt_b2_us_buzer_wl = nullptr, *rbt_b2_us_buzer_wyl = nullptr;
+    QLabel *lab_us2_call = nullptr, *lab_us2_a = nullptr, *lab_us2_b = nullptr, *lab_us2_datacall = nullptr,
+           *lab_us2_idwz = nullptr, *lab_us2_calp = nullptr, *lab_us1_datacalp = nullptr, *lab_us2_idwzp = nullptr;
+    std::array<QLineEdit*, 2> edi_us_a{}, edi_us_b{}, edi_us_idwz{}, edi_us_idwzp{}; // [0] block 1: edi_b1_us_a
+    std::array<QDateEdit*, 2> dtp_us_data{}, dtp_us_d1{};                             // [0]: dtp_b1_us_data
+    QLabel* lab_us2_rejbl = nullptr;
+    QPlainTextEdit* mem_b2_us_err = nullptr;
+    QPushButton *btn_us2_odczrejbl = nullptr, *btn_us2_kasuj = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void build(QWidget* panel);
+    void buildTables(QWidget* panel);
+    void buildFactoryData(QWidget* panel);
+    void buildCalibration(QWidget* panel);
+    // The measured edits of a temperature row take their state from its in-use and fixed boxes.
+    void SetMeasuredState(int row);
+    // Rows of a table as the compaction reads and writes them.
+    std::vector<service::Row> GatherRows(bool time) const;
+    void WriteRows(const std::vector<service::Row>& rows, bool time);
+    service::SendForm GatherSendForm() const;
+    bool twoBlocks() const;
+    QString FieldName(const service::FieldFault& f) const;
+    void message(const TextKey& k, const QString& tail = {}) const;
+
+    Session& session_;
+    Link& link_;
+    const LanguageHost& host_;
+    std::function<void()> readAll_;
+};

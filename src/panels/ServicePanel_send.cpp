@@ -1,0 +1,174 @@
+// The service send: every value is checked first, so a refused value stops it before the first write and
+// nothing goes half-written; then the serial number, the compacted tables and the factory data.
+#include "core/utils.h"
+#include "link/link.h"
+#include "panels/ServicePanel.h"
+#include "panels/session.h"
+#include "platform/formats.h"
+
+#include <map>
+
+namespace service {
+
+std::optional<FieldFault> CheckSendForm(const SendForm& f)
+{
+    if (HasControlCharacters(f.serial))
+        return FieldFault{Fault::ControlCharacters, FieldKind::Serial};
+    for (int i = 0; i < Rows; ++i) {
+        const TableRow& r = f.temps[size_t(i)];
+        if (!r.inUse)
+            continue;
+        if (r.value.isEmpty())
+            return FieldFault{Fault::EmptyValue, FieldKind::Temperature, i + 1};
+        if (!IsServiceTemperature(r.value))
+            return FieldFault{Fault::NotWholeDegrees, FieldKind::Temperature, i + 1};
+    }
+    // Measured values go out for the fixed rows in use, block 2 only where it is written.
+    for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b)
+        for (int i = 0; i < Rows; ++i) {
+            const TableRow& r = f.temps[size_t(i)];
+            if (r.inUse && r.fixed && !EncodeTenths(r.measured[size_t(b)]))
+                return FieldFault{Fault::NotANumber, FieldKind::Measured, i + 1, b + 1};
+        }
+    for (int i = 0; i < Rows; ++i) {
+        const TableRow& r = f.times[size_t(i)];
+        if (!r.inUse)
+            continue;
+        const TimeKind kind = ClassifyTime(r.value);
+        if (kind == TimeKind::Empty)
+            return FieldFault{Fault::EmptyValue, FieldKind::Time, i + 1};
+        if (kind == TimeKind::Invalid)
+            return FieldFault{Fault::NotATime, FieldKind::Time, i + 1};
+    }
+    const auto coefficient = [](const QString& t) { return t.size() <= 8 && fmt::strToFloat(t).has_value(); };
+    for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b) {
+        if (!coefficient(f.a[size_t(b)]))
+            return FieldFault{Fault::BadCoefficient, FieldKind::CoefficientA, 0, b + 1};
+        if (!coefficient(f.b[size_t(b)]))
+            return FieldFault{Fault::BadCoefficient, FieldKind::CoefficientB, 0, b + 1};
+    }
+    if (f.standardIds)
+        for (const auto& [kind, ids] : {std::pair{FieldKind::LinearId, &f.linearId},
+                                        std::pair{FieldKind::FactoryId, &f.factoryId}})
+            for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b)
+                if (HasControlCharacters((*ids)[size_t(b)]))
+                    return FieldFault{Fault::ControlCharacters, kind, 0, b + 1};
+    return std::nullopt;
+}
+
+} // namespace service
+
+bool ServicePanel::twoBlocks() const
+{
+    // The instrument's family, not what the panel shows: a one-block instrument refuses every block-2 write.
+    return link_.TypeR7;
+}
+
+service::SendForm ServicePanel::GatherSendForm() const
+{
+    service::SendForm f;
+    f.serial = edi_b2_us_sn->text();
+    for (size_t i = 0; i < size_t(service::Rows); ++i) {
+        f.temps[i] = {chb_b2_us_tu[i]->isChecked(), chb_b2_us_ts[i]->isChecked(), edi_b2_us_t[i]->text(),
+                      {edi_b1_us_z[i]->text(), edi_b2_us_z[i]->text()}};
+        f.times[i] = {chb_b2_us_cu[i]->isChecked(), chb_b2_us_cs[i]->isChecked(), edi_b2_us_c[i]->text(), {}};
+    }
+    for (size_t b = 0; b < 2; ++b) {
+        f.a[b] = edi_us_a[b]->text();
+        f.b[b] = edi_us_b[b]->text();
+        f.linearId[b] = edi_us_idwz[b]->text();
+        f.factoryId[b] = edi_us_idwzp[b]->text();
+    }
+    f.twoBlocks = twoBlocks();
+    // Identifiers are kept from firmware 2.181 on, the version they are read from.
+    f.standardIds = service::FirmwareVersionValue(session_.FirmwareVersion) >= 2.181;
+    return f;
+}
+
+QString ServicePanel::FieldName(const service::FieldFault& f) const
+{
+    using service::FieldKind;
+    const auto caption = [](const QLabel* l) { return l->text().trimmed(); };
+    const QString block =
+        f.block == 0 ? QString() : " (" + GetText(host_, f.block == 1 ? keys::Block1Caption : keys::Block2Caption) + ")";
+    const QString row = " " + QString::number(f.row);
+    switch (f.field) {
+    case FieldKind::Serial: return caption(lab_us2_sn);
+    case FieldKind::Temperature: return caption(lab_us2_temp) + row;
+    case FieldKind::Time: return caption(lab_us2_czas) + row;
+    case FieldKind::Measured:
+        return caption(lab_us2_temp) + row + ", " + caption(f.block == 1 ? lab_us1_z : lab_us2_z) + block;
+    case FieldKind::CoefficientA: return caption(lab_us2_a) + block;
+    case FieldKind::CoefficientB: return caption(lab_us2_b) + block;
+    case FieldKind::LinearId: return caption(lab_us2_idwz) + " " + caption(lab_us2_call) + block;
+    case FieldKind::FactoryId: return caption(lab_us2_idwzp) + " " + caption(lab_us2_calp) + block;
+    }
+    return {};
+}
+
+void ServicePanel::Send()
+{
+    using service::Fault;
+    const service::SendForm form = GatherSendForm();
+    if (const auto fault = service::CheckSendForm(form)) {
+        static const std::map<Fault, TextKey> why = {
+            {Fault::EmptyValue, keys::ServiceEmptyValue},
+            {Fault::NotWholeDegrees, keys::ServiceNotWholeDegrees},
+            {Fault::NotATime, keys::ServiceNotATime},
+            {Fault::NotANumber, keys::ServiceNotANumber},
+            {Fault::BadCoefficient, keys::ServiceBadCoefficient},
+            {Fault::ControlCharacters, keys::ServiceControlCharacters}};
+        message(why.at(fault->fault), " " + FieldName(*fault));
+        return;
+    }
+    // Any error on the way ends the sequence with the program's message.
+    try {
+        Link& l = link_;
+        const bool two = form.twoBlocks;
+        if (!l.WriteSerialNumber(form.serial))
+            message(keys::kom05);
+        else
+            WriteIniStrings(host_.appDir() + "dralo.ini", {"conf"}, {"sn"}, {form.serial});
+
+        CompactServiceTemperatures(2);
+        CompactServiceTimes(2);
+        for (size_t i = 0; i < size_t(service::Rows); ++i) {
+            const bool used = chb_b2_us_tu[i]->isChecked();
+            const QString t = edi_b2_us_t[i]->text();
+            l.WriteServiceTemperature(int(i), used, chb_b2_us_ts[i]->isChecked(), used && !t.isEmpty() ? t : "0");
+        }
+        for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
+            const auto& measured = b == 0 ? edi_b1_us_z : edi_b2_us_z;
+            for (size_t i = 0; i < size_t(service::Rows); ++i)
+                if (colorOf(measured[i]) == clWindow)
+                    if (const auto v = service::EncodeTenths(measured[i]->text()))
+                        l.WriteMeasuredValue(int(b) + 1, int(i), *v);
+            l.WriteFactoryCalibrationDate(int(b) + 1, dtp_us_d1[b]->date());
+        }
+        for (size_t i = 0; i < size_t(service::Rows); ++i) {
+            const bool used = chb_b2_us_cu[i]->isChecked();
+            const QString t = used ? service::EncodeTime(edi_b2_us_c[i]->text()).value_or("0000") : "0000";
+            l.WriteServiceTime(int(i), used, chb_b2_us_cs[i]->isChecked(), t);
+        }
+        if (!l.WriteProductionDate(dtp_b2_us_dp->date()))
+            message(keys::kom06);
+        if (!l.WriteBuzzer(rbt_b2_us_buzer_wl->isChecked()))
+            message(keys::kom04);
+        for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
+            l.WriteCoefficientA(int(b) + 1, edi_us_a[b]->text());
+            l.WriteCoefficientB(int(b) + 1, edi_us_b[b]->text());
+        }
+        for (size_t b = 0; b < (two ? 2u : 1u); ++b)
+            if (!l.WriteLinearCalibrationDate(int(b) + 1, dtp_us_data[b]->date()))
+                message(keys::kom08);
+        if (!l.WriteServiceDate(dtp_b2_us_ds->date()))
+            message(keys::kom09);
+        if (form.standardIds)
+            for (int kind = 0; kind < 2; ++kind)
+                for (size_t b = 0; b < (two ? 2u : 1u); ++b)
+                    if (!l.WriteStandardId(int(b) + 1, kind, (kind == 0 ? edi_us_idwz : edi_us_idwzp)[b]->text()))
+                        message(keys::kom10);
+    } catch (const std::exception&) {
+        message(keys::kom10);
+    }
+}
