@@ -3,6 +3,8 @@
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
+#include "core/TfrmKonfiguracja.h"
+#include "reports/TfrmPreview.h"
 
 void TfrmMain::CreateAreas()
 {
@@ -37,6 +39,13 @@ void TfrmMain::CreateAreas()
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
     a.thermometer->registerReplies(dispatcher_);
+    a.processReports = std::make_unique<ProcessReports>(
+        session_, link_,
+        ProcessReports::Charts{{a.blockChart[0].get(), a.blockChart[1].get()}, a.thermoChart.get(), a.reportChart.get()},
+        ProcessReports::Dialogs{[this]() -> TfrmKreatorRaportu& { return *program_.frmKreatorRaportu; },
+                                [this]() -> TfrmPreview& { return *program_.frmPreview; },
+                                [this]() -> TfrmKonfiguracja& { return *program_.frmKonfiguracja; }},
+        PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

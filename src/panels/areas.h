@@ -5,6 +5,7 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
+#include "panels/ProcessReports.h"
 #include "platform/panel_fields.h"
 
 #include <array>
@@ -22,4 +23,6 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The process report wizard's side in the window: report buttons, chart pictures, the report editors.
+    std::unique_ptr<ProcessReports> processReports;
 };
