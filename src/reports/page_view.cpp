@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPen>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +68,10 @@ QSizeF PageView::pageSizePixels() const
 double PageView::fitZoom(ZoomMode mode) const
 {
     const QSizeF page = pageSizePixels();
-    const QSize room = viewport()->size() - QSize(2 * kGap, 2 * kGap);
+    QSize room = viewport()->size() - QSize(2 * kGap, 2 * kGap);
+    // A page fitted to the width is taller than the view: leave room for the scroll bar it brings.
+    if (mode == ZoomMode::PageWidth && !verticalScrollBar()->isVisible())
+        room.rwidth() -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double byWidth = room.width() / page.width();
     const double z = mode == ZoomMode::FullPage ? std::min(byWidth, room.height() / page.height()) : byWidth;
     return std::clamp(z, kMinZoom / 100.0, kMaxZoom / 100.0);

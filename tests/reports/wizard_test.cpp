@@ -229,7 +229,10 @@ TEST_F(WizardTest, AProcessReportPrintsToPdfWithItsChartAndItsPageIsNotBlank)
     PrintToPdfScope pdf(out.path());
     family(true, false, false);
     h.main().session().InstrumentSerial = "RK-0042";
-    report(h.main().spb_p1_raport, "Sterilisation 121 °C", "Load: 12 tubes", [this](TfrmPreview& p) {
+    const QString pages = QCoreApplication::applicationDirPath() + "/../report-pages";
+    QDir().mkpath(pages);
+    report(h.main().spb_p1_raport, "Sterilisation 121 °C", "Load: 12 tubes", [&](TfrmPreview& p) {
+        p.grab().save(pages + "/preview.png");
         h.ui.answer(mrOk); // the printer dialog
         p.BitBtn1->click();
     });
@@ -240,8 +243,6 @@ TEST_F(WizardTest, AProcessReportPrintsToPdfWithItsChartAndItsPageIsNotBlank)
     EXPECT_TRUE(bytes.contains("/Subtype /Image")); // the chart went in as a picture
 
     // No PDF rasteriser in the toolkit: the same pages through the engine's painter, as the printer had them.
-    const QString pages = QCoreApplication::applicationDirPath() + "/../report-pages";
-    QDir().mkpath(pages);
     for (const auto& [doc, name] : {std::pair{&editors().raport, "process_report.png"},
                                     std::pair{&editors().raportbw, "process_report_bw.png"}}) {
         const QImage page = RtfPages(*doc).renderPage(0, 72);
