@@ -239,7 +239,6 @@ TEST_F(PreviewTest, WithoutAnyPrinterAPrintReportsKom15)
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     PrintToPdfScope none(""); // no PDF folder either
-    qunsetenv("TEVRALUX_PRINT_TO_PDF");
     host.ui.answer(mrOk);
     show([&] { preview.BitBtn1Click(); });
     EXPECT_EQ(host.ui.messages(), QStringList{"komunikaty/kom15"});
