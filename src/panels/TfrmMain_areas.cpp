@@ -6,6 +6,7 @@
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
 #include "core/TfrmKonfiguracja.h"
+#include "reports/TfrmPreview.h"
 
 void TfrmMain::CreateAreas()
 {
@@ -64,6 +65,13 @@ void TfrmMain::CreateAreas()
         session_, link_, *this, std::move(offlineCalls));
     a.service = std::make_unique<ServicePanel>(pan_v_serwis, session_, link_, *this, [this] { btn_u_odczClick(); });
     a.blockReplies->addBuzzerButtons(a.service->rbt_b2_us_buzer_wl, a.service->rbt_b2_us_buzer_wyl);
+    a.processReports = std::make_unique<ProcessReports>(
+        session_, link_,
+        ProcessReports::Charts{{a.blockChart[0].get(), a.blockChart[1].get()}, a.thermoChart.get(), a.reportChart.get()},
+        ProcessReports::Dialogs{[this]() -> TfrmKreatorRaportu& { return *program_.frmKreatorRaportu; },
+                                [this]() -> TfrmPreview& { return *program_.frmPreview; },
+                                [this]() -> TfrmKonfiguracja& { return *program_.frmKonfiguracja; }},
+        PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

@@ -8,6 +8,7 @@
 #include "panels/ServicePanel.h"
 #include "panels/ThermometerPanel.h"
 #include "panels/OfflineSwitches.h"
+#include "panels/ProcessReports.h"
 #include "platform/panel_fields.h"
 
 #include <array>
@@ -31,4 +32,6 @@ struct Areas {
     std::unique_ptr<OfflineSwitches> offline;
     // The service panel of the full service level.
     std::unique_ptr<ServicePanel> service;
+    // The process report wizard's side in the window: report buttons, chart pictures, the report editors.
+    std::unique_ptr<ProcessReports> processReports;
 };

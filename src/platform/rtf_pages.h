@@ -35,10 +35,11 @@ public:
     bool print(QPrinter& printer) const;
     // One page (counted from 0) as an image at `dpi` (10 to 600), white paper and margins included.
     QImage renderPage(int page, double dpi = 96) const;
+    // One page's content (counted from 0) in points, the origin at the text area's top left: for a view
+    // that draws the page itself at any zoom.
+    void paintPage(QPainter& painter, int page) const;
 
 private:
-    void paintPage(QPainter& painter, int page) const; // in points, origin at the text area's top left
-
     QImage device_; // the 72 dpi device the document is laid out on, so its units are points
     std::unique_ptr<QTextDocument> doc_;
     QPageLayout layout_;

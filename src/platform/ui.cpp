@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QUrl>
 #include <cstdio>
@@ -119,6 +121,16 @@ bool QtUiServices::portSetupDialog(SerialSettings& settings, const QStringList& 
     return portDialog ? portDialog(settings, ports) : false;
 }
 
+bool QtUiServices::printDialog(QPrinter& printer, int firstPage, int lastPage)
+{
+    printer.setFromTo(firstPage, lastPage);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setMinMax(firstPage, lastPage);
+    dlg.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+                   | QAbstractPrintDialog::PrintToFile);
+    return dlg.exec() == QDialog::Accepted;
+}
+
 void QtUiServices::setBusyCursor(bool busy)
 {
     if (busy == busy_)
@@ -167,7 +179,7 @@ namespace {
 QString describe(const ScriptedUi::Call& c)
 {
     static const char* const kinds[] = {"message", "message box", "modal form", "open dialog", "save dialog",
-                                        "port dialog", "desktop"};
+                                        "port dialog", "desktop", "printer dialog"};
     return QString::fromLatin1(kinds[int(c.kind)]) + " \"" + c.text + "\"";
 }
 
@@ -279,6 +291,20 @@ bool ScriptedUi::portSetupDialog(SerialSettings& settings, const QStringList&)
     const bool ok = ask({Kind::PortSetup, {}, {}, Buttons::OkCancel}).result == mrOk;
     if (ok && portSetup)
         portSetup(settings);
+    return ok;
+}
+
+bool ScriptedUi::printDialog(QPrinter& printer, int firstPage, int lastPage)
+{
+    const bool ok = ask({Kind::Print, printer.docName(), {}, Buttons::OkCancel}).result == mrOk;
+    if (ok) {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(firstPage, lastPage);
+        printer.setCopyCount(1);
+        printer.setCollateCopies(false);
+        if (printSetup)
+            printSetup(printer);
+    }
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 class Form;
 struct SerialSettings;
@@ -43,6 +44,9 @@ public:
     virtual QString saveFileDialog(const FileDialogRequest& req) = 0;
     // The port setup dialog; true when the user confirmed (settings then changed).
     virtual bool portSetupDialog(SerialSettings& settings, const QStringList& ports) = 0;
+    // The printer dialog for a document of pages firstPage..lastPage, offering all of them or a range; true
+    // when the user confirmed: the printer then holds the choices (printer, range, copies, collation).
+    virtual bool printDialog(QPrinter& printer, int firstPage, int lastPage) = 0;
     // Busy cursor on or off; not stacked.
     virtual void setBusyCursor(bool busy) = 0;
     virtual bool busyCursor() const = 0;
@@ -73,6 +77,7 @@ public:
     QString openFileDialog(const FileDialogRequest& req) override;
     QString saveFileDialog(const FileDialogRequest& req) override;
     bool portSetupDialog(SerialSettings& settings, const QStringList& ports) override;
+    bool printDialog(QPrinter& printer, int firstPage, int lastPage) override;
     void setBusyCursor(bool busy) override;
     bool busyCursor() const override { return busy_; }
     bool openWithDesktop(const QString& path) override;
@@ -93,7 +98,7 @@ private:
 // the test programs turn into a failure of the test, and the box is cancelled.
 class ScriptedUi : public UiServices {
 public:
-    enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop };
+    enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop, Print };
     struct Call {
         Kind kind;
         QString text;     // message text, form name, dialog title or path
@@ -112,6 +117,8 @@ public:
     QString openFileDialog(const FileDialogRequest& req) override;
     QString saveFileDialog(const FileDialogRequest& req) override;
     bool portSetupDialog(SerialSettings& settings, const QStringList& ports) override;
+    // Confirmed: all pages, one copy, unless printSetup chooses otherwise.
+    bool printDialog(QPrinter& printer, int firstPage, int lastPage) override;
     void setBusyCursor(bool busy) override { busy_ = busy; }
     bool busyCursor() const override { return busy_; }
     bool openWithDesktop(const QString& path) override;
@@ -127,6 +134,7 @@ public:
     QSize screen{1024, 768};
     bool desktopOpens = true;
     std::function<void(SerialSettings&)> portSetup; // applied when the port dialog is confirmed
+    std::function<void(QPrinter&)> printSetup;      // applied when the printer dialog is confirmed
 
     // Texts of the messages and boxes shown so far.
     QStringList messages() const;

@@ -92,10 +92,9 @@ const std::set<QString> kControlsNotBuiltYet = {
     "lab_k1_nrsw", "lab_k2_nrsw", "lab_k1_dw", "lab_k2_dw", "lab_k1_uwagi", "lab_k2_uwagi", "lab_kalib",
     "pan_v_kan_t1", "pan_v_kan_t2", "stg_v_ka_b1", "mem_ka_help",
     // thermometer process panel
-    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport",
-    // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)
+    "th_btn_p_z", "th_btn_p_do",
+    // open/delete dialog (a dialog's controls with its name, as dialogs share control names)
     "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
-    "frmKreatorRaportu/lab_nazwa", "frmKreatorRaportu/lab_uwagi", "frmKreatorRaportu/btnRaport",
 };
 
 TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
