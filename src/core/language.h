@@ -81,7 +81,11 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                          \
+    /* the action button: which step of its batch did not complete, a field the instrument cannot store */  \
+    X(StepFailed, "komunikaty", "kom_krok") X(StepSend, "komunikaty", "krok_zapis")                         \
+    X(StepCertifyCheck, "komunikaty", "krok_spr") X(StepCertifyCalibration, "komunikaty", "krok_kal")       \
+    X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -137,6 +137,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
         if (f == Family::R7 && !session_.curve(Curve::B2).Offline)
             chb_b2_off->setChecked(false);
     }
+    // Nothing read from the instrument before this one may be certified or reported.
+    areas_->certificates->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
     l.Online = true;
     l.OnlineB2 = f == Family::R7;
@@ -170,6 +172,7 @@ void TfrmMain::ApplyNotDone()
         l.memBufor_odczytu.clear();
         l.memBufor_odczytuP.clear();
         UiServices::current().setBusyCursor(false);
+        areas_->certificates->BatchRefused();
         UiServices::current().showMessage(GetText(keys::kom03));
         TfrmPasek& pasek = *program_.frmPasek;
         if (pasek.isVisible())

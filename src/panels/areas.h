@@ -5,6 +5,7 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
+#include "panels/CertificatePanels.h"
 #include "platform/panel_fields.h"
 
 #include <array>
@@ -22,4 +23,6 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The check and calibration panels, the point replies, the read sequence and the action button.
+    std::unique_ptr<CertificatePanels> certificates;
 };
