@@ -91,6 +91,9 @@ public:
     CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
                       const TextSource& texts, Calls calls);
 
+    // The calls into the other areas; the shell wires them as those areas come.
+    Calls& calls() { return calls_; }
+
     // 0205 0209 0208 0308 0408 0508 0608.
     void registerReplies(ReplyDispatcher& d);
 

@@ -53,6 +53,7 @@ void TfrmMain::CreateAreas()
     a.blockReplies->OnProgrammePoint = [this](int entry, const QString& value) {
         areas_->certificates->AddProgrammePoint(entry, value);
     };
+    connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
     CertificatePanels& c = *a.certificates;
     grbSpLewy = c.box(CertificatePanels::Check, 1).box;
     grbSpPrawy = c.box(CertificatePanels::Check, 2).box;
