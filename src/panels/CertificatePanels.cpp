@@ -221,6 +221,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
         d->setDisplayFormat(fmt::ShortDateFormat);
         d->setDate(fmt::NullDate());
     }
+    connect(x.date, &QDateEdit::dateChanged, this, [self] { self->stamped = false; });
     if (check && block == 1) {
         libProg = makeControl<QListWidget>(g, "libProg", 0, 0, 10, 10);
         libProg->hide();
@@ -257,10 +258,14 @@ void CertificatePanels::SetBlockEditMode(QGroupBox* groupBox, bool on)
     b->edit->setEnabled(!on);
     b->edit->setChecked(on);
     b->date->setEnabled(on);
-    // Today goes only into a certificate about to be written: a box leaving edit mode keeps "no date", so
-    // an uncertified block never looks certified today.
-    if (on && b->date->date() == fmt::NullDate())
+    // Today goes only into a certificate about to be written: a box leaving edit mode keeps "no date", and
+    // gives back the today it was only proposed, so an uncertified block never looks certified today.
+    if (on && b->date->date() == fmt::NullDate()) {
         b->date->setDate(today());
+        b->stamped = true;
+    } else if (!on && b->stamped) {
+        b->date->setDate(fmt::NullDate());
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{b->date, b->id, b->certificate, b->standardDate, b->notes}) {
         w->setEnabled(on);
         setColor(w, w->isEnabled() ? clWindow : clBtnFace);

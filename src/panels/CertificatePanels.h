@@ -139,6 +139,7 @@ public:
         QPlainTextEdit* notes = nullptr;
         QTableWidget* grid = nullptr;
         CheckBox* edit = nullptr;
+        bool stamped = false; // the date is today's proposal, not a date read or typed
     };
     Box& box(Kind k, int block) { return boxes_[size_t(k)][size_t(block - 1)]; }
     std::array<QPushButton*, 8> copyButtons{}; // btn1 .. btn8

@@ -107,6 +107,13 @@ TEST_F(CertificateTest, EditModeStampsTodayOnlyIntoACertificateSwitchedOn)
     m().SetBlockEditMode(b.box, true);
     EXPECT_EQ(b.date->date(), today());
     EXPECT_TRUE(b.edit->isChecked() && !b.edit->isEnabled()) << "locked on while in edit mode";
+    // Leaving edit mode gives back the proposed today, but not a date the user chose.
+    m().SetBlockEditMode(b.box, false);
+    EXPECT_EQ(b.date->date(), fmt::NullDate());
+    m().SetBlockEditMode(b.box, true);
+    b.date->setDate(QDate(2024, 2, 2));
+    m().SetBlockEditMode(b.box, false);
+    EXPECT_EQ(b.date->date(), QDate(2024, 2, 2));
     // A certificate date already there stays.
     CertificatePanels::Box& other = box(CertificatePanels::Calibration, 2);
     other.date->setDate(QDate(2023, 5, 6));
