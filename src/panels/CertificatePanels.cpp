@@ -132,6 +132,13 @@ PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTe
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
 int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0); }
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
+
+// A call into another area; not wired yet, it does nothing.
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
 } // namespace
 
 CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
@@ -514,10 +521,6 @@ ReadPanel CertificatePanels::visiblePanel() const
 
 void CertificatePanels::Read()
 {
-    const auto call = [](const std::function<void()>& f) {
-        if (f)
-            f();
-    };
     const ReadPanel panel = visiblePanel();
     switch (panel) {
     case ReadPanel::Check:
@@ -609,10 +612,6 @@ bool CertificatePanels::Certify(Kind k)
 
 void CertificatePanels::spb_raportClick()
 {
-    const auto call = [](const std::function<void()>& f) {
-        if (f)
-            f();
-    };
     session_.AcceptBuzzerReply = true;
     refused_ = false;
     const ReadPanel panel = visiblePanel();

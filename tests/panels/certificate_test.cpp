@@ -231,6 +231,20 @@ TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
     EXPECT_EQ(box(CertificatePanels::Calibration, 2).grid->rowCount(), g->rowCount());
 }
 
+TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
+{
+    programme({37});
+    apply("0205", "00: 371 01.02.24", true);
+    apply("0608", "00:372");
+    ASSERT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "37.1");
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "");
+    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 1, 1), "");
+    EXPECT_EQ(m().session().TT.at(1, 4), "");
+    EXPECT_EQ(m().session().TT.at(1, 2), "");
+}
+
 // ---- against the simulated instrument
 
 struct CertificateSim : ::testing::Test {
