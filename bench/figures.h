@@ -15,7 +15,12 @@ struct Figure {
     // must be. When the other's benchmark did not run, `otherMissing` says why.
     std::string other = {}, otherBenchmark = {}, otherMissing = {};
     double minFactor = 0;
+    // When set, the value is this counter of the run (state.counters) instead of its time, e.g. a ratio of
+    // virtual times; `unit` is then only printed.
+    std::string counter = {};
 };
 
 bool addFigure(Figure f);
+// A few words printed after a figure's line (where the time goes); the benchmark sets it while it runs.
+void setFigureNote(const std::string& benchmark, std::string note);
 const std::vector<Figure>& figures();

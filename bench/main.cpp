@@ -17,6 +17,7 @@ std::vector<Figure>& registry()
 class Collector : public benchmark::BenchmarkReporter {
 public:
     std::map<std::string, double> ns;
+    std::map<std::string, double> counters; // "run name/counter name"
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -29,7 +30,10 @@ public:
             const double perIter = r.real_accumulated_time / double(r.iterations) * 1e9;
             // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
             const std::string& args = r.run_name.args;
-            ns[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = perIter;
+            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
+            ns[name] = perIter;
+            for (const auto& [counter, value] : r.counters)
+                counters[name + "/" + counter] = value.value;
         }
     }
 };
@@ -62,6 +66,16 @@ bool addFigure(Figure f)
 
 const std::vector<Figure>& figures() { return registry(); }
 
+namespace {
+std::map<std::string, std::string>& notes()
+{
+    static std::map<std::string, std::string> all;
+    return all;
+}
+} // namespace
+
+void setFigureNote(const std::string& benchmark, std::string note) { notes()[benchmark] = std::move(note); }
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -83,8 +97,9 @@ int main(int argc, char** argv)
             std::printf("run %s: %s ms\n", name.c_str(), number(ns / 1e6).c_str());
     bool allMet = true;
     for (const Figure& f : figures()) {
-        const auto it = collector.ns.find(f.benchmark);
-        if (it == collector.ns.end()) {
+        const bool byCounter = !f.counter.empty();
+        const auto it = byCounter ? collector.counters.find(f.benchmark + "/" + f.counter) : collector.ns.find(f.benchmark);
+        if (it == (byCounter ? collector.counters.end() : collector.ns.end())) {
             if (subset)
                 continue;
             std::printf("bench %s: not run (target <= %s %s) MISSED\n", f.name.c_str(), number(f.target).c_str(),
@@ -92,7 +107,7 @@ int main(int argc, char** argv)
             allMet = false;
             continue;
         }
-        const double value = inUnit(it->second, f.unit);
+        const double value = byCounter ? it->second : inUnit(it->second, f.unit);
         bool met = value <= f.target;
         std::string vs;
         if (!f.otherBenchmark.empty()) {
@@ -110,6 +125,8 @@ int main(int argc, char** argv)
         std::printf("bench %s: %s %s (target <= %s %s, ratio %.2f) %s%s\n", f.name.c_str(), number(value).c_str(),
                     f.unit.c_str(), number(f.target).c_str(), f.unit.c_str(), value / f.target,
                     met ? "ok" : "MISSED", vs.c_str());
+        if (const auto note = notes().find(f.benchmark); note != notes().end())
+            std::printf("  %s: %s\n", f.name.c_str(), note->second.c_str());
     }
     benchmark::Shutdown();
     return allMet ? 0 : 1;

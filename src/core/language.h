@@ -86,7 +86,11 @@ struct TextKey {
     X(ServiceEmptyValue, "komunikaty", "kom_us_pusty") X(ServiceNotWholeDegrees, "komunikaty", "kom_us_temp") \
     X(ServiceNotATime, "komunikaty", "kom_us_czas") X(ServiceNotANumber, "komunikaty", "kom_us_liczba")       \
     X(ServiceBadCoefficient, "komunikaty", "kom_us_wsp")                                                     \
-    X(ServiceControlCharacters, "komunikaty", "kom_us_znaki") X(ServiceSerialAtEnd, "komunikaty", "kom_us_sn")
+    X(ServiceControlCharacters, "komunikaty", "kom_us_znaki") X(ServiceSerialAtEnd, "komunikaty", "kom_us_sn") \
+    /* the action button: which step of its batch did not complete, a field the instrument cannot store */  \
+    X(StepFailed, "komunikaty", "kom_krok") X(StepSend, "komunikaty", "krok_zapis")                         \
+    X(StepCertifyCheck, "komunikaty", "krok_spr") X(StepCertifyCalibration, "komunikaty", "krok_kal")       \
+    X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

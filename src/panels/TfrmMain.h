@@ -158,6 +158,8 @@ public:
     QToolButton *spb_raport = nullptr, *spb_laduj_raport = nullptr;
     QPushButton *btnLaduj = nullptr, *btn_u_zap = nullptr, *btn_u_odcz = nullptr, *btn_u_do = nullptr,
                 *btn_u_z = nullptr;
+    // The check and calibration boxes, their "edycja" boxes and copy buttons: the certificate area's controls,
+    // set when that area is built.
     QGroupBox *grbKaLewy = nullptr, *grbKaPrawy = nullptr, *grbSpLewy = nullptr, *grbSpPrawy = nullptr;
     CheckBox *chb_b1_kal = nullptr, *chb_b2_kal = nullptr, *chb_b1_spr = nullptr, *chb_b2_spr = nullptr;
     QRadioButton *rbt_u_buzer_wl = nullptr, *rbt_u_buzer_wyl = nullptr;
@@ -166,7 +168,7 @@ public:
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
     StatusBar* stb_status = nullptr;
     CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
-    std::array<QPushButton*, 8> btnCopy{}; // btn1 .. btn8: move buttons between the blocks' certificate halves
+    std::array<QPushButton*, 8> btnCopy{}; // btn1 .. btn8: copy buttons between the blocks' certificate halves
     QGroupBox* grb_v_b1 = nullptr;
     QToolButton* SpeedButton16 = nullptr;
     QToolButton* SpeedButton15 = nullptr; // the port button of the service panel

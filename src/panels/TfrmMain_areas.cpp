@@ -3,6 +3,7 @@
 #include "files/datafolder.h"
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmMain.h"
+#include "panels/TfrmPasek.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
 #include "core/TfrmKonfiguracja.h"
@@ -72,6 +73,32 @@ void TfrmMain::CreateAreas()
                                 [this]() -> TfrmPreview& { return *program_.frmPreview; },
                                 [this]() -> TfrmKonfiguracja& { return *program_.frmKonfiguracja; }},
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
+
+    // The calls into the settings, service, snapshot and report areas are wired as those areas come.
+    CertificatePanels::Calls certCalls;
+    certCalls.clearProcessLists = [this] { areas_->blockReplies->ClearProcessLists(); };
+    certCalls.loadSnapshot = [this] { btn_u_zClick(); };
+    certCalls.readErrorRegister = [this] { btn_us2_odczrejblClick(); };
+    certCalls.linkUp = [this] { return stb_status->panelText(0) == QLatin1String("ON"); };
+    certCalls.progress = [this]() -> TfrmPasek& { return *program_.frmPasek; };
+    a.certificates = std::make_unique<CertificatePanels>(
+        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_ustawienia, pan_v_serwis, spb_raport},
+        session_, link_, a.parameterFields, *this, std::move(certCalls));
+    a.certificates->registerReplies(dispatcher_);
+    a.blockReplies->OnProgrammePoint = [this](int entry, const QString& value) {
+        areas_->certificates->AddProgrammePoint(entry, value);
+    };
+    connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
+    CertificatePanels& c = *a.certificates;
+    grbSpLewy = c.box(CertificatePanels::Check, 1).box;
+    grbSpPrawy = c.box(CertificatePanels::Check, 2).box;
+    grbKaLewy = c.box(CertificatePanels::Calibration, 1).box;
+    grbKaPrawy = c.box(CertificatePanels::Calibration, 2).box;
+    chb_b1_spr = c.box(CertificatePanels::Check, 1).edit;
+    chb_b2_spr = c.box(CertificatePanels::Check, 2).edit;
+    chb_b1_kal = c.box(CertificatePanels::Calibration, 1).edit;
+    chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
+    btnCopy = c.copyButtons;
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
@@ -82,12 +109,9 @@ void TfrmMain::btn_u_zClick() { areas_->snapshot->btn_u_zClick(); }
 
 void TfrmMain::btn_us2_odczrejblClick() { areas_->service->btn_us2_odczrejblClick(); }
 
-// Check and calibration certificate data: a box's edit mode.
-void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}
+// The certificate area's hooks, called by the shell and the link.
+void TfrmMain::SetBlockEditMode(QGroupBox* box, bool on) { areas_->certificates->SetBlockEditMode(box, on); }
 
-// Check and calibration certificate data: block 1's edit mode from the point-list scan, when a list of the
-// second family moves on to block 2. The scan flags come with that area.
-void TfrmMain::PointListLeftBlock1(bool) {}
+void TfrmMain::PointListLeftBlock1(bool testPoints) { areas_->certificates->PointListLeftBlock1(testPoints); }
 
-// Settings panel and check data: the programme list and the check grids the temperature table fills.
-void TfrmMain::ClearTemperatureTableViews() {}
+void TfrmMain::ClearTemperatureTableViews() { areas_->certificates->ClearTemperatureTableViews(); }

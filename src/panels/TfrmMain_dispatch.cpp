@@ -121,6 +121,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
         if (f == Family::R7 && !session_.curve(Curve::B2).Offline)
             untick(Curve::B2);
     }
+    // Nothing read from the instrument before this one may be certified or reported.
+    areas_->certificates->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
     l.Online = true;
     l.OnlineB2 = f == Family::R7;
@@ -154,6 +156,7 @@ void TfrmMain::ApplyNotDone()
         l.memBufor_odczytu.clear();
         l.memBufor_odczytuP.clear();
         UiServices::current().setBusyCursor(false);
+        areas_->certificates->BatchRefused();
         UiServices::current().showMessage(GetText(keys::kom03));
         TfrmPasek& pasek = *program_.frmPasek;
         if (pasek.isVisible())

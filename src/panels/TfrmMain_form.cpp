@@ -117,14 +117,6 @@ void TfrmMain::buildForm()
     pan_v_kalibracja = panel(pan_v_parametry, "pan_v_kalibracja");
     pan_v_ustawienia = panel(pan_v_parametry, "pan_v_ustawienia");
     pan_v_serwis = panel(pan_v_parametry, "pan_v_serwis", Align::Client, false); // shown by the login only
-    grbSpLewy = makeControl<QGroupBox>(pan_v_sprawdzenie, "grbSpLewy", 8, 8, 380, 400);
-    grbSpPrawy = makeControl<QGroupBox>(pan_v_sprawdzenie, "grbSpPrawy", 400, 8, 380, 400);
-    grbKaLewy = makeControl<QGroupBox>(pan_v_kalibracja, "grbKaLewy", 8, 8, 380, 400);
-    grbKaPrawy = makeControl<QGroupBox>(pan_v_kalibracja, "grbKaPrawy", 400, 8, 380, 400);
-    chb_b1_spr = makeControl<CheckBox>(grbSpLewy, "chb_b1_spr", 8, 16, 200, 17);
-    chb_b2_spr = makeControl<CheckBox>(grbSpPrawy, "chb_b2_spr", 8, 16, 200, 17);
-    chb_b1_kal = makeControl<CheckBox>(grbKaLewy, "chb_b1_kal", 8, 16, 200, 17);
-    chb_b2_kal = makeControl<CheckBox>(grbKaPrawy, "chb_b2_kal", 8, 16, 200, 17);
     rbt_u_buzer_wl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wl", 8, 8, 100, 17);
     rbt_u_buzer_wyl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wyl", 120, 8, 100, 17);
     spb_raport = makeControl<QToolButton>(pan_v_parametry, "spb_raport", 600, 440, 90, 25);
@@ -139,7 +131,7 @@ void TfrmMain::buildForm()
         w->hide();
     pan_v_raport = panel(pan_dralo, "pan_v_raport", Align::Client, false);
 
-    // Off-Line boxes, block-2 move buttons and the block-1 frame
+    // Off-Line boxes and the block-1 frame
     chb_th_off = makeControl<CheckBox>(pan_t_proces, "chb_th_off", 120, 8, 100, 17, "Off-Line");
     chb_b1_off = makeControl<CheckBox>(pan_b1_proces, "chb_b1_off", 8, 8, 100, 17, "Off-Line");
     chb_b2_off = makeControl<CheckBox>(pan_b2_proces, "chb_b2_off", 8, 8, 100, 17, "Off-Line");
@@ -147,10 +139,6 @@ void TfrmMain::buildForm()
     for (CheckBox* c : {chb_th_off, chb_b1_off, chb_b2_off})
         c->setChecked(true);
     grb_v_b1 = makeControl<QGroupBox>(pan_b1_proces, "grb_v_b1", 8, 30, 300, 200);
-    for (int i = 0; i < 8; ++i) {
-        QWidget* half = i < 4 ? pan_v_sprawdzenie : pan_v_kalibracja;
-        btnCopy[i] = makeControl<QPushButton>(half, "btn" + QString::number(i + 1), 388, 40 + 30 * (i % 4), 12, 25);
-    }
     SpeedButton16 = makeControl<QToolButton>(pan_v_serwis, "SpeedButton16", 760, 4, 25, 25);
     SpeedButton16->setText("X");
 

@@ -9,6 +9,7 @@
 #include "panels/ThermometerPanel.h"
 #include "panels/OfflineSwitches.h"
 #include "panels/ProcessReports.h"
+#include "panels/CertificatePanels.h"
 #include "platform/panel_fields.h"
 
 #include <array>
@@ -34,4 +35,6 @@ struct Areas {
     std::unique_ptr<ServicePanel> service;
     // The process report wizard's side in the window: report buttons, chart pictures, the report editors.
     std::unique_ptr<ProcessReports> processReports;
+    // The check and calibration panels, the point replies, the read sequence and the action button.
+    std::unique_ptr<CertificatePanels> certificates;
 };

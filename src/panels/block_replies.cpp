@@ -81,8 +81,11 @@ void BlockReplies::ClearProcessLists()
 
 void BlockReplies::ApplyTemperatureTableLine(const QString& text)
 {
-    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false))
+    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false)) {
         AddPreset(*line, false);
+        if (line->preset() && OnProgrammePoint)
+            OnProgrammePoint(line->row + 1, line->value);
+    }
 }
 
 void BlockReplies::ApplyTimeTableLine(const QString& text)

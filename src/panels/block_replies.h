@@ -8,6 +8,7 @@
 #include <array>
 #include <utility>
 #include <vector>
+#include <functional>
 
 class BlockReplies {
 public:
@@ -25,6 +26,8 @@ public:
     // line fills come with their panels).
     void ApplyTemperatureTableLine(const QString& text);
     void ApplyTimeTableLine(const QString& text);
+    // A temperature-table entry that offers a preset is a point of the instrument's programme (entry 1..16).
+    std::function<void(int entry, const QString& value)> OnProgrammePoint;
 
 private:
     // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.

@@ -83,14 +83,6 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 const std::set<QString> kControlsNotBuiltYet = {
     // settings panel
     "lab_ustaw", "lab_u_temp", "lab_u_czas", "lab_u_buz", "rk_sp1_lab_rejbl", "grb_u_danefabr", "grb_u_dzwieki",
-    // check data
-    "rk_sp1_lab_data", "rk_sp2_lab_data", "rk_sp1_grb_wzorzec", "rk_sp2_grb_wzorzec", "rk_sp1_lab_idwz",
-    "rk_sp2_lab_idwz", "rk_sp1_lab_nrsw", "rk_sp2_lab_nrsw", "rk_sp1_lab_dw", "rk_sp2_lab_dw", "rk_sp1_lab_uwagi",
-    "rk_sp2_lab_uwagi", "rk_sp_lab", "pan_v_spr_t1", "pan_v_spr_t2", "stg_v_sp_b1", "mem_sp_help",
-    // calibration data
-    "lab_b1_kal_dat", "lab_b2_kal_dat", "lab_b1_kal_wz", "lab_b2_kal_wz", "lab_k1_idwz", "lab_k2_idwz",
-    "lab_k1_nrsw", "lab_k2_nrsw", "lab_k1_dw", "lab_k2_dw", "lab_k1_uwagi", "lab_k2_uwagi", "lab_kalib",
-    "pan_v_kan_t1", "pan_v_kan_t2", "stg_v_ka_b1", "mem_ka_help",
     // thermometer process panel
     "th_btn_p_z", "th_btn_p_do",
     // open/delete dialog (a dialog's controls with its name, as dialogs share control names)

@@ -1,0 +1,184 @@
+#pragma once
+// The check and calibration panels: each block's certificate fields with their edit mode, the copy buttons, the
+// point grids and the programme list; the point and calibration-data replies; the read sequence of the parameter
+// panels; and the action button, which sends or certifies, reads everything back under the progress window and
+// builds the panel's report only when that whole batch went through.
+#include "core/language.h"
+#include "platform/controls.h"
+#include "platform/panel_fields.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <array>
+#include <functional>
+#include <optional>
+
+class Link;
+class ReplyDispatcher;
+class Session;
+class TfrmPasek;
+
+namespace cert {
+
+// A line of a test or user-calibration point list: "03: 372 14.02.24" (row on the wire, tenths, dd.mm.yy).
+struct PointLine {
+    int entry = 0;    // row on the wire + 1, 1..16
+    QString value;    // one decimal ("37.2"); empty when the instrument has none (0)
+    bool dated = false; // the line carries a date ("00.00.00" and "01.01.01" are none)
+    QDate date;       // invalid when the dated text is no date
+};
+// None when the row or the value is no number, or the row is outside 0..15: such a line changes nothing.
+std::optional<PointLine> ParsePointLine(const QString& line);
+
+// A calibration point line "03:372": the value in the shortest form ("37.2", "40"), empty for 0.
+struct CalibrationPoint {
+    int entry = 0;
+    QString value;
+};
+std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line);
+
+// A reply date "dd.mm.yy" (2000 + yy); none when it is no valid date.
+std::optional<QDate> WireDate(const QString& text);
+
+// The panel that decides the read sequence: the first visible of check, settings, calibration, service.
+enum class ReadPanel { Check, Settings, Calibration, Service, None };
+// The request letters of that panel's read, in order.
+QString ReadSequence(ReadPanel panel);
+
+// A certificate goes into edit mode when its list had values but no date: points not yet certified.
+inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen && !dateSeen; }
+
+// Text the instrument could not store as typed: any control character.
+bool HasControlCharacters(const QString& s);
+
+} // namespace cert
+
+class CertificatePanels : public QObject {
+    Q_OBJECT
+public:
+    enum Kind { Check = 0, Calibration = 1 };
+
+    // The shell's containers: the two panels this area fills, the two it only looks at, the action button.
+    struct Parts {
+        QWidget* checkPanel = nullptr;
+        QWidget* calibrationPanel = nullptr;
+        QWidget* settingsPanel = nullptr;
+        QWidget* servicePanel = nullptr;
+        QToolButton* actionButton = nullptr;
+    };
+    // What the other areas do for the read sequence and the action button.
+    struct Calls {
+        std::function<void()> clearProcessLists;         // the front panels' preset lists
+        std::function<void()> hideUserSettings;          // settings panel
+        std::function<void(int block)> clearServiceTable; // service panel
+        std::function<void()> send;                      // btn_u_zapClick: settings or service send
+        std::function<void()> saveSnapshot;              // btn_u_doClick
+        std::function<void()> loadSnapshot;              // btn_u_zClick
+        std::function<void()> buildReport;               // spb_raport_oldClick
+        std::function<void()> readErrorRegister;         // btn_us2_odczrejblClick
+        std::function<bool()> linkUp;                    // the link answers ("ON")
+        std::function<TfrmPasek&()> progress;            // the progress window
+    };
+
+    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
+                      const TextSource& texts, Calls calls);
+
+    // The calls into the other areas; the shell wires them as those areas come.
+    Calls& calls() { return calls_; }
+
+    // 0205 0209 0208 0308 0408 0508 0608.
+    void registerReplies(ReplyDispatcher& d);
+
+    // ---- certificate boxes
+    void SetBlockEditMode(QGroupBox* box, bool on);
+    void chb_b1_sprClick() { editBoxClick(box(Check, 1)); }
+    void chb_b2_sprClick() { editBoxClick(box(Check, 2)); }
+    void chb_b1_kalClick() { editBoxClick(box(Calibration, 1)); }
+    void chb_b2_kalClick() { editBoxClick(box(Calibration, 2)); }
+    // btn1 .. btn8: n = 1..8.
+    void CopyClick(int n);
+
+    // ---- grids and the programme list
+    static void ClearGrid(QTableWidget* grid);
+    void ClearTestGrids(int block = 0);
+    void ClearCalibrationGrids();
+    // The temperature table is read again: the programme list and the check grids start empty.
+    void ClearTemperatureTableViews();
+    // A table entry that holds a temperature: the next row of all four grids, its number into libProg.
+    void AddProgrammePoint(int entry, const QString& value);
+
+    // ---- point lists
+    // A point list of the second family moved on to block 2: block 1's box takes its edit mode now.
+    void PointListLeftBlock1(bool testPoints);
+    // A new instrument was identified: nothing read from the previous one stays in the point lists.
+    void InstrumentIdentified();
+
+    // ---- actions
+    // The read of the visible parameter panel (btn_u_odczClick).
+    void Read();
+    // The action button.
+    void spb_raportClick();
+    // The instrument answered "nd" to a request of the running batch.
+    void BatchRefused() { refused_ = true; }
+
+    // ---- controls (named as in the form)
+    struct Box {
+        QGroupBox* box = nullptr;
+        QDateEdit* date = nullptr;
+        QLineEdit* id = nullptr;
+        QLineEdit* certificate = nullptr;
+        QDateEdit* standardDate = nullptr;
+        QPlainTextEdit* notes = nullptr;
+        QTableWidget* grid = nullptr;
+        CheckBox* edit = nullptr;
+        bool stamped = false; // the date is today's proposal, not a date read or typed
+    };
+    Box& box(Kind k, int block) { return boxes_[size_t(k)][size_t(block - 1)]; }
+    std::array<QPushButton*, 8> copyButtons{}; // btn1 .. btn8
+    QListWidget* libProg = nullptr;
+    QPlainTextEdit *mem_sp_help = nullptr, *mem_ka_help = nullptr;
+
+private:
+    void buildPanel(Kind k, QWidget* panel);
+    void buildBox(Kind k, int block, QWidget* panel);
+    void editBoxClick(Box& b);
+    Box* boxByName(const QString& name);
+    void syncGridRows(int rows);
+    // The grid row of a table entry: its place in libProg + 1; 0 when it holds no programme point.
+    int programmeRow(int entry) const;
+
+    void ApplyPointLine(bool test, const QString& text, bool lastLine);
+    void EndPointList(bool test, int block);
+    void ApplyCalibrationDate(const QString& dateName, const QString& text);
+    void ApplyCalibrationPoint(const QString& text);
+    void ClearPoints();
+
+    cert::ReadPanel visiblePanel() const;
+    // Certify: the standard's identifier and a date for every point with a value; false when nothing went out.
+    bool Certify(Kind k);
+    void tell(const TextKey& key, const QString& more = {}) const;
+    void tellStepFailed(const TextKey& step) const;
+    QDate today() const;
+
+    Parts parts_;
+    Session& session_;
+    Link& link_;
+    const PanelFields& fields_;
+    const TextSource& texts_;
+    Calls calls_;
+    std::array<std::array<Box, 2>, 2> boxes_{};
+    // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.
+    struct Seen {
+        bool date = false, value = false;
+    };
+    std::array<std::array<Seen, 2>, 2> seen_{};
+    bool refused_ = false;
+};

@@ -1,0 +1,449 @@
+// The check and calibration panels: certificate edit mode and copy buttons, the point and calibration-data
+// replies, the read sequences, and the action button against the simulated instrument, faults included.
+#include "panels/CertificatePanels.h"
+#include "panels/TfrmPasek.h"
+#include "platform/formats.h"
+#include "instrument_sim.h"
+#include "support/program_fixture.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// ---- reading the lines
+
+TEST(PointLines, ReadAsTheInstrumentWritesThem)
+{
+    struct Case {
+        const char* line;
+        int entry;
+        const char* value;
+        bool dated;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"03: 372 14.02.24", 4, "37.2", true, QDate(2024, 2, 14)},
+        {"00: 0 00.00.00", 1, "", false, {}},                 // 0 is no value
+        {"15: 1000 01.01.01", 16, "100.0", false, {}},       // the other "no date"
+        {"\x02" "04: -5 01.02.24\x03", 5, "-0.5", true, QDate(2024, 2, 1)}, // framing characters around it
+        {"02: 372 32.13.24", 3, "37.2", true, {}},           // a date, but none the picker could show
+    };
+    for (const Case& c : cases) {
+        const auto p = cert::ParsePointLine(QString::fromLatin1(c.line));
+        ASSERT_TRUE(p) << c.line;
+        EXPECT_EQ(p->entry, c.entry) << c.line;
+        EXPECT_EQ(p->value, c.value) << c.line;
+        EXPECT_EQ(p->dated, c.dated) << c.line;
+        EXPECT_EQ(p->date, c.date) << c.line;
+    }
+    // Refused before anything is changed: a row beyond the table, no number, no value.
+    for (const char* bad : {"16: 372 14.02.24", "x1: 372 14.02.24", "02: 3a2 14.02.24", "02: 0x10 14.02.24", "02:"})
+        EXPECT_FALSE(cert::ParsePointLine(bad)) << bad;
+}
+
+TEST(CalibrationPointLines, ShowTheShortestNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {{"03:372", "37.2"}, {"04:400", "40"}, {"05:0", ""}};
+    for (const auto& [line, value] : cases) {
+        const auto p = cert::ParseCalibrationPoint(line);
+        ASSERT_TRUE(p) << line;
+        EXPECT_EQ(p->value, value) << line;
+    }
+    EXPECT_EQ(cert::ParseCalibrationPoint("03:372")->entry, 4);
+    for (const char* bad : {"16:372", "03:3.7", "03:"})
+        EXPECT_FALSE(cert::ParseCalibrationPoint(bad)) << bad;
+}
+
+// ---- the panels on their own, lines applied as the parser gives them
+
+struct CertificateTest : ::testing::Test {
+    ProgramHarness h;
+    void SetUp() override
+    {
+        h.start();
+        m().mei_draloClick(); // a first-family block, chosen by hand
+    }
+    TfrmMain& m() { return h.main(); }
+    CertificatePanels& cp() { return *m().areas().certificates; }
+    CertificatePanels::Box& box(CertificatePanels::Kind k, int block) { return cp().box(k, block); }
+    bool apply(const char* code, const QString& text, bool last = false, int block = 1)
+    {
+        m().link().CurrentBlock = block;
+        return m().ApplyReply(code, text, last);
+    }
+    // A programme of the given temperatures, entries 1.. in order.
+    void programme(std::initializer_list<int> temps)
+    {
+        cp().ClearTemperatureTableViews();
+        int row = 0;
+        for (int t : temps)
+            apply("0104", QString("%1: %2 u s").arg(row++, 2, 10, QChar('0')).arg(t));
+    }
+    static QString text(const QTableWidget* g, int r, int c)
+    {
+        const QTableWidgetItem* i = g->item(r, c);
+        return i ? i->text() : QString();
+    }
+    QDate today() const { return h.sched.wallNow().date(); }
+};
+
+TEST_F(CertificateTest, EditModeStampsTodayOnlyIntoACertificateSwitchedOn)
+{
+    CertificatePanels::Box& b = box(CertificatePanels::Check, 1);
+    ASSERT_EQ(b.date->date(), fmt::NullDate());
+    m().SetBlockEditMode(b.box, false);
+    EXPECT_EQ(b.date->date(), fmt::NullDate()) << "an uncertified block must not look certified today";
+    for (QWidget* w : std::initializer_list<QWidget*>{b.date, b.id, b.certificate, b.standardDate, b.notes}) {
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(colorOf(w), clBtnFace) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(b.edit->isEnabled() && !b.edit->isChecked());
+    // By hand: the fields open without any date being stamped.
+    b.edit->setChecked(true);
+    EXPECT_TRUE(b.notes->isEnabled() && colorOf(b.notes) == clWindow);
+    EXPECT_EQ(b.date->date(), fmt::NullDate());
+
+    m().SetBlockEditMode(b.box, true);
+    EXPECT_EQ(b.date->date(), today());
+    EXPECT_TRUE(b.edit->isChecked() && !b.edit->isEnabled()) << "locked on while in edit mode";
+    // Leaving edit mode gives back the proposed today, but not a date the user chose.
+    m().SetBlockEditMode(b.box, false);
+    EXPECT_EQ(b.date->date(), fmt::NullDate());
+    m().SetBlockEditMode(b.box, true);
+    b.date->setDate(QDate(2024, 2, 2));
+    m().SetBlockEditMode(b.box, false);
+    EXPECT_EQ(b.date->date(), QDate(2024, 2, 2));
+    // A certificate date already there stays.
+    CertificatePanels::Box& other = box(CertificatePanels::Calibration, 2);
+    other.date->setDate(QDate(2023, 5, 6));
+    m().SetBlockEditMode(other.box, true);
+    EXPECT_EQ(other.date->date(), QDate(2023, 5, 6));
+}
+
+TEST_F(CertificateTest, CopyButtonsCopyTheirOwnFieldsOnly)
+{
+    CertificatePanels::Box& b1 = box(CertificatePanels::Check, 1);
+    CertificatePanels::Box& b2 = box(CertificatePanels::Check, 2);
+    b2.date->setDate(QDate(2024, 6, 1));
+    b2.id->setText("WZ77");
+    b2.certificate->setText("C-12");
+    b2.standardDate->setDate(QDate(2023, 1, 2));
+    b2.notes->setPlainText("right");
+    b1.notes->setPlainText("left");
+    cp().copyButtons[1]->click(); // btn2 "<"
+    EXPECT_EQ(b1.date->date(), QDate(2024, 6, 1));
+    EXPECT_EQ(b1.id->text(), "WZ77");
+    EXPECT_EQ(b1.certificate->text(), "C-12");
+    EXPECT_EQ(b1.standardDate->date(), QDate(2023, 1, 2));
+    EXPECT_EQ(b1.notes->toPlainText(), "left");
+    cp().copyButtons[2]->click(); // btn3 ">": the notes only
+    EXPECT_EQ(b2.notes->toPlainText(), "left");
+    // The calibration panel's buttons leave the check panel alone.
+    cp().copyButtons[5]->click();
+    EXPECT_EQ(b1.id->text(), "WZ77");
+}
+
+TEST_F(CertificateTest, AListWhoseFirstDatedPointIsTheThirdShowsThatDate)
+{
+    programme({37, 50, 65, 95});
+    CertificatePanels::Box& b = box(CertificatePanels::Calibration, 1);
+    m().SetBlockEditMode(b.box, true);
+    EXPECT_TRUE(apply("0209", "00: 371 00.00.00"));
+    EXPECT_TRUE(apply("0209", "01: 0 01.01.01"));
+    EXPECT_TRUE(apply("0209", "02: 652 03.04.24"));
+    EXPECT_TRUE(apply("0209", "03: 951 05.06.24", true));
+    EXPECT_EQ(b.date->date(), QDate(2024, 4, 3));
+    EXPECT_FALSE(b.date->isEnabled()) << "certified points: out of edit mode";
+    // Rows by programme place; column 2 repeats the temperature where there is a value.
+    const std::vector<std::array<const char*, 3>> rows = {
+        {"37", "37.1", "37"}, {"50", "", ""}, {"65", "65.2", "65"}, {"95", "95.1", "95"}};
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(text(b.grid, r + 1, c), rows[size_t(r)][size_t(c)]) << r << "," << c;
+    const PointArrays& p = m().session().points;
+    EXPECT_EQ(PointArrays::at(p.UserCalTemps, 2, 1), "");
+    EXPECT_EQ(PointArrays::at(p.UserCalDates, 2, 1), "2001-01-01");
+    EXPECT_EQ(PointArrays::at(p.UserCalDates, 1, 1), "2001-01-01");
+    EXPECT_EQ(PointArrays::at(p.UserCalDates, 4, 1), "2024-06-05");
+    EXPECT_EQ(m().session().TT.at(3, 3), "65.2");
+}
+
+TEST_F(CertificateTest, UndatedValuesPutTheBoxInEditModeWithToday)
+{
+    programme({37, 50});
+    CertificatePanels::Box& b = box(CertificatePanels::Check, 1);
+    m().CertificateEditingOff();
+    b.date->setDate(QDate(2020, 1, 1));
+    EXPECT_TRUE(apply("0205", "00: 371 00.00.00"));
+    EXPECT_TRUE(apply("0205", "01: 502 00.00.00", true));
+    EXPECT_TRUE(b.date->isEnabled() && b.edit->isChecked());
+    EXPECT_EQ(b.date->date(), today());
+    // The empty row below the programme goes; the title row stays.
+    EXPECT_EQ(b.grid->rowCount(), 3);
+    EXPECT_EQ(m().session().TT.at(2, 4), "50.2");
+}
+
+TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillApplies)
+{
+    programme({37, 50});
+    const PointArrays& p = m().session().points;
+    EXPECT_TRUE(apply("0205", "00: 371 01.02.24"));
+    EXPECT_FALSE(apply("0205", "16: 999 09.09.24")) << "row 17 does not exist";
+    EXPECT_FALSE(apply("0205", "01: 5O2 09.09.24")) << "no number";
+    EXPECT_EQ(box(CertificatePanels::Check, 1).date->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(PointArrays::at(p.TestTemps, 2, 1), "");
+    EXPECT_TRUE(apply("0205", "01: 502 00.00.00", true));
+    EXPECT_EQ(PointArrays::at(p.TestTemps, 1, 1), "37.1");
+    EXPECT_EQ(PointArrays::at(p.TestTemps, 2, 1), "50.2");
+    EXPECT_EQ(text(box(CertificatePanels::Check, 1).grid, 2, 1), "50.2");
+}
+
+TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThereIsAProgramme)
+{
+    cp().ClearTemperatureTableViews();
+    EXPECT_TRUE(apply("0608", "05:372"));
+    EXPECT_TRUE(h.ui.messages().isEmpty());
+    EXPECT_EQ(m().session().TT.at(6, 2), "37.2");
+    programme({37, 50});
+    EXPECT_TRUE(apply("0608", "01:500"));
+    EXPECT_TRUE(h.ui.messages().isEmpty());
+    EXPECT_TRUE(apply("0608", "05:400", false, 2));
+    EXPECT_EQ(h.ui.messages(), QStringList{"ERR52"});
+    EXPECT_EQ(m().session().TT.at(6, 5), "40");
+    EXPECT_FALSE(apply("0608", "16:400")) << "refused before any change";
+}
+
+TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
+{
+    QTableWidget* g = box(CertificatePanels::Check, 1).grid;
+    const QString title = text(g, 0, 0);
+    ASSERT_FALSE(title.isEmpty());
+    cp().ClearTemperatureTableViews();
+    // Point lists ending over and over with no programme shrink nothing below the title.
+    for (int i = 0; i < 3; ++i)
+        apply("0205", "00: 0 00.00.00", true);
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(text(g, 0, 0), title);
+    programme({37});
+    EXPECT_EQ(text(g, 1, 0), "37");
+    EXPECT_EQ(text(g, 0, 0), title);
+    EXPECT_EQ(box(CertificatePanels::Calibration, 2).grid->rowCount(), g->rowCount());
+}
+
+TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
+{
+    programme({37});
+    apply("0205", "00: 371 01.02.24", true);
+    apply("0608", "00:372");
+    ASSERT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "37.1");
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "");
+    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 1, 1), "");
+    EXPECT_EQ(m().session().TT.at(1, 4), "");
+    EXPECT_EQ(m().session().TT.at(1, 2), "");
+}
+
+// ---- against the simulated instrument
+
+struct CertificateSim : ::testing::Test {
+    std::unique_ptr<ProgramHarness> hp = std::make_unique<ProgramHarness>();
+    InstrumentSim* sim = nullptr;
+    QStringList events; // what the other areas were asked to do
+
+    TfrmMain& m() { return hp->main(); }
+    CertificatePanels& cp() { return *m().areas().certificates; }
+    InstrumentModel& model() { return sim->model(); }
+
+    void start(InstrumentKind kind)
+    {
+        sim = &hp->createWithInstrument(kind);
+        // Test points for entries 1, 2 and 5 of block 1, none certified yet.
+        for (auto [row, value] : {std::pair{0, 371}, std::pair{1, 502}, std::pair{4, 999}})
+            model().blocks[0].test[size_t(row)] = {value, {}};
+        model().blocks[0].userCal[2] = {651, QDate(2024, 2, 14)};
+        model().blocks[1].test[3] = {948, {}};
+        hp->sched.advance(20000);
+        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        CertificatePanels::Calls& c = cp().calls();
+        c.send = [this] { events << "send"; };
+        c.saveSnapshot = [this] { events << "save snapshot"; };
+        c.loadSnapshot = [this] { events << "load snapshot"; };
+        c.buildReport = [this] { events << "report"; };
+    }
+    // Opens a panel and reads it; the requests it sent.
+    QList<QByteArray> readPanel(QPushButton* panelButton)
+    {
+        panelButton->click();
+        hp->sched.advance(10000);
+        const qsizetype before = sim->requests().size();
+        m().btn_u_odcz->click();
+        hp->sched.advance(20000);
+        QList<QByteArray> out;
+        for (qsizetype i = before; i < sim->requests().size(); ++i)
+            // The polls go on, and the identifiers are asked for by the version reply, not by the panel.
+            if (sim->requests()[i] != "oh" && sim->requests()[i] != "oq")
+                out << sim->requests()[i];
+        return out;
+    }
+    // Answers the progress window by letting virtual time run until the batch closes it.
+    void waitOutTheProgressWindow()
+    {
+        hp->ui.answer(mrNone, [this](const ScriptedUi::Call& c, Form* f) {
+            EXPECT_EQ(c.text, "frmPasek");
+            for (int i = 0; i < 1200 && f->ModalResult() == mrNone; ++i)
+                hp->sched.advance(100);
+        });
+    }
+    QList<QByteArray> writes() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray& r : sim->requests())
+            if (r.startsWith('z'))
+                out << r;
+        return out;
+    }
+    static QString cell(const QTableWidget* g, int r, int c)
+    {
+        const QTableWidgetItem* i = g->item(r, c);
+        return i ? i->text() : QString();
+    }
+};
+
+TEST_F(CertificateSim, TheCheckPanelReadsExactlyItsFiveTablesIntoTheGrids)
+{
+    start(InstrumentKind::FirstFamily);
+    EXPECT_EQ(readPanel(m().btn_v_Sprawdzenie), (QList<QByteArray>{"ot", "oc", "on", "ou", "ok"}));
+    const QTableWidget* g = cp().box(CertificatePanels::Check, 1).grid;
+    EXPECT_EQ(g->rowCount(), 7); // title and the six programme temperatures
+    const std::vector<std::pair<const char*, const char*>> rows = {{"37", "37.1"}, {"50", "50.2"}, {"65", ""},
+                                                                   {"95", ""},   {"100", "99.9"}, {"120", ""}};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(cell(g, r + 1, 0), rows[size_t(r)].first) << r;
+        EXPECT_EQ(cell(g, r + 1, 1), rows[size_t(r)].second) << r;
+    }
+    const CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    EXPECT_TRUE(b.date->isEnabled()) << "values without dates: edit mode";
+    const CertificatePanels::Box& k = cp().box(CertificatePanels::Calibration, 1);
+    EXPECT_EQ(k.date->date(), QDate(2024, 2, 14));
+    EXPECT_FALSE(k.date->isEnabled());
+    EXPECT_EQ(cell(k.grid, 3, 1), "65.1");
+    EXPECT_EQ(cell(k.grid, 3, 2), "65");
+}
+
+TEST_F(CertificateSim, EachPanelReadsItsOwnSequence)
+{
+    start(InstrumentKind::FirstFamily);
+    EXPECT_EQ(readPanel(m().btn_v_Kalibracja), (QList<QByteArray>{"os", "ot", "on", "oc", "ou", "ok"}));
+    EXPECT_EQ(readPanel(m().btn_v_Ustawienia), (QList<QByteArray>{"os", "ot", "oc", "on", "ou", "ok", "om"}));
+}
+
+TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
+{
+    start(InstrumentKind::SecondFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    const CertificatePanels::Box& b2 = cp().box(CertificatePanels::Check, 2);
+    EXPECT_EQ(cell(b2.grid, 4, 1), "94.8");
+    EXPECT_EQ(cell(b2.grid, 1, 1), "");
+    EXPECT_TRUE(b2.date->isEnabled());
+    // Block 1's calibration list carries a date: block 1 leaves edit mode when the list moves on to block 2.
+    EXPECT_FALSE(cp().box(CertificatePanels::Calibration, 1).date->isEnabled());
+    EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 4, 2), "94.8");
+    EXPECT_FALSE(cp().copyButtons[4]->isEnabled()) << "copying into a certified calibration is off";
+    EXPECT_TRUE(cp().copyButtons[0]->isEnabled());
+}
+
+TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    b.date->setDate(QDate(2024, 3, 4));
+    b.id->setText("WZ0042");
+    const qsizetype before = writes().size();
+    waitOutTheProgressWindow();
+    m().spb_raport->click();
+    EXPECT_EQ(writes().mid(before),
+              (QList<QByteArray>{"zq13WZ0042", "zj10040324", "zj11040324", "zj14040324"}))
+        << "no block-2 write to a one-block instrument";
+    EXPECT_EQ(events, (QStringList{"save snapshot", "report", "load snapshot"}));
+    EXPECT_EQ(model().blocks[0].test[4].date, QDate(2024, 3, 4));
+    // Read back: the certified points now carry their date.
+    EXPECT_FALSE(b.date->isEnabled());
+    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 5, 1), "2024-03-04");
+    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 3, 1), "2001-01-01");
+}
+
+TEST_F(CertificateSim, CertifyingTheCalibrationOfBothBlocks)
+{
+    start(InstrumentKind::SecondFamily);
+    model().blocks[1].userCal[5] = {1203, {}};
+    readPanel(m().btn_v_Kalibracja);
+    cp().box(CertificatePanels::Calibration, 2).date->setDate(QDate(2024, 12, 31));
+    const qsizetype before = writes().size();
+    waitOutTheProgressWindow();
+    m().spb_raport->click();
+    const QList<QByteArray> w = writes().mid(before);
+    EXPECT_TRUE(w.contains("zg25311224")) << w.join(' ').toStdString();
+    EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const QByteArray& r) { return r.startsWith("zg"); }), 2)
+        << w.join(' ').toStdString();
+    EXPECT_EQ(events.last(), "load snapshot");
+}
+
+TEST_F(CertificateSim, AnIdentifierWithControlCharactersStopsTheCertifyBeforeAnyWrite)
+{
+    start(InstrumentKind::SecondFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    cp().box(CertificatePanels::Check, 2).id->setText("WZ\t01");
+    const qsizetype before = writes().size();
+    m().spb_raport->click();
+    EXPECT_EQ(writes().size(), before);
+    ASSERT_FALSE(hp->ui.messages().isEmpty());
+    EXPECT_TRUE(hp->ui.messages().first().startsWith(m().GetText("komunikaty", "kom_znaki")));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(CertificateSim, TheActionButtonNeverCertifiesOrReportsWhatFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CertificateSim&)> inject;
+        bool modal; // the progress window was shown (and closed by the failure)
+    };
+    const Case cases[] = {
+        {"the instrument refuses a date", [](CertificateSim& t) { t.sim->injectFault(SimFault::answerNd("zj")); }, true},
+        {"a write's answer is lost", [](CertificateSim& t) { t.sim->injectFault(SimFault::dropAnswer("zj1")); }, true},
+        {"the instrument hangs up", [](CertificateSim& t) { t.sim->injectFault(SimFault::lostLink("zj")); }, true},
+        {"nothing can be sent",
+         [](CertificateSim& t) {
+             t.hp->port->close();
+             t.hp->port->failOpen = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hp.reset(); // each case on a program and instrument of its own
+        hp = std::make_unique<ProgramHarness>();
+        events.clear();
+        start(InstrumentKind::FirstFamily);
+        readPanel(m().btn_v_Sprawdzenie);
+        c.inject(*this);
+        const std::size_t calls = hp->ui.calls.size();
+        if (c.modal)
+            waitOutTheProgressWindow();
+        m().spb_raport->click();
+        EXPECT_FALSE(events.contains("report"));
+        EXPECT_FALSE(m().program().frmPasek->isVisible());
+        EXPECT_EQ(hp->ui.script.size(), 0u);
+        const QString told = m().GetText("komunikaty", "kom_krok") + " " + m().GetText("komunikaty", "krok_spr");
+        EXPECT_TRUE(hp->ui.messages().contains(told)) << hp->ui.messages().join(" | ").toStdString();
+        bool modalShown = false;
+        for (std::size_t i = calls; i < hp->ui.calls.size(); ++i)
+            modalShown = modalShown || hp->ui.calls[i].kind == ScriptedUi::Kind::Modal;
+        EXPECT_EQ(modalShown, c.modal);
+    }
+}
+
+} // namespace
