@@ -635,7 +635,8 @@ void CertificatePanels::spb_raportClick()
         return;
     }
 
-    call(calls_.saveSnapshot);
+    // A snapshot that was not written is never reloaded over what the user typed.
+    const bool snapshotWritten = calls_.saveSnapshot && calls_.saveSnapshot();
     Read();
     if (panel == ReadPanel::Service)
         call(calls_.readErrorRegister);
@@ -663,5 +664,6 @@ void CertificatePanels::spb_raportClick()
     }
     if (panel != ReadPanel::Settings)
         call(calls_.buildReport);
-    call(calls_.loadSnapshot);
+    if (snapshotWritten)
+        call(calls_.loadSnapshot);
 }

@@ -80,7 +80,7 @@ public:
         std::function<void()> hideUserSettings;          // settings panel
         std::function<void(int block)> clearServiceTable; // service panel
         std::function<void()> send;                      // btn_u_zapClick: settings or service send
-        std::function<void()> saveSnapshot;              // btn_u_doClick
+        std::function<bool()> saveSnapshot;              // btn_u_doClick: false when nothing was written
         std::function<void()> loadSnapshot;              // btn_u_zClick
         std::function<void()> buildReport;               // spb_raport_oldClick
         std::function<void()> readErrorRegister;         // btn_us2_odczrejblClick

@@ -78,6 +78,13 @@ void TfrmMain::CreateAreas()
     CertificatePanels::Calls certCalls;
     certCalls.clearProcessLists = [this] { areas_->blockReplies->ClearProcessLists(); };
     certCalls.loadSnapshot = [this] { btn_u_zClick(); };
+    certCalls.saveSnapshot = [this] { return areas_->snapshot->btn_u_doClick(); };
+    certCalls.clearServiceTable = [this](int block) { areas_->service->ClearServiceTable(block); };
+    // The service panel's send; the settings panel's joins it when that panel comes.
+    certCalls.send = [this] {
+        if (pan_v_serwis->isVisible() && !pan_v_ustawienia->isVisible())
+            areas_->service->Send();
+    };
     certCalls.readErrorRegister = [this] { btn_us2_odczrejblClick(); };
     certCalls.linkUp = [this] { return stb_status->panelText(0) == QLatin1String("ON"); };
     certCalls.progress = [this]() -> TfrmPasek& { return *program_.frmPasek; };

@@ -268,7 +268,10 @@ struct CertificateSim : ::testing::Test {
         ASSERT_EQ(m().stb_status->panelText(0), "ON");
         CertificatePanels::Calls& c = cp().calls();
         c.send = [this] { events << "send"; };
-        c.saveSnapshot = [this] { events << "save snapshot"; };
+        c.saveSnapshot = [this] {
+            events << "save snapshot";
+            return true;
+        };
         c.loadSnapshot = [this] { events << "load snapshot"; };
         c.buildReport = [this] { events << "report"; };
     }
