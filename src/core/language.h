@@ -81,7 +81,9 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                        \
+    /* the reports: a template or a saved report that cannot be read, named in the message */               \
+    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};
