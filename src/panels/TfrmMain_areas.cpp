@@ -37,6 +37,7 @@ void TfrmMain::CreateAreas()
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
     a.thermometer->registerReplies(dispatcher_);
+    a.parameterReports = CreateParameterReports(*this);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

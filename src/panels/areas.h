@@ -6,9 +6,12 @@
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
 #include "platform/panel_fields.h"
+#include "reports/ParameterReports.h"
 
 #include <array>
 #include <memory>
+
+class TfrmMain;
 
 struct Areas {
     // The parameter panels' controls by name, for the table lines, the snapshot file and the reports.
@@ -22,4 +25,9 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The check, calibration, service and thermometer certificates, and the reopening of a saved one.
+    std::unique_ptr<ParameterReports> parameterReports;
 };
+
+// The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m);

@@ -92,8 +92,24 @@ bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTa
     return pages.print(printer);
 }
 
+FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder)
+{
+    FileDialogRequest req;
+    if (kind != 3 && kind != 4)
+        return req;
+    const QString mask = kind == 3 ? "test*.rtf" : "cal*.rtf";
+    req.defaultExt = mask;
+    req.filter = "(" + mask + ")|" + mask;
+    req.initialDir = dataFolder;
+    return req;
+}
+
 ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts_(texts), calls_(std::move(calls))
 {
+    if (!calls_.openReportDialog)
+        calls_.openReportDialog = [this](int kind) {
+            return UiServices::current().openFileDialog(SavedReportDialog(kind, calls_.dataFolder()));
+        };
     if (!calls_.print)
         calls_.print = [](const RtfPages& pages, const QString& title) {
             return PrintReportPages(pages, title, PrintTarget::fromEnvironment());
@@ -102,7 +118,7 @@ ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts
 
 bool ParameterReports::loadTemplate(const QString& name)
 {
-    const QString path = calls_.appDir + name;
+    const QString path = calls_.appDir() + name;
     if (raport_.load(path))
         return true;
     // Building on an empty document would save an empty certificate over a good one.

@@ -4,6 +4,7 @@
 // of a saved certificate into the print preview.
 #include "core/language.h"
 #include "platform/rtf_document.h"
+#include "platform/ui.h"
 #include "reports/placeholders.h"
 
 #include <QString>
@@ -38,13 +39,17 @@ struct PrintTarget {
 // False when there is no printer or the job cannot start; the report is then unprinted.
 bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target);
 
+// The open dialog for saved reports: kind 3 the check reports ("test*.rtf"), kind 4 the calibration reports
+// ("cal*.rtf"), both starting in the data folder; any other kind leaves the dialog as it comes.
+FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder);
+
 // The parameter panel that decides which certificate is made.
 enum class ReportPanel { None, Check, Calibration, Service };
 
 class ParameterReports {
 public:
     struct Calls {
-        QString appDir;                          // the templates' folder
+        std::function<QString()> appDir;         // the templates' folder
         std::function<QString()> dataFolder;     // where the check and calibration reports are saved
         std::function<ReportPanel()> visiblePanel;
         std::function<bool()> typeRk;            // first family: the rk_ templates
@@ -52,7 +57,8 @@ public:
         // The values at the moment of the report (today is set here, from the scheduler).
         std::function<BlockReportValues()> blockValues;
         std::function<ThermoReportValues()> thermoValues;
-        // The open dialog for saved reports of a kind (3 check, 4 calibration, 0 unprepared); empty when cancelled.
+        // The open dialog for saved reports of a kind (3 check, 4 calibration, 0 unprepared); empty when
+        // cancelled. UiServices' open dialog with SavedReportDialog() when unset.
         std::function<QString(int kind)> openReportDialog;
         // The preview's black-and-white box, and the preview shown modally with a reopened report.
         std::function<void(bool enabled)> setPreviewBlackWhiteEnabled;

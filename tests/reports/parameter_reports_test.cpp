@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<ParameterReports> make(const QString& templates, bool recordJobs = true)
     {
         ParameterReports::Calls c;
-        c.appDir = templates;
+        c.appDir = [templates] { return templates; };
         c.dataFolder = [this] { return dataFolder; };
         c.visiblePanel = [this] { return panel; };
         c.typeRk = [this] { return rk; };
@@ -330,6 +330,19 @@ TEST(ReportFileNameTest, SerialsThatCanNameAFile)
         EXPECT_TRUE(IsSafeNamePart(QString::fromUtf8(good))) << good;
     for (const char* bad : {"a/b", "a\\b", "..", "a..b", "x*", "x?", "c:d", "<a>", "a|b", "q\"", "tab\t", "\x7f"})
         EXPECT_FALSE(IsSafeNamePart(bad)) << bad;
+}
+
+TEST(SavedReportDialogTest, EachKindListsItsOwnReportsInTheDataFolder)
+{
+    const FileDialogRequest check = SavedReportDialog(3, "/d/");
+    EXPECT_EQ(check.filter, "(test*.rtf)|test*.rtf");
+    EXPECT_EQ(check.defaultExt, "test*.rtf");
+    EXPECT_EQ(check.initialDir, "/d/");
+    EXPECT_EQ(check.fileName, "");
+    EXPECT_EQ(SavedReportDialog(4, "/d/").filter, "(cal*.rtf)|cal*.rtf");
+    const FileDialogRequest none = SavedReportDialog(0, "/d/");
+    EXPECT_EQ(none.filter, "");
+    EXPECT_EQ(none.initialDir, "");
 }
 
 // The printing itself, as the program does it: a whole certificate from the templates in data/, printed to a
