@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <memory>
 
 RtfPageSetup ReportPageSetup()
 {
@@ -75,21 +76,21 @@ PrintTarget PrintTarget::fromEnvironment()
 
 bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target)
 {
+    std::unique_ptr<QPrinter> printer;
     if (!target.pdfFolder.isEmpty()) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(title);
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         const QString name = IsSafeNamePart(title) && !title.isEmpty() ? title : QStringLiteral("report");
-        printer.setOutputFileName(QDir(target.pdfFolder).filePath(name + ".pdf"));
-        return pages.print(printer);
+        printer->setOutputFileName(QDir(target.pdfFolder).filePath(name + ".pdf"));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return false; // no printer: the caller says kom15
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setCopyCount(1);
-    printer.setCollateCopies(false);
-    return pages.print(printer);
+    printer->setDocName(title);
+    printer->setCopyCount(1);
+    printer->setCollateCopies(false);
+    return pages.print(*printer);
 }
 
 FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder)
