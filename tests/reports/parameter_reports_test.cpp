@@ -244,6 +244,17 @@ TEST_F(ParameterReportsTest, AFailedPrintSaysKom15AndTheSavedFileStays)
     EXPECT_TRUE(QFile::exists(saved("cal_")));
 }
 
+TEST_F(ParameterReportsTest, WithoutAPrinterOrThePdfSettingTheUserIsToldKom15)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    qunsetenv("TEVRALUX_PRINT_TO_PDF");
+    auto unrecorded = make(appDir(), false);
+    panel = ReportPanel::Service;
+    ASSERT_TRUE(unrecorded->spb_raport_oldClick());
+    EXPECT_EQ(ui.messages(), QStringList{"komunikaty/kom15"});
+}
+
 TEST_F(ParameterReportsTest, AReportWithoutPagesIsNeitherPrintedNorReported)
 {
     writeAll(appDir() + "rk_prod_report.rtf", "{\\rtf1\\ansi\\ansicpg1250 \\par}");
