@@ -90,7 +90,9 @@ struct TextKey {
     /* the action button: which step of its batch did not complete, a field the instrument cannot store */  \
     X(StepFailed, "komunikaty", "kom_krok") X(StepSend, "komunikaty", "krok_zapis")                         \
     X(StepCertifyCheck, "komunikaty", "krok_spr") X(StepCertifyCalibration, "komunikaty", "krok_kal")       \
-    X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki")
+    X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki") \
+    /* the reports: a template or a saved report that cannot be read, named in the message */               \
+    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

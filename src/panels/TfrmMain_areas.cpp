@@ -106,6 +106,7 @@ void TfrmMain::CreateAreas()
     chb_b1_kal = c.box(CertificatePanels::Calibration, 1).edit;
     chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
     btnCopy = c.copyButtons;
+    a.parameterReports = CreateParameterReports(*this);
 }
 
 // Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.

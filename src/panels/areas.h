@@ -11,9 +11,12 @@
 #include "panels/ProcessReports.h"
 #include "panels/CertificatePanels.h"
 #include "platform/panel_fields.h"
+#include "reports/ParameterReports.h"
 
 #include <array>
 #include <memory>
+
+class TfrmMain;
 
 struct Areas {
     // The parameter panels' controls by name, for the table lines, the snapshot file and the reports.
@@ -37,4 +40,9 @@ struct Areas {
     std::unique_ptr<ProcessReports> processReports;
     // The check and calibration panels, the point replies, the read sequence and the action button.
     std::unique_ptr<CertificatePanels> certificates;
+    // The check, calibration, service and thermometer certificates, and the reopening of a saved one.
+    std::unique_ptr<ParameterReports> parameterReports;
 };
+
+// The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m);

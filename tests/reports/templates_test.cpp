@@ -11,58 +11,13 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include "reports/report_fixture.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kData = QStringLiteral(TEVRALUX_DATA_DIR "/");
-
 const char* const kTemplates[] = {"rk_test_report", "rk_user_report", "rk_prod_report", "r7_test_report", "r7_user_report",
                                   "r7_prod_report", "th_prod_report", "th_user_report", "process"};
-
-QStringList twoDigitEntries()
-{
-    QStringList nn;
-    for (int n = 1; n <= 16; ++n)
-        nn << QString::asprintf("%02d", n);
-    return nn;
-}
-
-// Every name the block filler asks for, in the order it asks (its loops over entries and blocks).
-QStringList blockFillOrder()
-{
-    const QStringList nn = twoDigitEntries();
-    QStringList o;
-    for (const QString& n : nn) {
-        o << "V$_T" + n + "_SET";
-        for (const QString k : {"1", "2"})
-            o << "V" + k + "_T" + n + "_USER" << "V" + k + "_T" + n + "_SET" << "V" + k + "_T" + n + "_TEST"
-              << "V" + k + "_D" + n + "_TEST";
-    }
-    for (const QString& n : nn)
-        o << "V$_TIME" + n + "_SET";
-    o << "$_SER_NO" << "$_VERSION" << "V$_PROD_DATE" << "V$_SERVICE_DATE";
-    for (const QString& n : nn)
-        o << "V1_D" + n + "_USER" << "V2_D" + n + "_USER";
-    for (const char* r : {"SLOPE", "INTERCEPT", "CALL_DATE", "STD_ID_CAL", "STD_ID_TEST", "STD_CERT_CAL", "STD_CERT_TEST",
-                          "STD_DATE_CAL", "STD_DATE_TEST", "STD_NOTES_CAL", "STD_NOTES_TEST"})
-        o << QString("V1_") + r << QString("V2_") + r;
-    o << "V$_PRINTING_DATE";
-    for (const char* r : {"STD_ID_SER", "STDP_ID", "CALP_DATE"})
-        o << QString("V1_") + r << QString("V2_") + r;
-    for (const QString& n : nn)
-        o << "V1_T" + n + "_SERV" << "V2_T" + n + "_SERV";
-    o << "V$_NAME" << "V$_USER";
-    return o;
-}
-
-const QStringList& thermoFillOrder()
-{
-    static const QStringList o{"$_SER_NO", "$_VERSION", "TH_STD_ID", "TH_STD_CERT", "TH_STD_DATE", "TH_STD_NOTES",
-                               "TH_CAL_DATE", "TH_SLOPE", "TH_INTERCEPT", "TH_STANDARD_T1", "TH_STANDARD_T2",
-                               "TH_QLIN_T1", "TH_QLIN_T2", "TH_CAL_NOTES", "TH_PRINTING_DATE", "TH_NAME", "TH_USER"};
-    return o;
-}
 
 // The wizard's replacements, then the picture anchor it searches for last.
 const QStringList& processFillOrder()
@@ -79,28 +34,6 @@ QStringList fillOrderOf(const QString& name)
     if (name.startsWith("th_"))
         return thermoFillOrder();
     return blockFillOrder();
-}
-
-// Anything shaped like a placeholder, as the report code would find it: case is ignored.
-QStringList placeholdersIn(const QString& text)
-{
-    static const QRegularExpression re(R"((?<![A-Za-z0-9_$])(?:V[12$]_|\$_|TH_)[A-Za-z0-9_]*[A-Za-z0-9])",
-                                       QRegularExpression::CaseInsensitiveOption);
-    QStringList found;
-    for (auto it = re.globalMatch(text); it.hasNext();)
-        found << it.next().captured().toUpper();
-    return found;
-}
-
-QStringList placeholderList(const QString& name)
-{
-    QFile f(kData + name + ".placeholders");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    QStringList names;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromLatin1(line.trimmed());
-    return names;
 }
 
 QByteArray rawTemplate(const QString& name)

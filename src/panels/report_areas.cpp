@@ -1,0 +1,52 @@
+// What the certificates read of the main window, at the moment of the report: the visible panel, the
+// parameter and thermometer panels' controls, the session's values as read and the configuration dialog.
+#include "core/TfrmKonfiguracja.h"
+#include "files/datafolder.h"
+#include "panels/TfrmMain.h"
+#include "panels/program.h"
+#include "reports/TfrmPreview.h"
+
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
+{
+    TfrmMain* w = &m;
+    const auto userName = [w] { return w->program().frmKonfiguracja->ccbUzytkownik->currentText(); };
+    const auto userData = [w] { return w->program().frmKonfiguracja->memDane->toPlainText(); };
+    ParameterReports::Calls rc;
+    rc.appDir = [w] { return w->appDir(); };
+    rc.dataFolder = [w] {
+        const Link& l = w->link();
+        return GetDataFolder(w->appDir(), l.TypeTh, l.TypeRk, l.TypeR7);
+    };
+    rc.visiblePanel = [w] {
+        return w->pan_v_sprawdzenie->isVisible()  ? ReportPanel::Check
+               : w->pan_v_kalibracja->isVisible() ? ReportPanel::Calibration
+               : w->pan_v_serwis->isVisible()     ? ReportPanel::Service
+                                                  : ReportPanel::None;
+    };
+    rc.typeRk = [w] { return w->link().TypeRk; };
+    rc.thermoProductionReport = [w] { return w->session().ThermoProductionReport; };
+    rc.blockValues = [w, userName, userData] {
+        const Session& s = w->session();
+        BlockReportValues v;
+        v.fields = w->areas().parameterFields;
+        v.points = s.points;
+        v.servicePanelShown = w->pan_v_serwis->isVisible();
+        v.serial = s.InstrumentSerial;
+        v.firmwareVersion = s.FirmwareVersion;
+        v.serviceLevelFull = s.ServiceLevelFull;
+        v.userName = userName();
+        v.userData = userData();
+        return v;
+    };
+    rc.thermoValues = [w, userName, userData] {
+        return ThermoReportValues{PanelFields({w->pan_t_ustawienia}), userName(), userData(), {}};
+    };
+    rc.setPreviewBlackWhiteEnabled = [w](bool on) { w->program().frmPreview->chbBW->setEnabled(on); };
+    // The print preview comes with its own area, which wires this; until then a reopened report is not shown.
+    rc.showPreview = [](const RtfDocument&) {};
+    auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
+    ParameterReports* r = reports.get();
+    QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [r] { r->th_spb_raportClick(); });
+    QObject::connect(m.spb_laduj_raport, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
+    return reports;
+}

@@ -1,0 +1,237 @@
+#include "reports/ParameterReports.h"
+
+#include "core/utils.h"
+#include "platform/formats.h"
+#include "platform/rtf_pages.h"
+#include "platform/scheduler.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <memory>
+
+RtfPageSetup ReportPageSetup()
+{
+    RtfPageSetup p;
+    p.paperWidth = 11907;
+    p.paperHeight = 16840;
+    p.marginLeft = 1418;
+    p.marginRight = 838;
+    p.marginTop = 1134;
+    p.marginBottom = 1134;
+    return p;
+}
+
+bool SaveReportFile(const RtfDocument& report, const QString& path)
+{
+    RtfSaveOptions options;
+    options.pageSetupFirst = ReportPageSetup();
+    // A copy: save() may note its error on the document, and the caller's report stays as it is.
+    RtfDocument copy = report;
+    return copy.save(path, options);
+}
+
+bool ApplyPageSetup(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    const QByteArray head = "{\\rtf1\\";
+    if (bytes.startsWith(head + kPageSetupText))
+        return true; // in already
+    if (!bytes.startsWith(head + "ansi"))
+        return false; // not a file our writer wrote: leave it alone
+    bytes.insert(head.size(), kPageSetupText);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+bool IsSafeNamePart(const QString& part)
+{
+    if (part.contains(".."))
+        return false;
+    for (const QChar c : part)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    return true;
+}
+
+QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day)
+{
+    return folder + prefix + serial + "_" + QString::number(day.year()) + "-" + ZeroPad(day.month(), 2) + "-" +
+           ZeroPad(day.day(), 2) + ".rtf";
+}
+
+PrintTarget PrintTarget::fromEnvironment()
+{
+    return PrintTarget{QString::fromLocal8Bit(qgetenv("TEVRALUX_PRINT_TO_PDF"))};
+}
+
+bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target)
+{
+    std::unique_ptr<QPrinter> printer;
+    if (!target.pdfFolder.isEmpty()) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const QString name = IsSafeNamePart(title) && !title.isEmpty() ? title : QStringLiteral("report");
+        printer->setOutputFileName(QDir(target.pdfFolder).filePath(name + ".pdf"));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return false; // no printer: the caller says kom15
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    printer->setDocName(title);
+    printer->setCopyCount(1);
+    printer->setCollateCopies(false);
+    return pages.print(*printer);
+}
+
+FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder)
+{
+    FileDialogRequest req;
+    if (kind != 3 && kind != 4)
+        return req;
+    const QString mask = kind == 3 ? "test*.rtf" : "cal*.rtf";
+    req.defaultExt = mask;
+    req.filter = "(" + mask + ")|" + mask;
+    req.initialDir = dataFolder;
+    return req;
+}
+
+ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts_(texts), calls_(std::move(calls))
+{
+    if (!calls_.openReportDialog)
+        calls_.openReportDialog = [this](int kind) {
+            return UiServices::current().openFileDialog(SavedReportDialog(kind, calls_.dataFolder()));
+        };
+    if (!calls_.print)
+        calls_.print = [](const RtfPages& pages, const QString& title) {
+            return PrintReportPages(pages, title, PrintTarget::fromEnvironment());
+        };
+}
+
+bool ParameterReports::loadTemplate(const QString& name)
+{
+    const QString path = calls_.appDir() + name;
+    if (raport_.load(path))
+        return true;
+    // Building on an empty document would save an empty certificate over a good one.
+    UiServices::current().showMessage(text(keys::ReportFileUnreadable) + "\r\n" + path);
+    return false;
+}
+
+void ParameterReports::saveReport(const QString& path, bool nameOk)
+{
+    UiServices& ui = UiServices::current();
+    if (QFile::exists(path)) {
+        const int answer = ui.messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02), Buttons::YesNoCancel,
+                                         MsgIcon::Question);
+        if (answer == mrYes && !SaveReportFile(raport_, path))
+            ui.showMessage(text(keys::kom11) + "\r\n" + path);
+        return;
+    }
+    // A serial that cannot stand in a file name fails as a file that cannot be made: the user picks a name.
+    if (nameOk && SaveReportFile(raport_, path))
+        return;
+    FileDialogRequest req;
+    req.defaultExt = "*.rtf";
+    req.filter = "Rich Text Format (*.rtf)|*.rtf";
+    req.fileName = path;
+    const QString chosen = ui.saveFileDialog(req);
+    if (!chosen.isEmpty() && !SaveReportFile(raport_, chosen))
+        ui.showMessage(text(keys::kom11) + "\r\n" + chosen);
+}
+
+void ParameterReports::print(const QString& title)
+{
+    bool printed = true;
+    try {
+        const RtfPages pages(raport_);
+        if (pages.pageCount() < 1)
+            return; // nothing to print, and nothing to tell
+        printed = calls_.print(pages, title);
+    } catch (...) {
+        printed = false; // reported below like any other failed print
+    }
+    if (!printed)
+        UiServices::current().showMessage(text(keys::kom15));
+}
+
+bool ParameterReports::spb_raport_oldClick()
+{
+    raport_.clear();
+    const bool rk = calls_.typeRk();
+    QString templ, prefix, savePrefix;
+    switch (calls_.visiblePanel()) {
+    case ReportPanel::Check:
+        templ = rk ? "rk_test_report.rtf" : "r7_test_report.rtf";
+        prefix = "t_";
+        savePrefix = "test_";
+        break;
+    case ReportPanel::Calibration:
+        templ = rk ? "rk_user_report.rtf" : "r7_user_report.rtf";
+        prefix = "c_";
+        savePrefix = "cal_";
+        break;
+    case ReportPanel::Service:
+        templ = rk ? "rk_prod_report.rtf" : "r7_prod_report.rtf";
+        prefix = "s_";
+        break;
+    case ReportPanel::None:
+        return false;
+    }
+    if (!loadTemplate(templ))
+        return false;
+    BlockReportValues values = calls_.blockValues();
+    values.today = Scheduler::current().wallNow().date();
+    FillBlockReportVariables(raport_, values);
+
+    // The certificate, its file and its print job all name the serial number as read.
+    const QString serial = values.serial.trimmed();
+    if (!savePrefix.isEmpty())
+        saveReport(ReportFileName(calls_.dataFolder(), savePrefix, serial, values.today), IsSafeNamePart(serial));
+    print(prefix + serial);
+    return true;
+}
+
+bool ParameterReports::th_spb_raportClick()
+{
+    raport_.clear();
+    if (!loadTemplate(calls_.thermoProductionReport() ? "th_prod_report.rtf" : "th_user_report.rtf"))
+        return false;
+    ThermoReportValues values = calls_.thermoValues();
+    values.today = Scheduler::current().wallNow().date();
+    FillThermoReportVariables(raport_, values);
+    print(values.fields.text("th_edi_sn"));
+    return true;
+}
+
+void ParameterReports::spb_laduj_raportClick()
+{
+    int kind = 0;
+    switch (calls_.visiblePanel()) {
+    case ReportPanel::Calibration: kind = 4; break;
+    case ReportPanel::Check: kind = 3; break;
+    default: break;
+    }
+    // A saved certificate exists in colour only.
+    calls_.setPreviewBlackWhiteEnabled(kind == 0);
+    const QString path = calls_.openReportDialog(kind);
+    if (path.isEmpty())
+        return;
+    raport_.clear();
+    if (!raport_.load(path)) {
+        UiServices::current().showMessage(text(keys::ReportFileUnreadable) + "\r\n" + path);
+        return;
+    }
+    if (RtfPages(raport_).pageCount() < 1)
+        return;
+    calls_.showPreview(raport_);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The certificates of the parameter panels and of the thermometer: the template by the visible panel, filled,
+// saved in the data folder with the A4 page setup (check and calibration), printed at once; and the reopening
+// of a saved certificate into the print preview.
+#include "core/language.h"
+#include "platform/rtf_document.h"
+#include "platform/ui.h"
+#include "reports/placeholders.h"
+
+#include <QString>
+#include <functional>
+
+class RtfPages;
+
+// The page the saved reports carry, written as their first control words.
+RtfPageSetup ReportPageSetup();
+// The 63 characters those words take after "{\rtf1\".
+inline constexpr const char* kPageSetupText = "paperw11907\\paperh16840\\margl1418\\margr838\\margt1134\\margb1134\\";
+
+// Saves a report with the page setup in place; written whole or not at all.
+bool SaveReportFile(const RtfDocument& report, const QString& path);
+// The page setup put into a report file this program wrote without it: only a file that starts as our
+// writer starts ("{\rtf1\ansi"), and never twice. The bytes stay as they are; false when the file is not
+// such a file or cannot be rewritten (it then stays as it was).
+bool ApplyPageSetup(const QString& path);
+
+// A serial number that can stand in a file name: no path separators, "..", control or wildcard characters.
+bool IsSafeNamePart(const QString& part);
+// "cal_"/"test_" + serial + "_" + yyyy-MM-dd + ".rtf" in the folder (which ends with a separator).
+QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day);
+
+// Where print jobs go. With a folder set, each job is written there as a PDF named after its title;
+// otherwise to the system's default printer. The program takes the folder from the environment variable
+// TEVRALUX_PRINT_TO_PDF, which is how tests and a machine without a printer print.
+struct PrintTarget {
+    QString pdfFolder;
+    static PrintTarget fromEnvironment();
+};
+// False when there is no printer or the job cannot start; the report is then unprinted.
+bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target);
+
+// The open dialog for saved reports: kind 3 the check reports ("test*.rtf"), kind 4 the calibration reports
+// ("cal*.rtf"), both starting in the data folder; any other kind leaves the dialog as it comes.
+FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder);
+
+// The parameter panel that decides which certificate is made.
+enum class ReportPanel { None, Check, Calibration, Service };
+
+class ParameterReports {
+public:
+    struct Calls {
+        std::function<QString()> appDir;         // the templates' folder
+        std::function<QString()> dataFolder;     // where the check and calibration reports are saved
+        std::function<ReportPanel()> visiblePanel;
+        std::function<bool()> typeRk;            // first family: the rk_ templates
+        std::function<bool()> thermoProductionReport;
+        // The values at the moment of the report (today is set here, from the scheduler).
+        std::function<BlockReportValues()> blockValues;
+        std::function<ThermoReportValues()> thermoValues;
+        // The open dialog for saved reports of a kind (3 check, 4 calibration, 0 unprepared); empty when
+        // cancelled. UiServices' open dialog with SavedReportDialog() when unset.
+        std::function<QString(int kind)> openReportDialog;
+        // The preview's black-and-white box, and the preview shown modally with a reopened report.
+        std::function<void(bool enabled)> setPreviewBlackWhiteEnabled;
+        std::function<void(const RtfDocument& report)> showPreview;
+        // Print jobs; PrintReportPages to PrintTarget::fromEnvironment() when unset.
+        std::function<bool(const RtfPages& pages, const QString& title)> print;
+    };
+
+    ParameterReports(const TextSource& texts, Calls calls);
+
+    // True when a certificate was built (a template loaded and filled); false when no report panel is
+    // visible or the template cannot be read.
+    bool spb_raport_oldClick();
+    bool th_spb_raportClick();
+    void spb_laduj_raportClick();
+
+    // The last report built or reopened.
+    const RtfDocument& raport() const { return raport_; }
+
+private:
+    bool loadTemplate(const QString& name);
+    // nameOk false: the serial cannot stand in a file name, so the user is asked for one.
+    void saveReport(const QString& path, bool nameOk);
+    void print(const QString& title);
+    QString text(const TextKey& k) const { return GetText(texts_, k); }
+
+    const TextSource& texts_;
+    Calls calls_;
+    RtfDocument raport_;
+};
