@@ -79,6 +79,7 @@ void TfrmMain::CreateAreas()
     certCalls.clearProcessLists = [this] { areas_->blockReplies->ClearProcessLists(); };
     certCalls.loadSnapshot = [this] { btn_u_zClick(); };
     certCalls.saveSnapshot = [this] { return areas_->snapshot->btn_u_doClick(); };
+    certCalls.buildReport = [this] { areas_->parameterReports->spb_raport_oldClick(); };
     certCalls.clearServiceTable = [this](int block) { areas_->service->ClearServiceTable(block); };
     // The service panel's send; the settings panel's joins it when that panel comes.
     certCalls.send = [this] {

@@ -42,8 +42,13 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
         return ThermoReportValues{PanelFields({w->pan_t_ustawienia}), userName(), userData(), {}};
     };
     rc.setPreviewBlackWhiteEnabled = [w](bool on) { w->program().frmPreview->chbBW->setEnabled(on); };
-    // The print preview comes with its own area, which wires this; until then a reopened report is not shown.
-    rc.showPreview = [](const RtfDocument&) {};
+    // A reopened report is shown as the colour report of the preview's editors.
+    rc.showPreview = [w](const RtfDocument& report) {
+        ReportEditors& editors = w->areas().processReports->editors;
+        editors.raport = report;
+        editors.raportbw = RtfDocument();
+        w->program().frmPreview->ShowReport(editors);
+    };
     auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
     ParameterReports* r = reports.get();
     QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [r] { r->th_spb_raportClick(); });

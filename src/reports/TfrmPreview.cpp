@@ -1,4 +1,5 @@
 #include "reports/TfrmPreview.h"
+#include "reports/ParameterReports.h"
 #include "core/appdir.h"
 #include "core/utils.h"
 #include "platform/rtf_pages.h"
@@ -263,7 +264,7 @@ void TfrmPreview::BitBtn2Click()
     if (path.isEmpty())
         return;
     const RtfDocument& report = *shown();
-    const bool saved = ApplyPageSetup ? ApplyPageSetup(report, path) : SaveReportWithPageSetup(report, path);
+    const bool saved = SaveReportFile(report, path);
     if (!saved)
         message(keys::kom11, path);
 }

@@ -31,8 +31,6 @@ public:
     // all; false, and nothing shown, when it has none. The editors are kept by reference.
     bool ShowReport(const ReportEditors& editors);
 
-    // How a report is saved with its A4 page setup: true when the file was written.
-    std::function<bool(const RtfDocument& report, const QString& path)> ApplyPageSetup;
 
     void FormShow() override;
     void FormClose();

@@ -32,11 +32,6 @@ struct ChartPictures {
 // at exactly midnight.
 QString DateTimeText(const QDateTime& t);
 
-// Replaces the first occurrence of the placeholder (any case, also inside a longer word) by the value, or by
-// the fallback when the value is empty, blank or the missing date. Only the template's own text is searched.
-void ReplaceProcessPlaceholder(RtfDocument& report, const QString& placeholder, const QString& value,
-                               const QString& fallback = {});
-
 // Fills every text placeholder of the process report, in the report's order.
 void FillProcessReport(RtfDocument& report, const ProcessReportValues& v);
 

@@ -43,23 +43,3 @@ bool PrintReportPages(const RtfPages& pages, QPrinter& printer)
     return pages.print(printer);
 }
 
-RtfPageSetup SavedReportPageSetup()
-{
-    RtfPageSetup s;
-    s.paperWidth = 11907;
-    s.paperHeight = 16840;
-    s.marginLeft = 1418;
-    s.marginRight = 838;
-    s.marginTop = 1134;
-    s.marginBottom = 1134;
-    return s;
-}
-
-bool SaveReportWithPageSetup(const RtfDocument& report, const QString& path)
-{
-    RtfSaveOptions options;
-    options.pageSetupFirst = SavedReportPageSetup();
-    const QByteArray bytes = report.toRtf(options);
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-}

@@ -20,8 +20,3 @@ QString PrintToPdfFile(const QString& jobTitle);
 // be written). A report without pages prints nothing and gives true.
 bool PrintReportPages(const RtfPages& pages, QPrinter& printer);
 
-// A4, left margin 25 mm, right 14.8 mm, top and bottom 20 mm: the page words a saved report starts with.
-RtfPageSetup SavedReportPageSetup();
-// Writes the report with that page setup as its first control words, whole or not at all (an existing
-// file stays as it was when the write fails).
-bool SaveReportWithPageSetup(const RtfDocument& report, const QString& path);
