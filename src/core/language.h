@@ -81,7 +81,11 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                          \
+    /* the settings send: refused before a complete read, a value it cannot send; the columns it names */   \
+    X(SettingsNotRead, "komunikaty", "kom_u_odczyt") X(SettingsBadValue, "komunikaty", "kom_u_wartosc")     \
+    X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
+    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -163,7 +163,6 @@ public:
                 *btn_u_z = nullptr;
     QGroupBox *grbKaLewy = nullptr, *grbKaPrawy = nullptr, *grbSpLewy = nullptr, *grbSpPrawy = nullptr;
     CheckBox *chb_b1_kal = nullptr, *chb_b2_kal = nullptr, *chb_b1_spr = nullptr, *chb_b2_spr = nullptr;
-    QRadioButton *rbt_u_buzer_wl = nullptr, *rbt_u_buzer_wyl = nullptr;
     QWidget* panOffline = nullptr;
     QLabel* labOffline = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;

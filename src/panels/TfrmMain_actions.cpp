@@ -12,6 +12,9 @@ void TfrmMain::btn_u_odczClick()
         sequence = "tcnuk";
     else if (pan_v_ustawienia->isVisible())
         sequence = "stchnukm";
+    const bool otherPanel = pan_v_sprawdzenie->isVisible() || pan_v_kalibracja->isVisible() || pan_v_serwis->isVisible();
+    if (!pan_v_sprawdzenie->isVisible() && (pan_v_ustawienia->isVisible() || !otherPanel))
+        areas_->settings->HideUserSettings(); // the settings panel's rows come back as the tables arrive
     else if (pan_v_kalibracja->isVisible())
         sequence = "stnchuk";
     else if (pan_v_serwis->isVisible()) {

@@ -29,10 +29,17 @@ void TfrmMain::CreateAreas()
     a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
         1, BlockFrontPanel::Parts{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
         status);
+    // The programme point and the service send come with the certificate and service panels.
+    a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
+                                                 a.parameterFields, SettingsPanel::Calls{});
+    a.settings->registerReplies(dispatcher_);
+    connect(btn_u_zap, &QPushButton::clicked, this, [this] { areas_->settings->btn_u_zapClick(); });
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
-                                                    rbt_u_buzer_wl, rbt_u_buzer_wyl);
+                                                    a.settings->rbt_u_buzer_wl, a.settings->rbt_u_buzer_wyl);
+    a.blockReplies->TableLineRest = [s = a.settings.get()](const frontpanel::TableLine* line, bool time,
+                                                           bool last) { s->ApplyTableLineRest(line, time, last); };
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
@@ -56,4 +63,4 @@ void TfrmMain::SetBlockEditMode(QGroupBox*, bool) {}
 void TfrmMain::PointListLeftBlock1(bool) {}
 
 // Settings panel and check data: the programme list and the check grids the temperature table fills.
-void TfrmMain::ClearTemperatureTableViews() {}
+void TfrmMain::ClearTemperatureTableViews() { areas_->settings->TemperatureTableReadStarts(); }

@@ -124,8 +124,6 @@ void TfrmMain::buildForm()
     chb_b2_spr = makeControl<CheckBox>(grbSpPrawy, "chb_b2_spr", 8, 16, 200, 17);
     chb_b1_kal = makeControl<CheckBox>(grbKaLewy, "chb_b1_kal", 8, 16, 200, 17);
     chb_b2_kal = makeControl<CheckBox>(grbKaPrawy, "chb_b2_kal", 8, 16, 200, 17);
-    rbt_u_buzer_wl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wl", 8, 8, 100, 17);
-    rbt_u_buzer_wyl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wyl", 120, 8, 100, 17);
     edi_b2_us_sn = makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_sn", 8, 8, 120, 22);
     // Block 2's service fields: in use only for the two-block family.
     makeControl<QLineEdit>(pan_v_serwis, "edi_b2_us_a", 400, 40, 120, 22);

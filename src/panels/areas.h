@@ -4,6 +4,7 @@
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
+#include "panels/SettingsPanel.h"
 #include "panels/ThermometerPanel.h"
 #include "platform/panel_fields.h"
 
@@ -22,4 +23,6 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The user settings panel with the data-table replies and the settings send.
+    std::unique_ptr<SettingsPanel> settings;
 };

@@ -6,6 +6,7 @@
 
 #include <QRadioButton>
 #include <array>
+#include <functional>
 
 class BlockReplies {
 public:
@@ -16,10 +17,12 @@ public:
     // Empties the preset lists of both blocks, before a table is read again.
     void ClearProcessLists();
 
-    // A table line: its preset goes into the lists of both blocks (the settings and service rows the same
-    // line fills come with their panels).
-    void ApplyTemperatureTableLine(const QString& text);
-    void ApplyTimeTableLine(const QString& text);
+    // A temperature (time: true) table line: its preset goes into the lists of both blocks, then the rest of
+    // the line goes to TableLineRest.
+    void ApplyTableLine(const QString& text, bool time, bool lastLine);
+    // What the same line fills beyond the presets (the settings and service rows, the programme point): the
+    // parsed line, nullptr for a line refused, and whether it ended the reply.
+    std::function<void(const frontpanel::TableLine* line, bool time, bool lastLine)> TableLineRest;
 
 private:
     // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.
