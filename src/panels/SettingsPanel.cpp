@@ -154,8 +154,8 @@ void SettingsPanel::ApplyErrorRegister(const QString& t)
     fields_.setText("mem_b2_us_err", shown);
     mem_b1_bledy->setPlainText(shown);
     // The error register is the settings read's last reply: with both tables in before it, the batch went
-    // through (a cut batch clears the queue, so its error register never comes).
-    if (readState_ == ReadState::Pending && temperaturesIn_ && timesIn_)
+    // through (a cut batch clears the queue, so its error register never comes; a refusal is no register).
+    if (readState_ == ReadState::Pending && temperaturesIn_ && timesIn_ && settings::IsErrorRegisterLine(t))
         readState_ = ReadState::Complete;
 }
 

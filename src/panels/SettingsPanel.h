@@ -43,6 +43,8 @@ QString TimeOnWire(const QString& userTime);
 // the cell is no number.
 std::optional<QString> ValueOnWire(const QString& cell);
 
+// A line of the error register's form: error codes, blank-separated (a refusal such as "nd" is not).
+bool IsErrorRegisterLine(const QString& line);
 // An error-register line that reports no error: every field a zero ("00 00", "0 0").
 bool ErrorRegisterIsEmpty(const QString& line);
 // The firmware version as the instrument's "2181" means it: a point after its first character.

@@ -82,6 +82,12 @@ std::optional<QString> ValueOnWire(const QString& cell)
     return QString::number(fmt::roundHalfEven(*v * 10));
 }
 
+bool IsErrorRegisterLine(const QString& line)
+{
+    static const QRegularExpression codes(QStringLiteral("^\\d+( +\\d+)*$"));
+    return codes.match(line.trimmed()).hasMatch();
+}
+
 bool ErrorRegisterIsEmpty(const QString& line)
 {
     static const QRegularExpression zero(QStringLiteral("^0+$"));
