@@ -537,4 +537,44 @@ TEST_F(SettingsPanelTest, TemperatureEditsTakeNumbersOnly)
     EXPECT_EQ(time(2)->text(), "ab:1,");
 }
 
+// ---- the panel on its own: what a table line gives the programme list
+
+class KeyTexts : public TextSource {
+public:
+    QString GetText(const QString&, const QString& key) const override { return key; }
+};
+
+TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
+{
+    QWidget root, service;
+    Link link;
+    Session session{link};
+    KeyTexts texts;
+    PanelFields fields{{&root}};
+    std::vector<std::pair<int, QString>> points;
+    SettingsPanel p(&root, &service, session, link, texts, fields,
+                    {[&](int n, const QString& v) { points.emplace_back(n, v); }, {}});
+    struct Case {
+        const char* line;
+        bool time;
+        std::vector<std::pair<int, QString>> points;
+    } cases[] = {{"02:50 m", false, {{3, "50"}}},     {"03:0 m", false, {}},        {"04:65 u s", false, {{5, "65"}}},
+                 {"05:65 n s", false, {}},            {"06:0 u m", false, {}},      {"01:01.30 m", true, {}},
+                 {"07:70 x", false, {}},              {"08:70 u q", false, {}}};
+    for (const Case& c : cases) {
+        points.clear();
+        const auto line = frontpanel::ParseTableLine(c.line, c.time);
+        ASSERT_TRUE(line) << c.line;
+        p.ApplyTableLineRest(&*line, c.time, false);
+        EXPECT_EQ(points, c.points) << c.line;
+    }
+    // A row not in use, or a flag the table does not have, sets no settings row.
+    for (size_t i : {5, 7, 8})
+        EXPECT_TRUE(p.edi_u_t[i]->isHidden()) << i;
+    EXPECT_EQ(session.TT.at(9, 1), "");
+    // The service form's fixed entry is grey in the settings column, its changeable one white.
+    EXPECT_FALSE(p.edi_u_t[4]->isEnabled());
+    EXPECT_EQ(colorOf(p.edi_u_t[2]), clWindow);
+}
+
 } // namespace
