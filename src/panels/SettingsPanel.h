@@ -6,6 +6,7 @@
 #include "core/instrument_data.h"
 #include "core/language.h"
 #include "panels/front_panel_rules.h"
+#include "panels/numeric_key_filter.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
 
@@ -55,10 +56,6 @@ bool KeepsStandardIds(double version);
 std::optional<QDate> ServiceDate(const QString& text);
 
 } // namespace settings
-
-// Installs the key filter of the numeric edits (settings and service panels): "," becomes ".", only digits,
-// ".", "-", Backspace, Escape and Enter pass.
-void InstallNumericKeyFilter(QLineEdit* edit);
 
 class SettingsPanel : public QObject {
     Q_OBJECT

@@ -1,10 +1,8 @@
-// The settings panel's rules as plain functions, and the numeric key filter the settings and service panels
-// share.
+// The settings panel's rules as plain functions.
 #include "panels/SettingsPanel.h"
 #include "core/utils.h"
 #include "platform/formats.h"
 
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -110,32 +108,3 @@ std::optional<QDate> ServiceDate(const QString& text)
 }
 
 } // namespace settings
-
-namespace {
-class NumericKeyFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && e->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            if (k->text().size() == 1 && k->text()[0].isPrint()) {
-                QChar key = k->text()[0];
-                FilterNumericKey(key);
-                if (key.isNull())
-                    return true; // swallowed
-                if (key != k->text()[0]) {
-                    edit->insert(QString(key));
-                    return true;
-                }
-            }
-        }
-        return QObject::eventFilter(watched, e);
-    }
-};
-} // namespace
-
-void InstallNumericKeyFilter(QLineEdit* edit) { edit->installEventFilter(new NumericKeyFilter(edit)); }

@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "panels/TfrmPass.h"
 #include "panels/dispatcher.h"
+#include "panels/numeric_key_filter.h"
 #include "panels/session.h"
 #include "panels/thermometer_internal.h"
 #include "platform/formats.h"
@@ -213,7 +214,7 @@ void ThermometerPanel::buildSettings(QWidget* s)
     for (QLineEdit* e : {th_edi_a, th_edi_b})
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
     for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
-        e->installEventFilter(this);
+        InstallNumericKeyFilter(e);
 
     // Start state: calibration locked, factory data read-only.
     {

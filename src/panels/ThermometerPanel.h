@@ -135,9 +135,6 @@ public:
                 *th_btn_fabryczne = nullptr, *th_btn_przelicz = nullptr, *th_btn_wyczysc = nullptr;
     QToolButton* th_spb_raport = nullptr; // the thermometer report: wired by the reports
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void buildSettings(QWidget* settings);
     void buildReading(QWidget* process);

@@ -9,7 +9,6 @@
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 
-#include <QKeyEvent>
 #include <array>
 
 // The calibration: the recompute of A and B from two reference points, the write and the factory reset
@@ -87,26 +86,6 @@ void ThermometerPanel::StampCalibrationDate()
     th_dtp_data_kal->setDate(Scheduler::current().wallNow().date());
     setColor(th_dtp_data_kal, clWhite);
 }
-bool ThermometerPanel::eventFilter(QObject* watched, QEvent* e)
-{
-    // The point edits take numbers only, a comma becoming a point.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && k->text().size() == 1 && k->text()[0].isPrint()) {
-            QChar key = k->text()[0];
-            FilterNumericKey(key);
-            if (key.isNull())
-                return true;
-            if (key != k->text()[0]) {
-                edit->insert(QString(key));
-                return true;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, e);
-}
-
 void ThermometerPanel::th_btn_przeliczClick()
 {
     std::array<double, 6> v{};

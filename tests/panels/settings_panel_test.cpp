@@ -293,10 +293,16 @@ TEST(SettingsReplies, TheStandardIdsAreAskedForFromVersion2181On)
         InstrumentSim& sim = h.createWithInstrument(InstrumentKind::SecondFamily);
         sim.model().firmware = c.firmware;
         sim.model().blocks[1].standardIds[3] = "TST002";
+        // The check panel's identifier fields, which the version clears and the identifiers fill.
+        auto* check1 = makeControl<QLineEdit>(h.main().pan_v_sprawdzenie, "edi_b1_sp_i", 0, 0, 10, 10);
+        auto* check2 = makeControl<QLineEdit>(h.main().pan_v_sprawdzenie, "edi_b2_sp_i", 0, 0, 10, 10);
+        check1->setText("old");
+        check2->setText("old");
         h.sched.advance(20000);
         EXPECT_EQ(sim.requests().contains("oq"), c.asked) << c.firmware;
         EXPECT_EQ(h.main().session().FirmwareVersion, settings::VersionWithPoint(c.firmware));
-        // Block 2's check identifier went into block 2's field (which the check panel brings).
+        EXPECT_EQ(check1->text(), "") << c.firmware; // "000000": none kept
+        EXPECT_EQ(check2->text(), c.asked ? "TST002" : "") << c.firmware;
         EXPECT_TRUE(h.ui.messages().isEmpty()) << c.firmware << h.ui.messages().join(" | ").toStdString();
     }
 }
@@ -575,6 +581,30 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
     // The service form's fixed entry is grey in the settings column, its changeable one white.
     EXPECT_FALSE(p.edi_u_t[4]->isEnabled());
     EXPECT_EQ(colorOf(p.edi_u_t[2]), clWindow);
+}
+
+TEST(SettingsTableLines, NothingIsReorderedUnderTheServicePanel)
+{
+    QWidget root, service;
+    Link link;
+    Session session{link};
+    KeyTexts texts;
+    PanelFields fields{{&root}};
+    SettingsPanel p(&root, &service, session, link, texts, fields, {});
+    for (bool held : {true, false}) {
+        session.ServiceLevelLimited = held;
+        service.setVisible(held);
+        for (size_t i : {0, 1}) {
+            p.edi_u_t[i]->setEnabled(true);
+            p.edi_u_t[i]->show();
+            p.edi_u_t[i]->setText(i == 0 ? "50" : "40");
+        }
+        session.TT.clear();
+        p.ApplyUserTemperatures();
+        EXPECT_EQ(session.TT.at(1, 1), held ? "50" : "40") << held;
+        EXPECT_EQ(session.TT.at(2, 1), held ? "40" : "50") << held;
+        EXPECT_EQ(p.edi_u_t[0]->text(), session.TT.at(1, 1)) << held;
+    }
 }
 
 } // namespace
