@@ -151,11 +151,11 @@ struct SettingsProgram {
                const QString& times = "0010s 0130m 9960m", const std::function<void()>& beforeRunning = {})
     {
         sim = &h.createWithInstrument(kind);
-        if (beforeRunning)
-            beforeRunning();
         sim->setResponseDelayMs(20);
         SetTemperatures(sim->model(), temps);
         SetTimes(sim->model(), times);
+        if (beforeRunning)
+            beforeRunning();
         h.sched.advance(20000);
         ASSERT_TRUE(m().link().Online);
         m().btn_v_UstawieniaClick();
@@ -206,6 +206,7 @@ TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
         produced = makeControl<QDateEdit>(service, "dtp_b2_us_dp", 0, 0, 10, 10);
         idwz = makeControl<QLineEdit>(service, "edi_b1_us_idwz", 0, 0, 10, 10);
         c8->setText("old");
+        sim->model().temps[6] = {65, false, true}; // a service row not in use: no entry, no preset
     });
 
     struct Row {
