@@ -6,7 +6,7 @@
 #include "core/instrument_data.h"
 #include "core/language.h"
 #include "panels/front_panel_rules.h"
-#include "panels/numeric_key_filter.h"
+#include "panels/numeric_keys.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
 

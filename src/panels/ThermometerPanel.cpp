@@ -4,7 +4,7 @@
 #include "link/link.h"
 #include "panels/TfrmPass.h"
 #include "panels/dispatcher.h"
-#include "panels/numeric_key_filter.h"
+#include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "panels/thermometer_internal.h"
 #include "platform/formats.h"
@@ -167,14 +167,14 @@ void ThermometerPanel::buildSettings(QWidget* s)
 
     // Calibration, locked until the access code is typed
     th_chb_edycja = makeControl<CheckBox>(s, "th_chb_edycja", 390, 8, 200, 20);
-    th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 370, 354);
+    th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 400, 354);
     th_lab_dk = label(th_gb_kalibracja, "th_lab_dk", 10, 22);
     th_dtp_data_kal = datePicker(th_gb_kalibracja, "th_dtp_data_kal", 130, 20);
     th_lab_a = label(th_gb_kalibracja, "th_lab_a", 10, 50);
     th_edi_a = edit(th_gb_kalibracja, "th_edi_a", 130, 48);
     th_lab_b = label(th_gb_kalibracja, "th_lab_b", 10, 78);
     th_edi_b = edit(th_gb_kalibracja, "th_edi_b", 130, 76);
-    th_btn_fabryczne = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_fabryczne", 260, 20, 100, 25);
+    th_btn_fabryczne = makeControl<QPushButton>(th_gb_kalibracja, "th_btn_fabryczne", 258, 18, 136, 25);
     th_lab_w = label(th_gb_kalibracja, "th_lab_w", 10, 110, 80);
     th_edi_w1 = edit(th_gb_kalibracja, "th_edi_w1", 10, 132, 80);
     th_edi_w2 = edit(th_gb_kalibracja, "th_edi_w2", 10, 160, 80);
@@ -213,8 +213,9 @@ void ThermometerPanel::buildSettings(QWidget* s)
     // A coefficient typed by hand is a new calibration: it gets today's date unless one was chosen.
     for (QLineEdit* e : {th_edi_a, th_edi_b})
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
+    // The point edits take numbers only, a comma becoming a point.
     for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
-        InstallNumericKeyFilter(e);
+        InstallNumericKeys(e);
 
     // Start state: calibration locked, factory data read-only.
     {

@@ -6,7 +6,6 @@
 
 #include <QRadioButton>
 #include <array>
-#include <functional>
 
 class BlockReplies {
 public:
