@@ -92,7 +92,11 @@ struct TextKey {
     X(StepCertifyCheck, "komunikaty", "krok_spr") X(StepCertifyCalibration, "komunikaty", "krok_kal")       \
     X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki") \
     /* the reports: a template or a saved report that cannot be read, named in the message */               \
-    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik")
+    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik") \
+    /* the settings send: refused before a complete read, a value it cannot send; the columns it names */   \
+    X(SettingsNotRead, "komunikaty", "kom_u_odczyt") X(SettingsBadValue, "komunikaty", "kom_u_wartosc")     \
+    X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
+    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

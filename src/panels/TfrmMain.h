@@ -162,7 +162,6 @@ public:
     // set when that area is built.
     QGroupBox *grbKaLewy = nullptr, *grbKaPrawy = nullptr, *grbSpLewy = nullptr, *grbSpPrawy = nullptr;
     CheckBox *chb_b1_kal = nullptr, *chb_b2_kal = nullptr, *chb_b1_spr = nullptr, *chb_b2_spr = nullptr;
-    QRadioButton *rbt_u_buzer_wl = nullptr, *rbt_u_buzer_wyl = nullptr;
     QWidget* panOffline = nullptr;
     QLabel* labOffline = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;

@@ -33,10 +33,22 @@ void TfrmMain::CreateAreas()
     a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
         1, BlockFrontPanel::Parts{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
         status);
+    // The programme point goes to the certificate panels' grids; the service send is the service panel's.
+    SettingsPanel::Calls settingsCalls;
+    settingsCalls.AddProgrammePoint = [this](int entry, const QString& value) {
+        areas_->certificates->AddProgrammePoint(entry, value);
+    };
+    settingsCalls.ServiceSend = [this] { areas_->service->Send(); };
+    a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
+                                                 a.parameterFields, std::move(settingsCalls));
+    a.settings->registerReplies(dispatcher_);
+    connect(btn_u_zap, &QPushButton::clicked, this, [this] { areas_->settings->btn_u_zapClick(); });
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
-                                                    rbt_u_buzer_wl, rbt_u_buzer_wyl);
+                                                    a.settings->rbt_u_buzer_wl, a.settings->rbt_u_buzer_wyl);
+    a.blockReplies->TableLineRest = [s = a.settings.get()](const frontpanel::TableLine* line, bool time,
+                                                           bool last) { s->ApplyTableLineRest(line, time, last); };
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
@@ -74,18 +86,14 @@ void TfrmMain::CreateAreas()
                                 [this]() -> TfrmKonfiguracja& { return *program_.frmKonfiguracja; }},
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
-    // The calls into the settings, service, snapshot and report areas are wired as those areas come.
     CertificatePanels::Calls certCalls;
     certCalls.clearProcessLists = [this] { areas_->blockReplies->ClearProcessLists(); };
     certCalls.loadSnapshot = [this] { btn_u_zClick(); };
     certCalls.saveSnapshot = [this] { return areas_->snapshot->btn_u_doClick(); };
     certCalls.buildReport = [this] { areas_->parameterReports->spb_raport_oldClick(); };
     certCalls.clearServiceTable = [this](int block) { areas_->service->ClearServiceTable(block); };
-    // The service panel's send; the settings panel's joins it when that panel comes.
-    certCalls.send = [this] {
-        if (pan_v_serwis->isVisible() && !pan_v_ustawienia->isVisible())
-            areas_->service->Send();
-    };
+    certCalls.send = [this] { areas_->settings->btn_u_zapClick(); };
+    certCalls.hideUserSettings = [this] { areas_->settings->HideUserSettings(); };
     certCalls.readErrorRegister = [this] { btn_us2_odczrejblClick(); };
     certCalls.linkUp = [this] { return stb_status->panelText(0) == QLatin1String("ON"); };
     certCalls.progress = [this]() -> TfrmPasek& { return *program_.frmPasek; };
@@ -93,9 +101,6 @@ void TfrmMain::CreateAreas()
         CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_ustawienia, pan_v_serwis, spb_raport},
         session_, link_, a.parameterFields, *this, std::move(certCalls));
     a.certificates->registerReplies(dispatcher_);
-    a.blockReplies->OnProgrammePoint = [this](int entry, const QString& value) {
-        areas_->certificates->AddProgrammePoint(entry, value);
-    };
     connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
     CertificatePanels& c = *a.certificates;
     grbSpLewy = c.box(CertificatePanels::Check, 1).box;
@@ -123,4 +128,9 @@ void TfrmMain::SetBlockEditMode(QGroupBox* box, bool on) { areas_->certificates-
 
 void TfrmMain::PointListLeftBlock1(bool testPoints) { areas_->certificates->PointListLeftBlock1(testPoints); }
 
-void TfrmMain::ClearTemperatureTableViews() { areas_->certificates->ClearTemperatureTableViews(); }
+// Settings panel and check data: the value cells of TT, the programme list and the grids the table fills.
+void TfrmMain::ClearTemperatureTableViews()
+{
+    areas_->settings->TemperatureTableReadStarts();
+    areas_->certificates->ClearTemperatureTableViews();
+}

@@ -130,6 +130,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
         l.SendNumberCommand(3);
         areas_->thermometer->th_btn_odczytClick();
     } else {
+        // Nothing of an earlier instrument may be sent to this one.
+        areas_->settings->InstrumentIdentified();
         btn_u_odczClick();
     }
     panOffline->hide();

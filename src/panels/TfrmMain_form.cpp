@@ -117,8 +117,6 @@ void TfrmMain::buildForm()
     pan_v_kalibracja = panel(pan_v_parametry, "pan_v_kalibracja");
     pan_v_ustawienia = panel(pan_v_parametry, "pan_v_ustawienia");
     pan_v_serwis = panel(pan_v_parametry, "pan_v_serwis", Align::Client, false); // shown by the login only
-    rbt_u_buzer_wl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wl", 8, 8, 100, 17);
-    rbt_u_buzer_wyl = makeControl<QRadioButton>(pan_v_ustawienia, "rbt_u_buzer_wyl", 120, 8, 100, 17);
     spb_raport = makeControl<QToolButton>(pan_v_parametry, "spb_raport", 600, 440, 90, 25);
     spb_laduj_raport = makeControl<QToolButton>(pan_v_parametry, "spb_laduj_raport", 500, 440, 90, 25);
     btnLaduj = makeControl<QPushButton>(pan_v_parametry, "btnLaduj", 400, 440, 90, 25, ">");

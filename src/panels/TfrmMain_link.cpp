@@ -17,7 +17,8 @@ void TfrmMain::ReplyRecognised()
 {
     spb_raport->setEnabled(true);
     // The buzzer buttons are off while the link is down: the link has just come up.
-    if (!rbt_u_buzer_wl->isEnabled()) {
+    SettingsPanel& settings = *areas_->settings;
+    if (!settings.rbt_u_buzer_wl->isEnabled()) {
         SetBlockEditMode(grbKaLewy, true);
         SetBlockEditMode(grbKaPrawy, true);
         chb_b1_kal->setEnabled(true);
@@ -26,8 +27,8 @@ void TfrmMain::ReplyRecognised()
         SetBlockEditMode(grbSpPrawy, true);
         chb_b1_spr->setEnabled(true);
         chb_b2_spr->setEnabled(true);
-        rbt_u_buzer_wl->setEnabled(true);
-        rbt_u_buzer_wyl->setEnabled(true);
+        settings.rbt_u_buzer_wl->setEnabled(true);
+        settings.rbt_u_buzer_wyl->setEnabled(true);
     }
     if (stb_status->panelText(0) != QLatin1String("ON")) {
         stb_status->setPanelText(0, QStringLiteral("ON"));

@@ -47,8 +47,8 @@ void TfrmMain::CertificateEditingOff()
         c->setEnabled(false);
         c->setChecked(false);
     }
-    rbt_u_buzer_wl->setEnabled(false);
-    rbt_u_buzer_wyl->setEnabled(false);
+    areas_->settings->rbt_u_buzer_wl->setEnabled(false);
+    areas_->settings->rbt_u_buzer_wyl->setEnabled(false);
 }
 
 void TfrmMain::LinkLost()

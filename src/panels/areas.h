@@ -6,6 +6,7 @@
 #include "panels/BlockFrontPanel.h"
 #include "panels/block_replies.h"
 #include "panels/ServicePanel.h"
+#include "panels/SettingsPanel.h"
 #include "panels/ThermometerPanel.h"
 #include "panels/OfflineSwitches.h"
 #include "panels/ProcessReports.h"
@@ -42,6 +43,8 @@ struct Areas {
     std::unique_ptr<CertificatePanels> certificates;
     // The check, calibration, service and thermometer certificates, and the reopening of a saved one.
     std::unique_ptr<ParameterReports> parameterReports;
+    // The user settings panel with the data-table replies and the settings send.
+    std::unique_ptr<SettingsPanel> settings;
 };
 
 // The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).

@@ -33,19 +33,8 @@ BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std
     });
     d.add("0907", [this](const QString& t, bool) { ApplyBuzzer(t); });
     d.add("1007", [this](const QString& t, bool) { session_.Mains230V = t.contains(QLatin1String("230")); });
-    // Table lines: a failure ends the line's case and the reply goes on.
-    d.add("0104", [this](const QString& t, bool) {
-        try {
-            ApplyTemperatureTableLine(t);
-        } catch (...) {
-        }
-    });
-    d.add("0106", [this](const QString& t, bool) {
-        try {
-            ApplyTimeTableLine(t);
-        } catch (...) {
-        }
-    });
+    d.add("0104", [this](const QString& t, bool last) { ApplyTableLine(t, false, last); });
+    d.add("0106", [this](const QString& t, bool last) { ApplyTableLine(t, true, last); });
 }
 
 BlockFrontPanel& BlockReplies::stateLineBlock() const { return *panels_[link_.CurrentBlock == 1 ? 0 : 1]; }
@@ -79,19 +68,18 @@ void BlockReplies::ClearProcessLists()
         p->ClearLists();
 }
 
-void BlockReplies::ApplyTemperatureTableLine(const QString& text)
+void BlockReplies::ApplyTableLine(const QString& text, bool time, bool lastLine)
 {
-    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, false)) {
-        AddPreset(*line, false);
-        if (line->preset() && OnProgrammePoint)
-            OnProgrammePoint(line->row + 1, line->value);
+    std::optional<frontpanel::TableLine> line;
+    // A failure ends the preset part of the line; its rows still get it.
+    try {
+        line = frontpanel::ParseTableLine(text, time);
+        if (line)
+            AddPreset(*line, time);
+    } catch (...) {
     }
-}
-
-void BlockReplies::ApplyTimeTableLine(const QString& text)
-{
-    if (const std::optional<frontpanel::TableLine> line = frontpanel::ParseTableLine(text, true))
-        AddPreset(*line, true);
+    if (TableLineRest)
+        TableLineRest(line ? &*line : nullptr, time, lastLine);
 }
 
 void BlockReplies::AddPreset(const frontpanel::TableLine& line, bool time)

@@ -22,12 +22,12 @@ public:
     // Empties the preset lists of both blocks, before a table is read again.
     void ClearProcessLists();
 
-    // A table line: its preset goes into the lists of both blocks (the settings and service rows the same
-    // line fills come with their panels).
-    void ApplyTemperatureTableLine(const QString& text);
-    void ApplyTimeTableLine(const QString& text);
-    // A temperature-table entry that offers a preset is a point of the instrument's programme (entry 1..16).
-    std::function<void(int entry, const QString& value)> OnProgrammePoint;
+    // A temperature (time: true) table line: its preset goes into the lists of both blocks, then the rest of
+    // the line goes to TableLineRest.
+    void ApplyTableLine(const QString& text, bool time, bool lastLine);
+    // What the same line fills beyond the presets (the settings and service rows, the programme point): the
+    // parsed line, nullptr for a line refused, and whether it ended the reply.
+    std::function<void(const frontpanel::TableLine* line, bool time, bool lastLine)> TableLineRest;
 
 private:
     // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.

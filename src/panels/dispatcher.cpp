@@ -29,8 +29,6 @@ std::vector<QString> ReplyDispatcher::codes() const
 const std::vector<QString>& CodesOfAreasNotBuiltYet()
 {
     static const std::vector<QString> codes = {
-        // service data, standard identifiers, error register (the tables' preset lists are the front panels')
-        "0102", "0202", "0302", "0402", "0203", "0303", "0403", "0503", "0110",
     };
     return codes;
 }

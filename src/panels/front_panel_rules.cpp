@@ -2,6 +2,8 @@
 #include "link/linetext.h"
 #include "platform/formats.h"
 
+#include <QRegularExpression>
+
 namespace frontpanel {
 
 QString WholeDegrees(double t) { return fmt::floatToStrF(t, 0).replace(',', '.') + Unit; }
@@ -47,12 +49,20 @@ QString ClockDisplay(const QString& clock)
 std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
 {
     const qsizetype colon = line.indexOf(u':');
-    const std::optional<int> row = fmt::strToInt(line.left(colon < 0 ? 0 : colon).trimmed());
-    if (colon < 0 || !row)
+    // Rows outside the 16 of the table, and values that are not the instrument's numbers, change nothing:
+    // one bad line must not spoil the lists the rest of the table fills.
+    static const QRegularExpression wireRow(QStringLiteral("^\\d{1,2}$"));
+    static const QRegularExpression wireTemp(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression wireTime(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+    const QString rowText = line.left(colon < 0 ? 0 : colon).trimmed();
+    const std::optional<int> row = fmt::strToInt(rowText);
+    if (colon < 0 || !row || !wireRow.match(rowText).hasMatch() || *row > 15)
         return std::nullopt;
     const QString rest = line.mid(3).trimmed();
     const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2)
+        return std::nullopt;
+    if (!(timeTable ? wireTime : wireTemp).match(words[0]).hasMatch())
         return std::nullopt;
     TableLine out;
     out.row = *row;

@@ -30,15 +30,15 @@ TEST_F(LinkWindowTest, FirstRecognisedLineAfterALossBringsTheWindowUpOnce)
 {
     m().stb_status->setPanelText(0, "OFF");
     m().spb_raport->setEnabled(false);
-    m().rbt_u_buzer_wl->setEnabled(false);
-    m().rbt_u_buzer_wyl->setEnabled(false);
+    m().areas().settings->rbt_u_buzer_wl->setEnabled(false);
+    m().areas().settings->rbt_u_buzer_wyl->setEnabled(false);
     m().chb_b1_kal->setEnabled(false);
     m().chb_b2_spr->setEnabled(false);
 
     EXPECT_TRUE(parse("Numer fabryczny: T240001\r\n"));
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
     EXPECT_TRUE(m().spb_raport->isEnabled());
-    EXPECT_TRUE(m().rbt_u_buzer_wl->isEnabled() && m().rbt_u_buzer_wyl->isEnabled());
+    EXPECT_TRUE(m().areas().settings->rbt_u_buzer_wl->isEnabled() && m().areas().settings->rbt_u_buzer_wyl->isEnabled());
     EXPECT_TRUE(m().chb_b1_kal->isEnabled() && m().chb_b2_spr->isEnabled());
 
     // Later lines leave the editing switches as they are.

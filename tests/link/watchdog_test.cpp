@@ -98,7 +98,7 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     m().spb_raport->setEnabled(true);
     m().chb_b1_kal->setEnabled(true);
     m().chb_b1_kal->setChecked(true);
-    m().rbt_u_buzer_wl->setEnabled(true);
+    m().areas().settings->rbt_u_buzer_wl->setEnabled(true);
     m().RadioButton2->setChecked(true);
     m().session().blocks[0].State = 3;
     m().session().blocks[1].State = 4;
@@ -115,7 +115,7 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     EXPECT_EQ(m().stb_status->panelText(0), "OFF");
     EXPECT_FALSE(m().spb_raport->isEnabled());
     EXPECT_FALSE(m().chb_b1_kal->isEnabled() || m().chb_b1_kal->isChecked());
-    EXPECT_FALSE(m().rbt_u_buzer_wl->isEnabled());
+    EXPECT_FALSE(m().areas().settings->rbt_u_buzer_wl->isEnabled());
     EXPECT_TRUE(m().session().AcceptBuzzerReply);
     EXPECT_EQ(m().session().blocks[0].State, 0);
     EXPECT_EQ(m().session().blocks[1].State, 4);

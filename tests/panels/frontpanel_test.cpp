@@ -74,6 +74,9 @@ TEST(FrontPanelRules, TableLines)
         {"0: 01.30 s", true, true, 0, "01:30", true},
         {"4: 99.60 u m", true, true, 4, "cont", true},
         {"2: 00.00 m", true, true, 2, "", true},
+        {"16: 37 s", false, false, 0, "", false},   // past the table's 16 rows
+        {"1: 3x7 s", false, false, 0, "", false},   // no number
+        {"1: 1.30 m", true, false, 0, "", false},   // no "hh.mm"
     };
     for (const Case& c : cases) {
         const std::optional<TableLine> l = ParseTableLine(c.line, c.time);
@@ -324,8 +327,10 @@ TEST_F(FrontPanels, AStartThatCannotGoOutEmptiesNothing)
         {"the request not sent", [](FrontPanels& f) { f.port.failWrite = true; }, "", 1},
         {"a code beyond one hex digit",
          [](FrontPanels& f) {
-             f.tables({"20: 60 s"});
+             // A table line cannot bring such a code (rows past 15 are refused); the guard stays all the same.
+             f.b1().AddTemperaturePreset("60", "20");
              f.session.blocks[0].LastTemp = "60";
+             f.b1().ReselectLastTemperature();
          },
          "kodPresetu", 0},
     };

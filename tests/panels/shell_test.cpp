@@ -81,8 +81,6 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 // Controls named by translation rows whose areas are not built yet. Each area's issue removes its names;
 // a name that is neither built nor listed here is a misspelt row (or control) and fails.
 const std::set<QString> kControlsNotBuiltYet = {
-    // settings panel
-    "lab_ustaw", "lab_u_temp", "lab_u_czas", "lab_u_buz", "rk_sp1_lab_rejbl", "grb_u_danefabr", "grb_u_dzwieki",
     // thermometer process panel
     "th_btn_p_z", "th_btn_p_do",
     // open/delete dialog (a dialog's controls with its name, as dialogs share control names)

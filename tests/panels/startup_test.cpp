@@ -65,7 +65,7 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_TRUE(m.grbSpPrawy->isHidden());
     for (CheckBox* c : {m.chb_b1_kal, m.chb_b2_kal, m.chb_b1_spr, m.chb_b2_spr})
         EXPECT_FALSE(c->isEnabled() || c->isChecked());
-    EXPECT_FALSE(m.rbt_u_buzer_wl->isEnabled());
+    EXPECT_FALSE(m.areas().settings->rbt_u_buzer_wl->isEnabled());
 }
 
 TEST_F(StartupTest, OnlyExactlyTrueSwitchesAnythingOn)

@@ -1,0 +1,406 @@
+#include "panels/SettingsPanel.h"
+#include "core/utils.h"
+#include "link/link.h"
+#include "panels/dispatcher.h"
+#include "panels/session.h"
+#include "platform/formats.h"
+#include "platform/ui.h"
+
+#include <QGroupBox>
+
+namespace {
+const QString Fixed = QStringLiteral("s");
+
+void setState(QWidget* w, bool editable)
+{
+    if (!w)
+        return;
+    w->setEnabled(editable);
+    setColor(w, editable ? clWindow : clBtnFace);
+}
+} // namespace
+
+SettingsPanel::SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link,
+                             const TextSource& texts, const PanelFields& fields, Calls calls)
+    : QObject(panel), panel_(panel), servicePanel_(servicePanel), session_(session), link_(link), texts_(texts), fields_(fields),
+      calls_(std::move(calls))
+{
+    buildForm(panel);
+}
+
+void SettingsPanel::buildForm(QWidget* panel)
+{
+    lab_ustaw = makeControl<QLabel>(panel, "lab_ustaw", 8, 8, 200, 20, "Ustawienia");
+    lab_u_temp = makeControl<QLabel>(panel, "lab_u_temp", 30, 36, 90, 17, "Temperatura");
+    lab_u_czas = makeControl<QLabel>(panel, "lab_u_czas", 150, 36, 90, 17, "Czas");
+    for (int i = 0; i < 16; ++i) {
+        const int y = 56 + 23 * i, n = i + 1;
+        edi_u_tc[size_t(i)] = makeControl<QLabel>(panel, "edi_u_tc" + QString::number(n), 8, y + 2, 20, 17,
+                                                  QString::number(n));
+        edi_u_t[size_t(i)] = makeControl<QLineEdit>(panel, "edi_u_t" + QString::number(n), 30, y, 70, 21);
+        edi_u_cc[size_t(i)] = makeControl<QLabel>(panel, "edi_u_cc" + QString::number(n), 128, y + 2, 20, 17,
+                                                  QString::number(n));
+        edi_u_c[size_t(i)] = makeControl<QLineEdit>(panel, "edi_u_c" + QString::number(n), 150, y, 70, 21);
+        InstallNumericKeys(edi_u_t[size_t(i)]);
+    }
+    for (auto* column : {&edi_u_t, &edi_u_c})
+        for (QLineEdit* e : *column) {
+            e->hide();
+            e->setEnabled(false);
+        }
+    for (auto* column : {&edi_u_tc, &edi_u_cc})
+        for (QLabel* l : *column)
+            l->hide();
+    lab_u_temp->hide();
+    lab_u_czas->hide();
+
+    grb_u_danefabr = makeControl<QGroupBox>(panel, "grb_u_danefabr", 300, 36, 280, 80, " Dane fabryczne ");
+    mem_u = makeControl<QPlainTextEdit>(grb_u_danefabr, "mem_u", 8, 20, 264, 52);
+    mem_u->setPlainText("Nr seryjny\nWersja oprog.");
+    grb_u_dzwieki = makeControl<QGroupBox>(panel, "grb_u_dzwieki", 300, 126, 280, 52, " Dźwięki ");
+    lab_u_buz = makeControl<QLabel>(grb_u_dzwieki, "lab_u_buz", 8, 24, 80, 17, "Buzzer");
+    rbt_u_buzer_wl = makeControl<QRadioButton>(grb_u_dzwieki, "rbt_u_buzer_wl", 100, 22, 70, 21, "wł.");
+    rbt_u_buzer_wyl = makeControl<QRadioButton>(grb_u_dzwieki, "rbt_u_buzer_wyl", 180, 22, 70, 21, "wył.");
+    rk_sp1_lab_rejbl = makeControl<QLabel>(panel, "rk_sp1_lab_rejbl", 300, 190, 280, 17, "Rejestr błędów");
+    mem_b1_bledy = makeControl<QPlainTextEdit>(panel, "mem_b1_bledy", 300, 210, 280, 60);
+    for (QPlainTextEdit* m : {mem_u, mem_b1_bledy}) {
+        m->setReadOnly(true);
+        m->setEnabled(false);
+    }
+    mem_ustawienia = makeControl<QPlainTextEdit>(panel, "mem_ustawienia", 0, 0, 10, 10);
+    mem_ustawienia->hide();
+
+    // A buzzer choice of the user is not overwritten by a reply that comes after it.
+    connect(rbt_u_buzer_wl, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbt_u_buzer_wlClick();
+    });
+    connect(rbt_u_buzer_wyl, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbt_u_buzer_wylClick();
+    });
+}
+
+QString SettingsPanel::text(const TextKey& k) const { return texts_.GetText(k.section, k.key); }
+
+void SettingsPanel::rbt_u_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
+void SettingsPanel::rbt_u_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
+
+void SettingsPanel::registerReplies(ReplyDispatcher& d)
+{
+    d.add("0102", [this](const QString& t, bool) { ApplySerial(t); });
+    d.add("0202", [this](const QString& t, bool) {
+        // A failure ends this line only.
+        try {
+            ApplyVersion(t);
+        } catch (...) {
+        }
+    });
+    d.add("0302", [this](const QString& t, bool) {
+        if (const auto date = settings::ServiceDate(t))
+            fields_.setDate("dtp_b2_us_dp", *date);
+    });
+    d.add("0402", [this](const QString& t, bool) {
+        if (const auto date = settings::ServiceDate(t))
+            fields_.setDate("dtp_b2_us_ds", *date);
+    });
+    d.add("0203", [this](const QString& t, bool) { ApplyStandardId("edi_b1_us_idwz", "edi_b2_us_idwz", t); });
+    d.add("0303", [this](const QString& t, bool) { ApplyStandardId("edi_b1_us_idwzp", "edi_b2_us_idwzp", t); });
+    d.add("0403", [this](const QString& t, bool) { ApplyStandardId("edi_b1_ka_i", "edi_b2_ka_i", t); });
+    d.add("0503", [this](const QString& t, bool) { ApplyStandardId("edi_b1_sp_i", "edi_b2_sp_i", t); });
+    d.add("0110", [this](const QString& t, bool) { ApplyErrorRegister(t); });
+}
+
+// ---- replies
+
+void SettingsPanel::ApplySerial(const QString& t)
+{
+    session_.InstrumentSerial = t;
+    fields_.setText("edi_b2_us_sn", t);
+    SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + t);
+}
+
+void SettingsPanel::ApplyVersion(const QString& t)
+{
+    const QString version = settings::VersionWithPoint(t);
+    const QString shown = VersionText(version, session_.ServiceLevelFull);
+    fields_.setText("edi_b2_us_v", shown);
+    for (const char* box : {"chb_b1_spr", "chb_b2_spr", "chb_b1_kal", "chb_b2_kal"})
+        if (QWidget* w = fields_.control(box))
+            w->setVisible(true);
+    session_.FirmwareVersion = version;
+    const std::optional<double> value = fmt::strToFloat(version);
+    FirmwareVersionValue_ = value ? *value : -1;
+    if (value) {
+        for (const char* f : {"edi_b1_us_idwz", "edi_b2_us_idwz", "edi_b1_us_idwzp", "edi_b2_us_idwzp", "edi_b1_ka_i",
+                              "edi_b2_ka_i", "edi_b1_sp_i", "edi_b2_sp_i"})
+            fields_.setText(f, {});
+        // Older firmware keeps no identifiers: asking would only earn an "nd".
+        if (settings::KeepsStandardIds(*value))
+            link_.RequestStandardIds();
+    }
+    SetMemoLine(mem_u, 1, text(keys::SettingsMemoVersion) + " " + shown);
+}
+
+void SettingsPanel::ApplyStandardId(const char* block1Field, const char* block2Field, const QString& t)
+{
+    fields_.setText(link_.CurrentBlock == 1 ? block1Field : block2Field, t);
+}
+
+void SettingsPanel::ApplyErrorRegister(const QString& t)
+{
+    session_.ErrorRegisterEmpty = settings::ErrorRegisterIsEmpty(t);
+    const QString shown = session_.ErrorRegisterEmpty ? text(keys::kom27) : t;
+    fields_.setText("mem_b2_us_err", shown);
+    mem_b1_bledy->setPlainText(shown);
+    // The error register is the settings read's last reply: with both tables in before it, the batch went
+    // through (a cut batch clears the queue, so its error register never comes; a refusal is no register).
+    if (readState_ == ReadState::Pending && temperaturesIn_ && timesIn_ && settings::IsErrorRegisterLine(t))
+        readState_ = ReadState::Complete;
+}
+
+void SettingsPanel::ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool lastLine)
+{
+    if (lastLine)
+        (time ? timesIn_ : temperaturesIn_) = true;
+    if (!line)
+        return;
+    const auto oneOf = [](QChar c, const char* set) { return !c.isNull() && QByteArray(set).contains(char(c.unicode())); };
+    if (line->flag2.isNull() ? !oneOf(line->flag1, "sm") : !oneOf(line->flag1, "un") || !oneOf(line->flag2, "sm"))
+        return; // a flag the table does not have: no row is set from it
+    // A failure ends this line only; the rest of the table still comes.
+    try {
+        const int n = line->row + 1;
+        if (!line->flag2.isNull()) {
+            ApplyServiceRow(*line, time);
+        } else {
+            ShowEntry(time, n, line->value, line->flag1 == u's');
+            if (!time) {
+                session_.TT.at(n, 1) = line->value;
+                session_.TT.at(n, 8) = QString(line->flag1);
+            }
+        }
+        const bool inUse = line->flag2.isNull() || line->flag1 == u'u';
+        if (!time && inUse && !line->value.trimmed().isEmpty() && calls_.AddProgrammePoint)
+            calls_.AddProgrammePoint(n, line->value);
+    } catch (...) {
+    }
+}
+
+void SettingsPanel::ShowEntry(bool time, int n, const QString& value, bool fixed)
+{
+    const size_t i = size_t(n - 1);
+    (time ? edi_u_cc : edi_u_tc)[i]->show();
+    (time ? lab_u_czas : lab_u_temp)->show();
+    QLineEdit* e = (time ? edi_u_c : edi_u_t)[i];
+    e->setText(value);
+    e->show();
+    setState(e, !fixed);
+}
+
+void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time)
+{
+    const int n = line.row + 1;
+    const QString edit = time ? "edi_b2_us_c" : "edi_b2_us_t";
+    const QString inUseBox = time ? "chb_b2_us_cu" : "chb_b2_us_tu";
+    const QString fixedBox = time ? "chb_b2_us_cs" : "chb_b2_us_ts";
+    const auto control = [this](const QString& prefix, int row) { return fields_.control(prefix, row); };
+    if (line.flag1 == u'n') {
+        if (QWidget* w = control(edit, n))
+            w->setEnabled(false);
+        fields_.setText(edit + QString::number(n), {});
+        fields_.setChecked(inUseBox + QString::number(n), false);
+        fields_.setChecked(fixedBox + QString::number(n), false);
+        return;
+    }
+    if (line.flag1 != u'u')
+        return;
+    const bool fixed = line.flag2 == u's';
+    if (QWidget* w = control(edit, n))
+        w->setEnabled(true);
+    fields_.setText(edit + QString::number(n), line.value);
+    fields_.setChecked(inUseBox + QString::number(n), true);
+    fields_.setChecked(fixedBox + QString::number(n), fixed);
+    if (!time) {
+        session_.TT.at(n, 1) = line.value;
+        session_.TT.at(n, 8) = QString(line.flag2);
+        // Measured values belong to the maker's fixed entries.
+        for (const char* z : {"edi_b1_us_z", "edi_b2_us_z"})
+            setState(control(z, n), fixed);
+    }
+    ShowEntry(time, n, line.value, fixed);
+}
+
+// ---- the read batch
+
+void SettingsPanel::InstrumentIdentified()
+{
+    session_.TT.clear();
+    readState_ = ReadState::None;
+}
+
+void SettingsPanel::TemperatureTableReadStarts()
+{
+    for (int n = 1; n <= 16; ++n)
+        for (int c = 2; c <= 7; ++c)
+            session_.TT.at(n, c).clear();
+    readState_ = ReadState::Pending;
+    temperaturesIn_ = timesIn_ = false;
+}
+
+// ---- the table and the panel's rows
+
+bool SettingsPanel::UserEntry(const QLineEdit* e)
+{
+    // Hidden edits keep their enabled state from an earlier read: without the other two tests an entry
+    // could be sorted or packed into a row the send does not write.
+    return e->isEnabled() && !e->isHidden() && colorOf(e) == clWindow;
+}
+
+std::vector<int> SettingsPanel::changeableEntries() const
+{
+    std::vector<int> out;
+    for (int n = 1; n <= 16; ++n)
+        if (UserEntry(edi_u_t[size_t(n - 1)]))
+            out.push_back(n);
+    return out;
+}
+
+bool SettingsPanel::sortingHeld() const
+{
+    // The service panel edits the rows themselves: nothing moves under the technician's hands.
+    return session_.serviceLevelOn() && servicePanel_ && servicePanel_->isVisible();
+}
+
+void SettingsPanel::SortujTT()
+{
+    if (!sortingHeld())
+        settings::SortUserEntries(session_.TT, changeableEntries());
+}
+
+void SettingsPanel::ApplyUserTemperatures()
+{
+    SettingsTable& TT = session_.TT;
+    for (int n = 1; n <= 16; ++n) {
+        const QString t = edi_u_t[size_t(n - 1)]->text();
+        if (t.isEmpty()) {
+            TT.cells.at(size_t(n - 1)) = {};
+        } else if (t != TT.at(n, 1)) {
+            // What was measured or calibrated at the old temperature no longer applies.
+            TT.at(n, 1) = t;
+            for (int c = 2; c <= 7; ++c)
+                TT.at(n, c).clear();
+        }
+    }
+    SortujTT();
+    for (int n = 1; n <= 16; ++n)
+        if (QLineEdit* e = edi_u_t[size_t(n - 1)]; UserEntry(e))
+            e->setText(TT.at(n, 1));
+}
+
+void SettingsPanel::CompactUserTimes()
+{
+    QStringList times;
+    for (QLineEdit* e : edi_u_c)
+        if (UserEntry(e) && !e->text().trimmed().isEmpty())
+            times << e->text();
+    SortStrings(times, int(times.size()), true);
+    int next = 0;
+    for (QLineEdit* e : edi_u_c)
+        if (UserEntry(e))
+            e->setText(next < times.size() ? times[next++] : QString());
+}
+
+void SettingsPanel::HideUserSettings()
+{
+    lab_u_temp->hide();
+    lab_u_czas->hide();
+    for (size_t i = 0; i < 16; ++i) {
+        for (QLineEdit* e : {edi_u_t[i], edi_u_c[i]}) {
+            e->hide();
+            e->clear();
+        }
+        edi_u_tc[i]->hide();
+        edi_u_cc[i]->hide();
+    }
+    rbt_u_buzer_wyl->setChecked(true); // the two are exclusive: "on" goes off
+    session_.AcceptBuzzerReply = true;
+}
+
+// ---- the send
+
+void SettingsPanel::btn_u_zapClick()
+{
+    if (panel_->isVisible())
+        SendSettings();
+    else if (servicePanel_ && servicePanel_->isVisible() && calls_.ServiceSend)
+        calls_.ServiceSend();
+}
+
+bool SettingsPanel::SendSettings()
+{
+    UiServices& ui = UiServices::current();
+    if (!ReadComplete()) {
+        ui.showMessage(text(keys::SettingsNotRead));
+        return false;
+    }
+    // Every value is checked before anything changes or goes out: a refusal leaves the panel and the
+    // instrument as they were.
+    const auto refuse = [&](const TextKey& column, int n, const QString& value) {
+        ui.showMessage(text(keys::SettingsBadValue) + " " + text(column) + " " + QString::number(n) + ": \"" +
+                       value + "\"");
+        return false;
+    };
+    std::array<std::optional<QString>, 16> temps, times;
+    for (size_t i = 0; i < 16; ++i) {
+        if (UserEntry(edi_u_t[i]) && !(temps[i] = settings::UserTemperature(edi_u_t[i]->text())))
+            return refuse(keys::SettingsTemperatureColumn, int(i + 1), edi_u_t[i]->text());
+        if (UserEntry(edi_u_c[i]) && !(times[i] = settings::UserTime(edi_u_c[i]->text())))
+            return refuse(keys::SettingsTimeColumn, int(i + 1), edi_u_c[i]->text());
+    }
+    // Whole degrees and two-digit hours as the instrument shows them, so the order below is the right one.
+    for (size_t i = 0; i < 16; ++i) {
+        if (temps[i])
+            edi_u_t[i]->setText(*temps[i]);
+        if (times[i])
+            edi_u_c[i]->setText(*times[i]);
+    }
+    ApplyUserTemperatures();
+    CompactUserTimes();
+
+    const int blocks = link_.TypeR7 ? 2 : 1; // a one-block instrument has no block 2 to write to
+    struct Entry {
+        int row;
+        QString temperature;
+        std::array<QString, 4> values; // block 1 user calibration, test; block 2 the same
+    };
+    std::vector<Entry> entries;
+    const SettingsTable& TT = session_.TT;
+    for (int n = 1; n <= 16; ++n) {
+        QLineEdit* e = edi_u_t[size_t(n - 1)];
+        if (!UserEntry(e))
+            continue;
+        Entry entry{n - 1, e->text().isEmpty() ? QStringLiteral("0") : TT.at(n, 1), {}};
+        const int cells[4] = {3, 4, 6, 7};
+        for (size_t k = 0; k < 4; ++k) {
+            const std::optional<QString> v = settings::ValueOnWire(TT.at(n, cells[k]));
+            if (!v)
+                return refuse(keys::SettingsTemperatureColumn, n, TT.at(n, cells[k]));
+            entry.values[k] = *v;
+        }
+        entries.push_back(entry);
+    }
+    for (const Entry& e : entries) {
+        link_.WriteUserTemperature(e.row, e.temperature);
+        for (int b = 1; b <= blocks; ++b) {
+            link_.WriteUserCalibrationValue(b, e.row, e.values[size_t(2 * (b - 1))]);
+            link_.WriteTestValue(b, e.row, e.values[size_t(2 * (b - 1) + 1)]);
+        }
+    }
+    for (int n = 1; n <= 16; ++n)
+        if (QLineEdit* e = edi_u_c[size_t(n - 1)]; UserEntry(e))
+            link_.WriteUserTime(n - 1, settings::TimeOnWire(settings::UserTime(e->text()).value_or(QString())));
+    if (!link_.WriteBuzzer(rbt_u_buzer_wl->isChecked()))
+        ui.showMessage(text(keys::kom04));
+    return true;
+}

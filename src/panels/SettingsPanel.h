@@ -1,0 +1,143 @@
+#pragma once
+// The user settings panel of a heating block (its 16 preset temperatures and times, the buzzer, the factory
+// data and the error register) with the settings table TT it keeps in the Session; the data-table replies
+// (service data, standard identifiers, the settings and service rows of the table lines, the error register)
+// and the settings send. The rules it follows are plain functions in the namespace below.
+#include "core/instrument_data.h"
+#include "core/language.h"
+#include "panels/front_panel_rules.h"
+#include "panels/numeric_keys.h"
+#include "platform/controls.h"
+#include "platform/panel_fields.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Link;
+class ReplyDispatcher;
+class Session;
+class QGroupBox;
+
+namespace settings {
+
+// Moves the rows of the entries the user may change (`entries`, 1-based, in order) so that their temperatures
+// ascend and empty rows come last; each row moves whole, with its point values. The other rows, fixed entries
+// among them, stay where they are, so no user entry can end up under a row the send does not write.
+void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries);
+
+// A temperature the user typed, as the send writes it: whole degrees 0 to 999 (blanks around it allowed), or
+// empty for an emptied entry; none for anything else.
+std::optional<QString> UserTemperature(const QString& text);
+// A time the user typed, as the edit should show it: "hh:mm" (an hour of one digit gets its leading zero),
+// "cont", or empty for blank and "0"; none for anything else.
+std::optional<QString> UserTime(const QString& text);
+// The four characters the time write carries: "hhmm", "9960" for "cont", "0000" for no time.
+QString TimeOnWire(const QString& userTime);
+// A point value of TT as the value writes carry it: ten times the value, rounded; "0" when empty; none when
+// the cell is no number.
+std::optional<QString> ValueOnWire(const QString& cell);
+
+// A line of the error register's form: error codes, blank-separated (a refusal such as "nd" is not).
+bool IsErrorRegisterLine(const QString& line);
+// An error-register line that reports no error: every field a zero ("00 00", "0 0").
+bool ErrorRegisterIsEmpty(const QString& line);
+// The firmware version as the instrument's "2181" means it: a point after its first character.
+QString VersionWithPoint(const QString& text);
+// Standard identifiers are kept from firmware 2.181 on.
+bool KeepsStandardIds(double version);
+// A service-data date "dd.mm.yy" (2000 + yy); none for a text that is no date.
+std::optional<QDate> ServiceDate(const QString& text);
+
+} // namespace settings
+
+class SettingsPanel : public QObject {
+    Q_OBJECT
+public:
+    // Calls into the areas around it, wired by the shell.
+    struct Calls {
+        // Appends a programme point (entry 1..16 and its temperature) to libProg and the four point grids.
+        std::function<void(int entry, const QString& value)> AddProgrammePoint;
+        // The service panel's send, when that panel is the one shown.
+        std::function<void()> ServiceSend;
+    };
+    // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
+    // and the send look at; `fields` finds the other parameter panels' controls by name.
+    SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link, const TextSource& texts,
+                  const PanelFields& fields, Calls calls);
+
+    void registerReplies(ReplyDispatcher& d);
+
+    // ---- the table and the panel's rows
+    void SortujTT();
+    void ApplyUserTemperatures();
+    void CompactUserTimes();
+    void HideUserSettings();
+
+    // ---- the table lines beyond their presets (the block replies hand them on); nullptr: a refused line
+    void ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool lastLine);
+
+    // ---- the read batch, for the send's check that it sends what was read
+    // A new instrument is identified: TT holds nothing of it, and its settings have not been read.
+    void InstrumentIdentified();
+    // The temperature table is read again (every panel's read does it before the point lists): the point
+    // values in TT are emptied, and the read counts as complete once its tables and error register are in.
+    void TemperatureTableReadStarts();
+    bool ReadComplete() const { return readState_ == ReadState::Complete; }
+    // The firmware version of the last service data as a number; -1 when it was none.
+    double FirmwareVersionValue() const { return FirmwareVersionValue_; }
+
+    // ---- the send
+    // btn_u_zap: the settings send on the settings panel, the service send on the service panel.
+    void btn_u_zapClick();
+    // Writes the changeable entries, their times and the buzzer; false when it refused and sent nothing.
+    bool SendSettings();
+
+    void rbt_u_buzer_wlClick();
+    void rbt_u_buzer_wylClick();
+
+    // ---- controls (named as in the form)
+    QLabel *lab_ustaw = nullptr, *lab_u_temp = nullptr, *lab_u_czas = nullptr, *lab_u_buz = nullptr;
+    QLabel* rk_sp1_lab_rejbl = nullptr;
+    std::array<QLineEdit*, 16> edi_u_t{}, edi_u_c{};  // index 0 is entry 1
+    std::array<QLabel*, 16> edi_u_tc{}, edi_u_cc{};
+    QGroupBox *grb_u_danefabr = nullptr, *grb_u_dzwieki = nullptr;
+    QPlainTextEdit *mem_u = nullptr, *mem_b1_bledy = nullptr, *mem_ustawienia = nullptr;
+    QRadioButton *rbt_u_buzer_wl = nullptr, *rbt_u_buzer_wyl = nullptr;
+
+private:
+    enum class ReadState { None, Pending, Complete };
+
+    void buildForm(QWidget* panel);
+    QString text(const TextKey& k) const;
+    // An entry the user may change and the send writes: enabled, shown and white.
+    static bool UserEntry(const QLineEdit* e);
+    // The changeable entries of the temperature column.
+    std::vector<int> changeableEntries() const;
+    bool sortingHeld() const;
+    // Shows entry n of a column with its value, grey and disabled for a fixed entry, white for a changeable one.
+    void ShowEntry(bool time, int n, const QString& value, bool fixed);
+    void ApplyServiceRow(const frontpanel::TableLine& line, bool time);
+
+    void ApplySerial(const QString& t);
+    void ApplyVersion(const QString& t);
+    void ApplyStandardId(const char* block1Field, const char* block2Field, const QString& t);
+    void ApplyErrorRegister(const QString& t);
+
+    QWidget* panel_;
+    QWidget* servicePanel_;
+    Session& session_;
+    Link& link_;
+    const TextSource& texts_;
+    const PanelFields& fields_;
+    Calls calls_;
+    ReadState readState_ = ReadState::None;
+    double FirmwareVersionValue_ = -1;
+    bool temperaturesIn_ = false, timesIn_ = false;
+};
