@@ -258,7 +258,7 @@ TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
     EXPECT_EQ(m().session().InstrumentSerial, "T240001");
     EXPECT_EQ(m().session().FirmwareVersion, "2.181");
     EXPECT_DOUBLE_EQ(s().FirmwareVersionValue(), 2.181);
-    EXPECT_EQ(m().edi_b2_us_sn->text(), "T240001");
+    EXPECT_EQ(m().areas().service->edi_b2_us_sn->text(), "T240001");
     EXPECT_EQ(produced->date(), QDate(2024, 1, 15));
     EXPECT_EQ(idwz->text(), "WZ0001");
     EXPECT_TRUE(s().rbt_u_buzer_wl->isChecked());
