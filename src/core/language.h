@@ -81,7 +81,9 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                          \
+    /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
+    X(CurvePointsSkipped, "komunikaty", "kom_pominiete")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

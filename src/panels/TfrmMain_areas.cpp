@@ -1,6 +1,7 @@
 // Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
 // nothing, or the least that keeps its callers right, until its area comes and takes it over.
 #include "panels/TfrmMain.h"
+#include "files/TfrmOtworz.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
 
@@ -37,10 +38,16 @@ void TfrmMain::CreateAreas()
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
     a.thermometer->registerReplies(dispatcher_);
+    a.curveFiles = std::make_unique<CurveFiles>(
+        CurveFiles::Parts{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
+                          btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
+        session_, link_, *this,
+        CurveFiles::Calls{
+            [this](Curve c) { return AskSaveCurve(c, SaveQuestionText(c, link_.TypeRk), Buttons::YesNo); }, status,
+            [this]() -> TfrmOtworz& { return *program_.frmOtworz; }});
 }
 
-// Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
-bool TfrmMain::SaveChartData(int) { return false; }
+bool TfrmMain::SaveChartData(int ChartKind) { return areas_->curveFiles->SaveChartData(ChartKind); }
 
 // Snapshot file: loads SnapshotFileName into the parameter panels.
 void TfrmMain::btn_u_zClick() {}

@@ -3,6 +3,7 @@
 // The shell holds only this one member for them; each area adds its own line here.
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
+#include "panels/CurveFiles.h"
 #include "panels/block_replies.h"
 #include "panels/ThermometerPanel.h"
 #include "platform/panel_fields.h"
@@ -22,4 +23,6 @@ struct Areas {
     std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
+    // The charts' curve files: to-file and from-file buttons, SaveChartData.
+    std::unique_ptr<CurveFiles> curveFiles;
 };

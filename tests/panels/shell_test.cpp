@@ -98,9 +98,8 @@ const std::set<QString> kControlsNotBuiltYet = {
     "lab_us2_b", "lab_us2_datacall", "lab_us2_idwz", "lab_us2_idwzp", "lab_us2_rejbl", "btn_us2_kasuj",
     "btn_us2_odczrejbl",
     // thermometer process panel
-    "th_btn_p_z", "th_btn_p_do", "th_spb_k_raport",
-    // open/delete dialog, report wizard (a dialog's controls with its name, as dialogs share control names)
-    "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
+    "th_spb_k_raport",
+    // report wizard (a dialog's controls with its name, as dialogs share control names)
     "frmKreatorRaportu/lab_nazwa", "frmKreatorRaportu/lab_uwagi", "frmKreatorRaportu/btnRaport",
 };
 
