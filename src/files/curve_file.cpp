@@ -195,7 +195,8 @@ bool ReadBlockCurve(QStringView text, BlockCurveData& out)
             return false;
         counts[i] = *n;
     }
-    const long long needed = 2LL * (counts[0] + counts[1] + counts[2] + counts[4] + counts[5]) + 3LL * counts[3];
+    const long long needed = 2LL * counts[0] + 2LL * counts[1] + 2LL * counts[2] + 2LL * counts[4] + 2LL * counts[5] +
+                             3LL * counts[3];
     if (needed > lines.left())
         return false; // cut short: never read on into lines that are not there
     int& skipped = out.skipped;
@@ -259,7 +260,7 @@ bool ReadThermoCurve(QStringView text, ThermoCurveData& out)
     const std::optional<QTime> start = header[7] ? fmt::strToTime(header[7]->toString()) : std::nullopt;
     if (!start)
         return false;
-    const long long needed = 3LL * counts[0] + 2LL * (counts[1] + counts[2]);
+    const long long needed = 3LL * counts[0] + 2LL * counts[1] + 2LL * counts[2];
     if (needed > lines.left())
         return false;
     out.axisMin = *numbers[0];
