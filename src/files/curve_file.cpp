@@ -1,31 +1,35 @@
 #include "files/curve_file.h"
 
 #include "platform/formats.h"
+#include "platform/textfile.h"
 
+#include <QSaveFile>
 #include <QTime>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace curvefile {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-// The lines of a text one by one, with the line ends the text files use (CR LF, LF or a lone CR).
+// The lines of a file one by one, with the line ends the text files use (CR LF, LF or a lone CR).
 class Lines {
 public:
-    explicit Lines(QStringView text) : text_(text) {}
-    std::optional<QStringView> next()
+    explicit Lines(QByteArrayView bytes) : bytes_(bytes) {}
+    std::optional<QByteArrayView> next()
     {
-        if (pos_ >= text_.size())
+        const qsizetype n = bytes_.size();
+        if (pos_ >= n)
             return std::nullopt;
+        const char* d = bytes_.data();
         qsizetype i = pos_;
-        while (i < text_.size() && text_[i] != u'\r' && text_[i] != u'\n')
+        while (i < n && d[i] != '\r' && d[i] != '\n')
             ++i;
-        const QStringView line = text_.mid(pos_, i - pos_);
-        if (i < text_.size() && text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n')
+        const QByteArrayView line = bytes_.sliced(pos_, i - pos_);
+        if (i < n && d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
             ++i;
         pos_ = i + 1;
         return line;
@@ -33,69 +37,171 @@ public:
     // Lines not read yet; counted once, when the counts of the header ask for it.
     long long left() const
     {
-        long long n = 0;
-        for (qsizetype i = pos_; i < text_.size(); ++i) {
-            if (text_[i] == u'\n' || (text_[i] == u'\r' && !(i + 1 < text_.size() && text_[i + 1] == u'\n')))
-                ++n;
-        }
-        const QChar last = text_.isEmpty() ? QChar() : text_.back();
-        if (pos_ < text_.size() && last != u'\n' && last != u'\r')
-            ++n; // a last line without its line end
-        return n;
+        const qsizetype n = bytes_.size();
+        const char* d = bytes_.data();
+        long long lines = 0;
+        for (qsizetype i = pos_; i < n; ++i)
+            if (d[i] == '\n' || (d[i] == '\r' && !(i + 1 < n && d[i + 1] == '\n')))
+                ++lines;
+        if (pos_ < n && d[n - 1] != '\n' && d[n - 1] != '\r')
+            ++lines; // a last line without its line end
+        return lines;
     }
 
 private:
-    QStringView text_;
+    QByteArrayView bytes_;
     qsizetype pos_ = 0;
 };
 
-std::optional<int> readCount(const std::optional<QStringView>& line)
+// The general format into a buffer; returns its length.
+int formatNumber(char (&buf)[64], double v, int digits, int exponentDigits)
+{
+    const auto put = [&buf](const char* s) {
+        const int n = int(std::strlen(s));
+        std::memcpy(buf, s, size_t(n));
+        return n;
+    };
+    if (v == 0)
+        return put("0"); // also -0
+    if (std::isnan(v))
+        return put("NAN");
+    if (std::isinf(v))
+        return put(v > 0 ? "INF" : "-INF");
+    char raw[64];
+    const auto r = std::to_chars(raw, raw + sizeof raw, v, std::chars_format::general, digits);
+    if (r.ec != std::errc())
+        return put("0");
+    const std::string_view s(raw, size_t(r.ptr - raw));
+    const size_t e = s.find('e');
+    if (e == std::string_view::npos)
+        return put(std::string(s).c_str());
+    // "1.717986918e+10" -> "1.717986918E0010"
+    std::string_view exp = s.substr(e + 1);
+    const bool negative = exp.front() == '-';
+    if (exp.front() == '-' || exp.front() == '+')
+        exp.remove_prefix(1);
+    while (exp.size() > 1 && exp.front() == '0')
+        exp.remove_prefix(1);
+    int n = 0;
+    std::memcpy(buf, raw, e);
+    n += int(e);
+    buf[n++] = 'E';
+    if (negative)
+        buf[n++] = '-';
+    for (int pad = exponentDigits - int(exp.size()); pad > 0; --pad)
+        buf[n++] = '0';
+    std::memcpy(buf + n, exp.data(), exp.size());
+    return n + int(exp.size());
+}
+
+std::optional<double> readNumber(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const char* from = t.data();
+    const char* end = from + t.size();
+    if (*from == '+' && t.size() > 1 && from[1] != '-')
+        ++from; // a leading sign of either kind, as the platform's conversion takes it
+    double v = 0;
+    const auto r = std::from_chars(from, end, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> readCount(const std::optional<QByteArrayView>& line)
 {
     if (!line)
         return std::nullopt;
-    const std::optional<int> n = fmt::strToInt(line->trimmed().toString());
+    const std::optional<int> n = fmt::strToInt(QString::fromLatin1(line->trimmed()));
     if (!n || *n < 0)
         return std::nullopt;
     return n;
 }
 
-void appendLine(QString& out, const QString& s)
-{
-    out += s;
-    out += kCrLf;
-}
-
-void appendPoints(QString& out, const ChartSeries& s, bool labels)
-{
-    for (int i = 0; i < s.Count(); ++i) {
-        appendLine(out, CurveNumber(s.X(i)));
-        appendLine(out, CurveNumber(s.Y(i)));
-        if (labels) {
-            out += s.labelView(i);
-            out += kCrLf;
+// Bytes of a file being written.
+class Out {
+public:
+    explicit Out(qsizetype reserve) { bytes.reserve(reserve); }
+    void line(QByteArrayView s)
+    {
+        bytes.append(s);
+        bytes.append("\r\n", 2);
+    }
+    void number(double v, int digits = 10, int exponentDigits = 4)
+    {
+        char buf[64];
+        const int n = formatNumber(buf, v, digits, exponentDigits);
+        bytes.append(buf, n);
+        bytes.append("\r\n", 2);
+    }
+    void text(QStringView s)
+    {
+        // Clock labels are plain ASCII: they go as they are; anything else through the code page.
+        bool ascii = true;
+        for (QChar c : s)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (QChar c : s)
+                bytes.append(char(c.unicode()));
+        } else {
+            bytes.append(text::encode(s.toString()));
+        }
+        bytes.append("\r\n", 2);
+    }
+    void points(const ChartSeries& s, bool labels)
+    {
+        for (int i = 0; i < s.Count(); ++i) {
+            number(s.X(i));
+            number(s.Y(i));
+            if (labels)
+                text(s.labelView(i));
         }
     }
+    QByteArray bytes;
+};
+
+void firstAndLastLabel(Out& out, const ChartSeries& s)
+{
+    out.text(s.isEmpty() ? QStringView() : s.labelView(0));
+    out.text(s.isEmpty() ? QStringView() : s.labelView(s.Count() - 1));
 }
 
-QString firstLabel(const ChartSeries& s) { return s.isEmpty() ? QString() : s.Label(0); }
-QString lastLabel(const ChartSeries& s) { return s.isEmpty() ? QString() : s.Label(s.Count() - 1); }
+// A label line as text, in a buffer used again for the next one.
+QStringView labelText(QByteArrayView bytes, QString& buffer)
+{
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        buffer = text::decode(bytes.toByteArray());
+        return buffer;
+    }
+    buffer.resize(bytes.size());
+    QChar* d = buffer.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(uchar(bytes[i]));
+    return buffer;
+}
 
 // Reads `count` points of two lines (x, y) or three (x, y, label). `useX`/`useY` say which values the reader
 // needs: only those must convert, and a point whose needed value does not is skipped whole.
 template <typename Take>
 void readPoints(Lines& lines, int count, bool labelled, bool useX, bool useY, int& skipped, Take take)
 {
+    QString label;
     for (int i = 0; i < count; ++i) {
-        const QStringView xs = *lines.next();
-        const QStringView ys = *lines.next();
-        const QStringView label = labelled ? *lines.next() : QStringView();
-        const std::optional<double> x = useX ? ReadNumber(xs) : std::optional<double>(0);
-        const std::optional<double> y = useY ? ReadNumber(ys) : std::optional<double>(0);
+        const QByteArrayView xs = *lines.next();
+        const QByteArrayView ys = *lines.next();
+        const QByteArrayView ls = labelled ? *lines.next() : QByteArrayView();
+        const std::optional<double> x = useX ? readNumber(xs) : std::optional<double>(0);
+        const std::optional<double> y = useY ? readNumber(ys) : std::optional<double>(0);
         if (!x || !y) {
             ++skipped;
             continue;
         }
-        take(*x, *y, label);
+        take(*x, *y, labelled ? labelText(ls, label) : QStringView());
     }
 }
 
@@ -109,85 +215,42 @@ void keepFirst(std::optional<double>& field, double v)
 
 QString GeneralNumber(double v, int digits, int exponentDigits)
 {
-    if (v == 0)
-        return QStringLiteral("0"); // also -0
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-    if (r.ec != std::errc())
-        return QStringLiteral("0");
-    const std::string_view s(buf, size_t(r.ptr - buf));
-    const size_t e = s.find('e');
-    if (e == std::string_view::npos)
-        return QString::fromLatin1(s.data(), qsizetype(s.size()));
-    // "1.717986918e+10" -> "1.717986918E0010"
-    std::string_view exp = s.substr(e + 1);
-    const bool negative = exp.front() == '-';
-    if (exp.front() == '-' || exp.front() == '+')
-        exp.remove_prefix(1);
-    while (exp.size() > 1 && exp.front() == '0')
-        exp.remove_prefix(1);
-    QString out = QString::fromLatin1(s.data(), qsizetype(e));
-    out += u'E';
-    if (negative)
-        out += u'-';
-    for (int pad = exponentDigits - int(exp.size()); pad > 0; --pad)
-        out += u'0';
-    out += QString::fromLatin1(exp.data(), qsizetype(exp.size()));
-    return out;
+    return QString::fromLatin1(buf, formatNumber(buf, v, digits, exponentDigits));
 }
 
 std::optional<double> ReadNumber(QStringView text)
 {
-    const QStringView t = text.trimmed();
-    if (t.isEmpty() || t.size() > 60)
-        return std::nullopt;
-    char buf[64];
-    qsizetype n = 0;
-    for (QChar c : t) {
+    for (QChar c : text)
         if (c.unicode() > 0x7f)
             return std::nullopt;
-        buf[n++] = char(c.unicode());
-    }
-    const char* from = buf;
-    if (*from == '+' && n > 1 && buf[1] != '-')
-        ++from; // a leading sign of either kind, as the platform's conversion takes it
-    double v = 0;
-    const auto r = std::from_chars(from, buf + n, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return readNumber(text.toLatin1());
 }
 
 // ---- block
 
-QString BlockCurveText(const BlockCurveSeries& s)
+QByteArray BlockCurveBytes(const BlockCurveSeries& s)
 {
-    QString out;
-    out.reserve(qsizetype(s.curve.Count()) * 30 + 256);
-    appendLine(out, firstLabel(s.curve));
-    appendLine(out, lastLabel(s.curve));
-    appendLine(out, CurveNumber(s.axisMin));
-    appendLine(out, CurveNumber(s.axisMax));
+    Out out(qsizetype(s.curve.Count()) * 32 + 256);
+    firstAndLastLabel(out, s.curve);
+    out.number(s.axisMin);
+    out.number(s.axisMax);
     for (const ChartSeries* c : {&s.setLine, &s.tolHigh, &s.tolLow, &s.curve, &s.startLine, &s.endLine})
-        appendLine(out, QString::number(c->Count()));
+        out.line(QByteArray::number(c->Count()));
     for (const ChartSeries* c : {&s.setLine, &s.tolHigh, &s.tolLow, &s.startLine, &s.endLine})
-        appendPoints(out, *c, false);
-    appendPoints(out, s.curve, true);
-    return out;
+        out.points(*c, false);
+    out.points(s.curve, true);
+    return out.bytes;
 }
 
-bool ReadBlockCurve(QStringView text, BlockCurveData& out)
+bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out)
 {
-    Lines lines(text);
-    std::optional<QStringView> header[10];
+    Lines lines(file);
+    std::optional<QByteArrayView> header[10];
     for (auto& h : header)
         h = lines.next();
-    out.axisMin = header[2] ? ReadNumber(*header[2]) : std::nullopt;
-    out.axisMax = header[3] ? ReadNumber(*header[3]) : std::nullopt;
+    out.axisMin = header[2] ? readNumber(*header[2]) : std::nullopt;
+    out.axisMax = header[3] ? readNumber(*header[3]) : std::nullopt;
     int counts[6]; // S2, S3, S4, S1, S5, S6
     for (int i = 0; i < 6; ++i) {
         const std::optional<int> n = readCount(header[4 + i]);
@@ -218,35 +281,33 @@ bool ReadBlockCurve(QStringView text, BlockCurveData& out)
 
 // ---- thermometer
 
-QString ThermoCurveText(const ThermoCurveSeries& s)
+QByteArray ThermoCurveBytes(const ThermoCurveSeries& s)
 {
-    QString out;
-    out.reserve(qsizetype(s.readings.Count()) * 30 + 256);
-    appendLine(out, firstLabel(s.readings));
-    appendLine(out, lastLabel(s.readings));
-    appendLine(out, CurveNumber(s.axisMin));
-    appendLine(out, CurveNumber(s.axisMax));
+    Out out(qsizetype(s.readings.Count()) * 32 + 256);
+    firstAndLastLabel(out, s.readings);
+    out.number(s.axisMin);
+    out.number(s.axisMax);
     for (const ChartSeries* c : {&s.readings, &s.startLine, &s.endLine})
-        appendLine(out, QString::number(c->Count()));
-    appendLine(out, fmt::timeToStr(QTime(0, 0).addSecs(s.curveStart.value_or(0))));
-    appendLine(out, GeneralNumber(s.rangeMin.value_or(-1), 15, 0));
-    appendLine(out, GeneralNumber(s.rangeMax.value_or(-1), 15, 0));
-    appendPoints(out, s.readings, true);
-    appendPoints(out, s.startLine, false);
-    appendPoints(out, s.endLine, false);
-    return out;
+        out.line(QByteArray::number(c->Count()));
+    out.line(fmt::timeToStr(QTime(0, 0).addSecs(s.curveStart.value_or(0))).toLatin1());
+    out.number(s.rangeMin.value_or(-1), 15, 0);
+    out.number(s.rangeMax.value_or(-1), 15, 0);
+    out.points(s.readings, true);
+    out.points(s.startLine, false);
+    out.points(s.endLine, false);
+    return out.bytes;
 }
 
-bool ReadThermoCurve(QStringView text, ThermoCurveData& out)
+bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out)
 {
-    Lines lines(text);
-    std::optional<QStringView> header[10];
+    Lines lines(file);
+    std::optional<QByteArrayView> header[10];
     for (auto& h : header)
         h = lines.next();
     std::optional<double> numbers[4]; // lines 3, 4, 9, 10
     const int numberLines[4] = {2, 3, 8, 9};
     for (int i = 0; i < 4; ++i) {
-        numbers[i] = header[numberLines[i]] ? ReadNumber(*header[numberLines[i]]) : std::nullopt;
+        numbers[i] = header[numberLines[i]] ? readNumber(*header[numberLines[i]]) : std::nullopt;
         if (!numbers[i])
             return false;
     }
@@ -257,7 +318,8 @@ bool ReadThermoCurve(QStringView text, ThermoCurveData& out)
             return false;
         counts[i] = *n;
     }
-    const std::optional<QTime> start = header[7] ? fmt::strToTime(header[7]->toString()) : std::nullopt;
+    const std::optional<QTime> start =
+        header[7] ? fmt::strToTime(QString::fromLatin1(*header[7])) : std::nullopt;
     if (!start)
         return false;
     const long long needed = 3LL * counts[0] + 2LL * counts[1] + 2LL * counts[2];
@@ -283,6 +345,16 @@ bool ReadThermoCurve(QStringView text, ThermoCurveData& out)
         keepFirst(out.endMark, x);
     });
     return true;
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size())
+        return false; // the half-written file goes with f, the old one stays
+    return f.commit();
 }
 
 } // namespace curvefile

@@ -1,11 +1,13 @@
 #pragma once
 // The curve files: a block's process chart (.dbd) and the thermometer's reading chart (.dbq), as text in the
-// program's code page with CR LF after every line. The writers read the chart's series as they are; the readers
+// program's code page with CR LF after every line. Both directions work on the file's bytes: a week-long curve
+// is a million points, and nothing on the way makes a string of the whole file. The writers read the chart's series as they are; the readers
 // fill detached series and values that the caller puts on its chart only once the whole file has been read, so a
 // bad file changes nothing.
 #include "platform/chart.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -33,7 +35,7 @@ struct BlockCurveSeries {
     const ChartSeries& endLine;   // S6
     double axisMin, axisMax;
 };
-QString BlockCurveText(const BlockCurveSeries& s);
+QByteArray BlockCurveBytes(const BlockCurveSeries& s);
 
 struct BlockCurveData {
     std::optional<double> axisMin, axisMax; // lines 3 and 4; nullopt when no number
@@ -44,7 +46,7 @@ struct BlockCurveData {
     int skipped = 0; // points left out because a value of theirs is no number
 };
 // False for a file that is not a block curve: a header count that is no count, or fewer lines than its counts.
-bool ReadBlockCurve(QStringView text, BlockCurveData& out);
+bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out);
 
 // ---- thermometer curve file (chart kind 0)
 
@@ -56,7 +58,7 @@ struct ThermoCurveSeries {
     std::optional<int> curveStart;             // seconds of the day; written as 00:00:00 when unset
     std::optional<double> rangeMin, rangeMax;  // written as -1 when unset
 };
-QString ThermoCurveText(const ThermoCurveSeries& s);
+QByteArray ThermoCurveBytes(const ThermoCurveSeries& s);
 
 struct ThermoCurveData {
     double axisMin = 0, axisMax = 0;
@@ -69,6 +71,10 @@ struct ThermoCurveData {
     int skipped = 0;
 };
 // False for a file that is not a thermometer curve: a header line that does not convert, or too few lines.
-bool ReadThermoCurve(QStringView text, ThermoCurveData& out);
+bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out);
+
+// Writes the whole file beside the old one and puts it in the old one's place only when complete; false, and the
+// old file as it was, when anything fails.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace curvefile

@@ -7,9 +7,9 @@
 #include "link/link.h"
 #include "panels/ProcessChart.h"
 #include "platform/controls.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
 
+#include <QFile>
 #include <cmath>
 
 namespace {
@@ -32,10 +32,21 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+std::optional<QByteArray> readWholeFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt; // a read that failed half-way is no file
+    return bytes;
+}
+
 } // namespace
 
 CurveFiles::CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls)
-    : writeFile(text::writeAll), parts_(parts), session_(session), link_(link), host_(host), calls_(std::move(calls))
+    : writeFile(curvefile::WriteWholeFile), parts_(parts), session_(session), link_(link), host_(host), calls_(std::move(calls))
 {
     th_btn_p_z = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_z", 410, 4, 70, 25, "z pliku_");
     th_btn_p_do = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_do", 486, 4, 70, 25, "do pliku");
@@ -108,11 +119,11 @@ bool CurveFiles::SaveChartData(int ChartKind)
     bool written = false;
     {
         BusyCursor busy;
-        const QString content =
+        const QByteArray content =
             c == Curve::Th
-                ? curvefile::ThermoCurveText({*ch.curve, *ch.startLine, *ch.endLine, left.Minimum(), left.Maximum(),
+                ? curvefile::ThermoCurveBytes({*ch.curve, *ch.startLine, *ch.endLine, left.Minimum(), left.Maximum(),
                                               ch.CurveStart, ch.MarkedRange.first, ch.MarkedRange.second})
-                : curvefile::BlockCurveText({*ch.curve, *ch.setLine, *ch.tolHigh, *ch.tolLow, *ch.startLine,
+                : curvefile::BlockCurveBytes({*ch.curve, *ch.setLine, *ch.tolHigh, *ch.tolLow, *ch.startLine,
                                              *ch.endLine, left.Minimum(), left.Maximum()});
         // The file is written beside the old one and put in its place only when complete.
         written = writeFile && writeFile(path, content);
@@ -159,7 +170,7 @@ void CurveFiles::LoadCurve(Curve c)
     int skipped = 0;
     {
         BusyCursor busy;
-        const std::optional<QString> content = text::readAll(path);
+        const std::optional<QByteArray> content = readWholeFile(path);
         if (!content)
             result = Result::Unreadable;
         else if (!(c == Curve::Th ? loadThermo(path, *content, skipped) : loadBlock(c, path, *content, skipped)))
@@ -185,10 +196,10 @@ void CurveFiles::showFile(Curve c, const QString& path)
     (c == Curve::B2 ? link_.OnlineB2 : link_.Online) = false;
 }
 
-bool CurveFiles::loadBlock(Curve c, const QString& path, const QString& text, int& skipped)
+bool CurveFiles::loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped)
 {
     curvefile::BlockCurveData d;
-    if (!curvefile::ReadBlockCurve(text, d))
+    if (!curvefile::ReadBlockCurve(file, d))
         return false;
     // Block 2 shows the file's left-axis range; block 1 keeps its own.
     const bool takeRange = c == Curve::B2;
@@ -224,10 +235,10 @@ bool CurveFiles::loadBlock(Curve c, const QString& path, const QString& text, in
     return true;
 }
 
-bool CurveFiles::loadThermo(const QString& path, const QString& text, int& skipped)
+bool CurveFiles::loadThermo(const QString& path, const QByteArray& file, int& skipped)
 {
     curvefile::ThermoCurveData d;
-    if (!curvefile::ReadThermoCurve(text, d))
+    if (!curvefile::ReadThermoCurve(file, d))
         return false;
     ProcessChart& ch = parts_.thermo;
     ch.imgZ4THClick(); // the loaded curve is shown whole

@@ -48,7 +48,7 @@ public:
     void th_btn_p_zClick() { LoadCurve(Curve::Th); }
 
     // Writes a whole file or nothing (tests put failures in here).
-    std::function<bool(const QString& path, const QString& content)> writeFile;
+    std::function<bool(const QString& path, const QByteArray& bytes)> writeFile;
 
     QPushButton *th_btn_p_z = nullptr, *th_btn_p_do = nullptr;
 
@@ -57,8 +57,8 @@ private:
     int chartKindOf(Curve c) const;
     ProcessChart& chartOf(Curve c);
     // Put a file's curve on its chart; false, and nothing changed, for a file that is no such curve.
-    bool loadBlock(Curve c, const QString& path, const QString& text, int& skipped);
-    bool loadThermo(const QString& path, const QString& text, int& skipped);
+    bool loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped);
+    bool loadThermo(const QString& path, const QByteArray& file, int& skipped);
     void showFile(Curve c, const QString& path);
     void report(const TextKey& key, const QString& detail);
     QString text(const TextKey& k) const { return GetText(host_, k); }

@@ -13,7 +13,7 @@ void addPoints(ChartSeries& s, std::initializer_list<std::pair<double, double>> 
         s.Add(x, y);
 }
 
-QString goldenText(const char* name) { return text::decode(fileBytes(kFileFixtures + name)); }
+QByteArray golden(const char* name) { return fileBytes(kFileFixtures + name); }
 
 } // namespace
 
@@ -58,17 +58,17 @@ TEST(BlockCurveFile, WriterReproducesTheHandWrittenFile)
     addPoints(high, {{0, 122}, {180, 122}});
     addPoints(low, {{0, 118}, {180, 118}});
     addPoints(start, {{1, 20}, {1, 165}});
-    EXPECT_EQ(text::encode(BlockCurveText({curve, set, high, low, start, end, 20, 165})),
+    EXPECT_EQ((BlockCurveBytes({curve, set, high, low, start, end, 20, 165})),
               fileBytes(kFileFixtures + "block_curve.dbd"));
     ChartSeries none(nullptr, "none");
-    EXPECT_EQ(text::encode(BlockCurveText({none, none, none, none, none, none, 20, 165})),
+    EXPECT_EQ((BlockCurveBytes({none, none, none, none, none, none, 20, 165})),
               fileBytes(kFileFixtures + "empty_curve.dbd"));
 }
 
 TEST(BlockCurveFile, ReaderTakesPointsLabelsAndTheFirstValueOfEachLine)
 {
     BlockCurveData d;
-    ASSERT_TRUE(ReadBlockCurve(goldenText("block_curve.dbd"), d));
+    ASSERT_TRUE(ReadBlockCurve(golden("block_curve.dbd"), d));
     EXPECT_EQ(d.axisMin, 20);
     EXPECT_EQ(d.axisMax, 165);
     ASSERT_EQ(d.curve.Count(), 3);
@@ -86,7 +86,7 @@ TEST(BlockCurveFile, ABadPointIsSkippedWholeAndCounted)
 {
     // S3 with a first point whose y is no number, then a good one; S5 with three points, the first unreadable;
     // a curve point with a bad y: its label line goes with it, the next point reads as it was written.
-    const QString file = "a\r\nb\r\n20\r\n165\r\n0\r\n2\r\n0\r\n3\r\n3\r\n0\r\n"
+    const QByteArray file = "a\r\nb\r\n20\r\n165\r\n0\r\n2\r\n0\r\n3\r\n3\r\n0\r\n"
                          "0\r\nx\r\n180\r\n124\r\n"
                          "?\r\n20\r\n7\r\n20\r\n9\r\n20\r\n"
                          "0\r\n1\r\n00:00:00\r\n1\r\n--\r\n00:00:05\r\n2\r\n3\r\n00:00:10\r\n";
@@ -101,15 +101,15 @@ TEST(BlockCurveFile, ABadPointIsSkippedWholeAndCounted)
 
 TEST(CurveFiles, WhatIsNoCurveFileOfEitherKind)
 {
-    const QString block = goldenText("block_curve.dbd");
-    const QString thermo = goldenText("thermo_curve.dbq");
-    const auto cut = [](const QString& text, int lines) { return text.split("\r\n").mid(0, lines).join("\r\n"); };
-    const auto withLine = [](const QString& text, int line, const QString& value) {
-        QStringList l = text.split("\r\n");
-        l[line - 1] = value;
-        return l.join("\r\n");
+    const QByteArray block = golden("block_curve.dbd");
+    const QByteArray thermo = golden("thermo_curve.dbq");
+    const auto cut = [](const QByteArray& text, int lines) { return text.split('\n').mid(0, lines).join('\n'); };
+    const auto withLine = [](const QByteArray& text, int line, const QByteArray& value) {
+        QList<QByteArray> l = text.split('\n');
+        l[line - 1] = value + "\r";
+        return l.join('\n');
     };
-    struct Case { const char* what; QString text; bool thermometer; };
+    struct Case { const char* what; QByteArray text; bool thermometer; };
     const Case cases[] = {
         {"empty", "", false},
         {"header only half there", cut(block, 6), false},
@@ -148,11 +148,11 @@ TEST(ThermoCurveFile, WriterAndReaderAgreeWithTheHandWrittenFile)
     readings.Add(2, 37.5, u"10:00:10");
     addPoints(start, {{1, -50}, {1, 200}});
     const int tenOFive = 10 * 3600 + 5;
-    EXPECT_EQ(text::encode(ThermoCurveText({readings, start, end, -50, 200, tenOFive, 36.6, 37.5})),
+    EXPECT_EQ((ThermoCurveBytes({readings, start, end, -50, 200, tenOFive, 36.6, 37.5})),
               fileBytes(kFileFixtures + "thermo_curve.dbq"));
 
     ThermoCurveData d;
-    ASSERT_TRUE(ReadThermoCurve(goldenText("thermo_curve.dbq"), d));
+    ASSERT_TRUE(ReadThermoCurve(golden("thermo_curve.dbq"), d));
     EXPECT_EQ(d.axisMin, -50);
     EXPECT_EQ(d.axisMax, 200);
     EXPECT_EQ(d.curveStart, tenOFive);
@@ -175,11 +175,11 @@ TEST(ThermoCurveFile, MinusOneMeansNoRangeOnlyAtBothEnds)
         {-3.0, -1.0, "-3", "-1"},
     };
     for (const Case& c : cases) {
-        const QString file = ThermoCurveText({none, none, none, -50, 200, std::nullopt, c.lo, c.hi});
-        const QStringList lines = file.split("\r\n");
-        EXPECT_EQ(lines[7], "00:00:00");
-        EXPECT_EQ(lines[8], c.line9);
-        EXPECT_EQ(lines[9], c.line10);
+        const QByteArray file = ThermoCurveBytes({none, none, none, -50, 200, std::nullopt, c.lo, c.hi});
+        const QList<QByteArray> lines = file.split('\n');
+        EXPECT_EQ(lines[7], "00:00:00\r");
+        EXPECT_EQ(lines[8], QByteArray(c.line9) + "\r");
+        EXPECT_EQ(lines[9], QByteArray(c.line10) + "\r");
         ThermoCurveData d;
         ASSERT_TRUE(ReadThermoCurve(file, d));
         EXPECT_EQ(d.rangeMin, c.lo);

@@ -139,7 +139,7 @@ TEST_F(SaveTest, AFailedWriteIsToldKeepsTheCurveUnsavedAndTheOldFile)
         session.curve(Curve::B1).Unsaved = true;
         const auto normal = files.writeFile;
         if (c.inject)
-            files.writeFile = [](const QString&, const QString&) { return false; };
+            files.writeFile = [](const QString&, const QByteArray&) { return false; };
         name(c.path);
         EXPECT_FALSE(files.SaveChartData(1)) << c.what;
         files.writeFile = normal;
