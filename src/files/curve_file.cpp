@@ -162,11 +162,41 @@ public:
     QByteArray bytes;
 };
 
-void firstAndLastLabel(Out& out, const ChartSeries& s)
+// The first lines of both formats: the first and last label of the curve, the left axis, the counts.
+void writeHead(Out& out, const ChartSeries& curve, double axisMin, double axisMax,
+               std::initializer_list<const ChartSeries*> counted)
 {
-    out.text(s.isEmpty() ? QStringView() : s.labelView(0));
-    out.text(s.isEmpty() ? QStringView() : s.labelView(s.Count() - 1));
+    out.text(curve.isEmpty() ? QStringView() : curve.labelView(0));
+    out.text(curve.isEmpty() ? QStringView() : curve.labelView(curve.Count() - 1));
+    out.number(axisMin);
+    out.number(axisMax);
+    for (const ChartSeries* c : counted)
+        out.line(QByteArray::number(c->Count()));
 }
+
+// The ten header lines of both formats, and the lines after them.
+struct Head {
+    explicit Head(QByteArrayView file) : lines(file)
+    {
+        for (auto& l : line)
+            l = lines.next();
+    }
+    // Line n (from 1) as a number.
+    std::optional<double> number(int n) const { return line[n - 1] ? readNumber(*line[n - 1]) : std::nullopt; }
+    // Lines first .. first + count - 1 as counts; false when one is no count.
+    bool counts(int first, int count, int* out) const
+    {
+        for (int i = 0; i < count; ++i) {
+            const std::optional<int> n = readCount(line[first - 1 + i]);
+            if (!n)
+                return false;
+            out[i] = *n;
+        }
+        return true;
+    }
+    Lines lines;
+    std::optional<QByteArrayView> line[10];
+};
 
 // A label line as text, in a buffer used again for the next one.
 QStringView labelText(QByteArrayView bytes, QString& buffer)
@@ -232,11 +262,7 @@ std::optional<double> ReadNumber(QStringView text)
 QByteArray BlockCurveBytes(const BlockCurveSeries& s)
 {
     Out out(qsizetype(s.curve.Count()) * 32 + 256);
-    firstAndLastLabel(out, s.curve);
-    out.number(s.axisMin);
-    out.number(s.axisMax);
-    for (const ChartSeries* c : {&s.setLine, &s.tolHigh, &s.tolLow, &s.curve, &s.startLine, &s.endLine})
-        out.line(QByteArray::number(c->Count()));
+    writeHead(out, s.curve, s.axisMin, s.axisMax, {&s.setLine, &s.tolHigh, &s.tolLow, &s.curve, &s.startLine, &s.endLine});
     for (const ChartSeries* c : {&s.setLine, &s.tolHigh, &s.tolLow, &s.startLine, &s.endLine})
         out.points(*c, false);
     out.points(s.curve, true);
@@ -245,19 +271,13 @@ QByteArray BlockCurveBytes(const BlockCurveSeries& s)
 
 bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out)
 {
-    Lines lines(file);
-    std::optional<QByteArrayView> header[10];
-    for (auto& h : header)
-        h = lines.next();
-    out.axisMin = header[2] ? readNumber(*header[2]) : std::nullopt;
-    out.axisMax = header[3] ? readNumber(*header[3]) : std::nullopt;
+    Head head(file);
+    Lines& lines = head.lines;
+    out.axisMin = head.number(3);
+    out.axisMax = head.number(4);
     int counts[6]; // S2, S3, S4, S1, S5, S6
-    for (int i = 0; i < 6; ++i) {
-        const std::optional<int> n = readCount(header[4 + i]);
-        if (!n)
-            return false;
-        counts[i] = *n;
-    }
+    if (!head.counts(5, 6, counts))
+        return false;
     const long long needed = 2LL * counts[0] + 2LL * counts[1] + 2LL * counts[2] + 2LL * counts[4] + 2LL * counts[5] +
                              3LL * counts[3];
     if (needed > lines.left())
@@ -284,11 +304,7 @@ bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out)
 QByteArray ThermoCurveBytes(const ThermoCurveSeries& s)
 {
     Out out(qsizetype(s.readings.Count()) * 32 + 256);
-    firstAndLastLabel(out, s.readings);
-    out.number(s.axisMin);
-    out.number(s.axisMax);
-    for (const ChartSeries* c : {&s.readings, &s.startLine, &s.endLine})
-        out.line(QByteArray::number(c->Count()));
+    writeHead(out, s.readings, s.axisMin, s.axisMax, {&s.readings, &s.startLine, &s.endLine});
     out.line(fmt::timeToStr(QTime(0, 0).addSecs(s.curveStart.value_or(0))).toLatin1());
     out.number(s.rangeMin.value_or(-1), 15, 0);
     out.number(s.rangeMax.value_or(-1), 15, 0);
@@ -300,26 +316,16 @@ QByteArray ThermoCurveBytes(const ThermoCurveSeries& s)
 
 bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out)
 {
-    Lines lines(file);
-    std::optional<QByteArrayView> header[10];
-    for (auto& h : header)
-        h = lines.next();
-    std::optional<double> numbers[4]; // lines 3, 4, 9, 10
-    const int numberLines[4] = {2, 3, 8, 9};
-    for (int i = 0; i < 4; ++i) {
-        numbers[i] = header[numberLines[i]] ? readNumber(*header[numberLines[i]]) : std::nullopt;
-        if (!numbers[i])
-            return false;
-    }
-    int counts[3];
-    for (int i = 0; i < 3; ++i) {
-        const std::optional<int> n = readCount(header[4 + i]);
+    Head head(file);
+    Lines& lines = head.lines;
+    const std::optional<double> numbers[4] = {head.number(3), head.number(4), head.number(9), head.number(10)};
+    for (const auto& n : numbers)
         if (!n)
             return false;
-        counts[i] = *n;
-    }
-    const std::optional<QTime> start =
-        header[7] ? fmt::strToTime(QString::fromLatin1(*header[7])) : std::nullopt;
+    int counts[3];
+    if (!head.counts(5, 3, counts))
+        return false;
+    const std::optional<QTime> start = head.line[7] ? fmt::strToTime(QString::fromLatin1(*head.line[7])) : std::nullopt;
     if (!start)
         return false;
     const long long needed = 3LL * counts[0] + 2LL * counts[1] + 2LL * counts[2];

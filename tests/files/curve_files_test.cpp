@@ -49,16 +49,7 @@ std::vector<std::tuple<double, double, QString>> points(const ChartSeries& s)
 
 } // namespace
 
-struct SaveTest : CurveFilesTest {
-    // The user names the file; `whileOpen` runs while the save dialog is on screen.
-    void name(const QString& path, std::function<void()> whileOpen = {})
-    {
-        ui.script.push_back(ScriptedUi::Answer{mrOk, path, [whileOpen](const ScriptedUi::Call&, Form*) {
-                                                   if (whileOpen)
-                                                       whileOpen();
-                                               }});
-    }
-};
+using SaveTest = CurveFilesTest;
 
 TEST_F(SaveTest, WritesTheChartAsTheHandWrittenFileAndClearsItsUnsavedState)
 {

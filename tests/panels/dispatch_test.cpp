@@ -147,6 +147,7 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     l().Online = false;
     m().session().curve(Curve::B1).Unsaved = true;
     h.ui.answer(mrYes);
+    h.ui.answer(mrCancel); // the save dialog: the save does not happen
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
     EXPECT_TRUE(l().Online);

@@ -210,6 +210,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 
     // Yes, and the save does not happen: the choice is refused.
     h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
+    h.ui.answer(mrCancel); // the save dialog
     m().mei_thermo->trigger(); // the item ticks itself as it is triggered
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_TRUE(m().mei_r7->isChecked());
@@ -220,6 +221,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     // From the off-line panel: the panel stays, its button unticks, the menu keeps the current item.
     m().ShowOfflineChoice();
     h.ui.answer(mrYes);
+    h.ui.answer(mrCancel); // the save dialog
     m().RadioButton1->click();
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_TRUE(m().panOffline->isVisible());
