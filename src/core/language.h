@@ -96,7 +96,9 @@ struct TextKey {
     /* the settings send: refused before a complete read, a value it cannot send; the columns it names */   \
     X(SettingsNotRead, "komunikaty", "kom_u_odczyt") X(SettingsBadValue, "komunikaty", "kom_u_wartosc")     \
     X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
-    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")
+    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas") \
+    /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
+    X(CurvePointsSkipped, "komunikaty", "kom_pominiete")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -4,6 +4,7 @@
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPasek.h"
+#include "files/TfrmOtworz.h"
 #include "panels/TfrmPass.h"
 #include "panels/program.h"
 #include "core/TfrmKonfiguracja.h"
@@ -113,10 +114,21 @@ void TfrmMain::CreateAreas()
     chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
     btnCopy = c.copyButtons;
     a.parameterReports = CreateParameterReports(*this);
+    a.curveFiles = std::make_unique<CurveFiles>(
+        CurveFiles::Parts{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
+                          btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
+        session_, link_, *this,
+        CurveFiles::Calls{
+            [this](Curve c) {
+                return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop
+                           ? int(mrNo)
+                           : int(mrCancel);
+            },
+            status,
+            [this]() -> TfrmOtworz& { return *program_.frmOtworz; }});
 }
 
-// Curve files: nothing is written yet, so every caller keeps the curve and its unsaved flag.
-bool TfrmMain::SaveChartData(int) { return false; }
+bool TfrmMain::SaveChartData(int ChartKind) { return areas_->curveFiles->SaveChartData(ChartKind); }
 
 // Snapshot file: loads SnapshotFileName into the parameter panels.
 void TfrmMain::btn_u_zClick() { areas_->snapshot->btn_u_zClick(); }

@@ -4,6 +4,7 @@
 #include "files/snapshot.h"
 #include "panels/ProcessChart.h"
 #include "panels/BlockFrontPanel.h"
+#include "panels/CurveFiles.h"
 #include "panels/block_replies.h"
 #include "panels/ServicePanel.h"
 #include "panels/SettingsPanel.h"
@@ -45,6 +46,8 @@ struct Areas {
     std::unique_ptr<ParameterReports> parameterReports;
     // The user settings panel with the data-table replies and the settings send.
     std::unique_ptr<SettingsPanel> settings;
+    // The charts' curve files: to-file and from-file buttons, SaveChartData.
+    std::unique_ptr<CurveFiles> curveFiles;
 };
 
 // The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).

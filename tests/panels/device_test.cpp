@@ -227,6 +227,7 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     h.ui.answer(mrNo);
     m().mei_r7Click();
     h.ui.answer(mrYes);
+    h.ui.answer(mrCancel); // the save dialog: the save does not happen
     m().mei_thermoClick();
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");

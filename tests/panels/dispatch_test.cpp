@@ -150,6 +150,7 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     // Yes whose save does not happen: the same.
     l().Online = false;
     h.ui.answer(mrYes);
+    h.ui.answer(mrCancel); // the save dialog: the save does not happen
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
     EXPECT_TRUE(m().chb_b1_off->isChecked());

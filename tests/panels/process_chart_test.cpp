@@ -162,13 +162,15 @@ TEST_F(ProcessChartTest, StartBlockChartAsksAboutAnUnsavedCurve)
         s().blocks[0] = {2, "120", "00:30"};
         b1().curve->Add(0, 100, u"00:00:00");
         s().curve(Curve::B1).Unsaved = true;
-        h.ui.answer(c.answer);
-        // Yes: the save (not written yet) fails, so the curve stays.
+        h.ui.answer(c.answer,
+                    [](const ScriptedUi::Call& q, Form*) { EXPECT_EQ(q.buttons, Buttons::YesNoCancel); });
+        // Yes: the save dialog is cancelled, so the curve stays.
+        if (c.answer == mrYes)
+            h.ui.answer(mrCancel);
         EXPECT_EQ(curve1().StartBlockChart(), c.started) << c.answer;
         EXPECT_EQ(b1().curve->isEmpty(), c.started) << c.answer;
         EXPECT_EQ(s().curve(Curve::B1).Unsaved, c.unsavedAfter) << c.answer;
         EXPECT_FALSE(s().curve(Curve::B1).QuestionOpen);
-        EXPECT_EQ(h.ui.calls.back().buttons, Buttons::YesNoCancel);
     }
     // No question without unsaved data, nor under a service level.
     const size_t asked = h.ui.calls.size();

@@ -80,12 +80,7 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 
 // Controls named by translation rows whose areas are not built yet. Each area's issue removes its names;
 // a name that is neither built nor listed here is a misspelt row (or control) and fails.
-const std::set<QString> kControlsNotBuiltYet = {
-    // thermometer process panel
-    "th_btn_p_z", "th_btn_p_do",
-    // open/delete dialog (a dialog's controls with its name, as dialogs share control names)
-    "frmOtworz/livPliki", "frmOtworz/btnWiecej", "frmOtworz/btnSkasuj", "frmOtworz/btnAnuluj", "frmOtworz/btnOtworz",
-};
+const std::set<QString> kControlsNotBuiltYet = {};
 
 TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
 {
@@ -194,6 +189,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 
     // Yes, and the save does not happen: the choice is refused.
     h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
+    h.ui.answer(mrCancel); // the save dialog
     m().mei_thermo->trigger(); // the item ticks itself as it is triggered
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_TRUE(m().mei_r7->isChecked());
@@ -204,6 +200,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     // From the off-line panel: the panel stays, its button unticks, the menu keeps the current item.
     m().ShowOfflineChoice();
     h.ui.answer(mrYes);
+    h.ui.answer(mrCancel); // the save dialog
     m().RadioButton1->click();
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_TRUE(m().panOffline->isVisible());

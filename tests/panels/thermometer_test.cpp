@@ -2,6 +2,7 @@
 // the settings replies, the recompute, the unlock and its log, the calibration write and the settings file.
 #include "core/hexfloat.h"
 #include "link/link_fixture.h"
+#include "support/key_texts.h"
 #include "support/program_fixture.h"
 #include "panels/TfrmPass.h"
 #include "panels/ThermometerPanel.h"
@@ -15,20 +16,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-// Texts show their keys, so a test names the message it expects.
-class KeyTexts : public LanguageHost {
-public:
-    explicit KeyTexts(QString dir) : dir_(std::move(dir)) {}
-    QString GetText(const QString&, const QString& key) const override { return key; }
-    QString appDir() const override { return dir_; }
-    QString languageName() const override { return "english"; }
-    void setLanguageName(const QString&) override {}
-    void translateAllWindows() override {}
-
-private:
-    QString dir_;
-};
 
 // A key typed into a control, through its event filters.
 void typeKey(QWidget* w, QChar c)

@@ -1,0 +1,71 @@
+#pragma once
+// The curve files of the process charts: the to-file buttons and SaveChartData, the from-file buttons and their
+// loaders. The formats are files/curve_file.h; the open/delete dialog is TfrmOtworz.
+#include "core/language.h"
+#include "panels/session.h"
+
+#include <QObject>
+#include <QPushButton>
+#include <functional>
+
+class CheckBox;
+class Link;
+class ProcessChart;
+class TfrmOtworz;
+
+class CurveFiles : public QObject {
+public:
+    // The charts and the controls of the process panels the files work with.
+    struct Parts {
+        ProcessChart& block1;
+        ProcessChart& block2;
+        ProcessChart& thermo;
+        CheckBox *chb_b1_off, *chb_b2_off, *chb_th_off;
+        QPushButton *btn_p1_z, *btn_p1_do, *btn_p2_z, *btn_p2_do;
+        QWidget* thermoProcess; // pan_t_proces: the thermometer's to-file and from-file buttons are built into it
+    };
+    // What the files ask of the shell and of the areas built beside them.
+    struct Calls {
+        // The unsaved-curve question about a curve (Yes, No), its guard up while it is on screen.
+        std::function<int(Curve)> askSave;
+        std::function<void(int panel, const QString& text)> setStatus;
+        std::function<TfrmOtworz&()> openDialog;
+    };
+
+    CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls);
+
+    // Asks for a file name and writes the chart of a kind (0 thermometer, 1 first-family block, 2 block 1 and
+    // 3 block 2 of the second family); true after a complete write. The kind decides the file's family: its
+    // folder, filter and extension.
+    bool SaveChartData(int ChartKind);
+
+    // To-file and from-file buttons.
+    void btn_p1_doClick();
+    void btn_p2_doClick();
+    void th_btn_p_doClick();
+    void btn_p1_zClick() { LoadCurve(Curve::B1); }
+    void btn_p2_zClick() { LoadCurve(Curve::B2); }
+    void th_btn_p_zClick() { LoadCurve(Curve::Th); }
+
+    // Writes a whole file or nothing (tests put failures in here).
+    std::function<bool(const QString& path, const QByteArray& bytes)> writeFile;
+
+    QPushButton *th_btn_p_z = nullptr, *th_btn_p_do = nullptr;
+
+private:
+    void LoadCurve(Curve c);
+    int chartKindOf(Curve c) const;
+    ProcessChart& chartOf(Curve c);
+    // Put a file's curve on its chart; false, and nothing changed, for a file that is no such curve.
+    bool loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped);
+    bool loadThermo(const QString& path, const QByteArray& file, int& skipped);
+    void showFile(Curve c, const QString& path);
+    void report(const TextKey& key, const QString& detail);
+    QString text(const TextKey& k) const { return GetText(host_, k); }
+
+    Parts parts_;
+    Session& session_;
+    Link& link_;
+    const LanguageHost& host_;
+    Calls calls_;
+};

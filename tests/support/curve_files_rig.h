@@ -1,0 +1,69 @@
+#pragma once
+// The curve files' area on its own, for its tests and its benchmark: the three process charts, their Off-Line
+// boxes and buttons, the open/delete dialog, virtual time, scripted answers and a program folder of its own.
+// Texts show their keys; `askSave` answers the save question.
+#include "files/TfrmOtworz.h"
+#include "link/link.h"
+#include "panels/CurveFiles.h"
+#include "panels/ProcessChart.h"
+#include "panels/session.h"
+#include "platform/controls.h"
+#include "platform/scheduler.h"
+#include "platform/ui.h"
+#include "support/key_texts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+
+struct CurveFilesRig {
+    QTemporaryDir tmp{QDir::tempPath() + "/tevralux-curves-XXXXXX"};
+    QString appDir = tmp.path() + "/";
+    VirtualScheduler sched;
+    SchedulerScope schedScope{sched};
+    ScriptedUi ui;
+    UiScope uiScope{ui};
+    Link link;
+    Session session{link};
+    KeyTexts texts{appDir};
+    QWidget b1Panel, b2Panel, thPanel;
+    ProcessChart b1{ProcessChart::Kind::B1, &b1Panel, session, link};
+    ProcessChart b2{ProcessChart::Kind::B2, &b2Panel, session, link};
+    ProcessChart th{ProcessChart::Kind::Th, &thPanel, session, link};
+    CheckBox chb_b1_off{&b1Panel}, chb_b2_off{&b2Panel}, chb_th_off{&thPanel};
+    QPushButton btn_p1_z{&b1Panel}, btn_p1_do{&b1Panel}, btn_p2_z{&b2Panel}, btn_p2_do{&b2Panel};
+    TfrmOtworz otworz{texts};
+    std::map<int, QString> status;
+    std::function<int(Curve)> askSave;
+    CurveFiles files{CurveFiles::Parts{b1, b2, th, &chb_b1_off, &chb_b2_off, &chb_th_off, &btn_p1_z, &btn_p1_do,
+                                       &btn_p2_z, &btn_p2_do, &thPanel},
+                     session, link, texts,
+                     CurveFiles::Calls{[this](Curve c) { return askSave ? askSave(c) : int(mrCancel); },
+                                       [this](int panel, const QString& t) { status[panel] = t; },
+                                       [this]() -> TfrmOtworz& { return otworz; }}};
+
+    void family(bool th, bool rk, bool r7)
+    {
+        link.TypeTh = th;
+        link.TypeRk = rk;
+        link.TypeR7 = r7;
+    }
+    // The user picks a file in the open/delete dialog (by its path, as more files would give it).
+    void pickFile(const QString& path)
+    {
+        ui.answer(mrOk, [path](const ScriptedUi::Call&, Form* f) {
+            auto* d = static_cast<TfrmOtworz*>(f);
+            d->FileName = path;
+            d->setModalResult(mrOk);
+        });
+    }
+    // The user names the file in the save dialog; `whileOpen` runs while it is on screen.
+    void name(const QString& path, std::function<void()> whileOpen = {})
+    {
+        ui.script.push_back(ScriptedUi::Answer{mrOk, path, [whileOpen](const ScriptedUi::Call&, Form*) {
+                                                   if (whileOpen)
+                                                       whileOpen();
+                                               }});
+    }
+};
