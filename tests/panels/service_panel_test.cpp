@@ -222,6 +222,9 @@ struct Rig {
         h.sched.advance(20000);
         ASSERT_TRUE(m().link().Online);
         m().session().FirmwareVersion = firmware;
+        // The identification's read filled the rows from the instrument's tables: each test writes its own.
+        for (int block : {1, 2})
+            s().ClearServiceTable(block);
         h.ui.calls.clear();
     }
     // Row N (1-based) of the temperature table as the table reply would fill it.
@@ -658,7 +661,8 @@ TEST_F(ServicePanelTest, ASixCharacterSerialIsNotSentAndTheRestGoesOn)
     EXPECT_EQ(h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(writes.first(), "zt0nm0");
-    EXPECT_EQ(writes.last(), "zq11");
+    // The identifiers go back as the instrument gave them.
+    EXPECT_EQ(writes.last(), "zq11" + s().edi_us_idwzp[0]->text().left(6));
     EXPECT_EQ(sim->model().serial, "T240001");
 }
 

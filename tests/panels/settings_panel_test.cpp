@@ -196,15 +196,17 @@ TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
     QCheckBox *inUse4 = nullptr, *fixed1 = nullptr;
     QDateEdit* produced = nullptr;
     start(InstrumentKind::FirstFamily, "37s 56s 121s 40m 60m 80m", "0010s 0130m 9960m", [&] {
-        QWidget* service = m().pan_v_serwis;
-        t4 = makeControl<QLineEdit>(service, "edi_b2_us_t4", 0, 0, 10, 10);
-        inUse4 = makeControl<QCheckBox>(service, "chb_b2_us_tu4", 0, 0, 10, 10);
-        fixed1 = makeControl<QCheckBox>(service, "chb_b2_us_ts1", 0, 0, 10, 10);
-        z1 = makeControl<QLineEdit>(service, "edi_b1_us_z1", 0, 0, 10, 10);
-        z4 = makeControl<QLineEdit>(service, "edi_b1_us_z4", 0, 0, 10, 10);
-        c8 = makeControl<QLineEdit>(service, "edi_b2_us_c8", 0, 0, 10, 10);
-        produced = makeControl<QDateEdit>(service, "dtp_b2_us_dp", 0, 0, 10, 10);
-        idwz = makeControl<QLineEdit>(service, "edi_b1_us_idwz", 0, 0, 10, 10);
+        // The service panel's own controls, found by name as the table lines find them.
+        const PanelFields& f = m().areas().parameterFields;
+        t4 = f.get<QLineEdit>("edi_b2_us_t4");
+        inUse4 = f.get<QCheckBox>("chb_b2_us_tu4");
+        fixed1 = f.get<QCheckBox>("chb_b2_us_ts1");
+        z1 = f.get<QLineEdit>("edi_b1_us_z1");
+        z4 = f.get<QLineEdit>("edi_b1_us_z4");
+        c8 = f.get<QLineEdit>("edi_b2_us_c8");
+        produced = f.get<QDateEdit>("dtp_b2_us_dp");
+        idwz = f.get<QLineEdit>("edi_b1_us_idwz");
+        ASSERT_TRUE(t4 && inUse4 && fixed1 && z1 && z4 && c8 && produced && idwz);
         c8->setText("old");
         sim->model().temps[6] = {65, false, true}; // a service row not in use: no entry, no preset
     });
@@ -487,7 +489,8 @@ TEST_F(SettingsPanelTest, ASendThenAReadShowsTheNewValues)
 TEST_F(SettingsPanelTest, BadTableLinesAndErrorRegisterLines)
 {
     start();
-    auto* err2 = makeControl<QPlainTextEdit>(m().pan_v_serwis, "mem_b2_us_err", 0, 0, 10, 10);
+    auto* err2 = m().areas().parameterFields.get<QPlainTextEdit>("mem_b2_us_err");
+    ASSERT_TRUE(err2);
     const auto line = [&](const char* code, const QString& text) {
         EXPECT_TRUE(m().ApplyReply(code, text, false)) << text.toStdString();
     };
