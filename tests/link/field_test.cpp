@@ -141,6 +141,49 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     EXPECT_EQ(b.h.ui.messages().size(), 1);
 }
 
+TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
+{
+    const struct { const char* request; std::function<void(Link&)> send; } reads[] = {
+        {"om", [](Link& l) { l.RequestErrorRegister(); }},
+        {"ot", [](Link& l) { l.RequestTemperatureTable(); }},
+        {"on", [](Link& l) { l.RequestTestPoints(); }},
+        {"oq", [](Link& l) { l.RequestStandardIds(); }},
+        {"oh", [](Link& l) { l.RequestStatus(); }}, // the poll itself
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.request);
+        FieldBench b;
+        InstrumentSim& sim = b.plug("COM2", InstrumentKind::FirstFamily);
+        b.start("COM2");
+        Link& link = b.link();
+        TfrmPasek& pasek = *b.h.program->frmPasek;
+        sim.injectFault(SimFault::answerNd(r.request));
+        // The refused read first, another read queued behind it: the refusal drops the rest of the batch.
+        const qsizetype before = sim.requests().size();
+        r.send(link);
+        link.RequestCalibrationData();
+        pasek.prg_postep->setMaximum(0);
+        b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); })
+            .answer(mrOk); // the refusal's box, shown while the progress window is up
+        EXPECT_EQ(pasek.ShowModal(), mrCancel);
+        EXPECT_EQ(b.h.ui.messages(), QStringList{b.h.main().GetText("komunikaty", "kom03")});
+        EXPECT_EQ(sim.pendingFaults(), 0);
+        EXPECT_FALSE(sim.requests().mid(before).contains("ok")) << "the batch went on after the refusal";
+
+        const int polls = b.polls("COM2");
+        b.h.sched.advance(30000);
+        EXPECT_GE(b.polls("COM2") - polls, 5) << "polling stopped after the refusal";
+        EXPECT_EQ(b.state(), "ON");
+        EXPECT_TRUE(link.ReadReady && link.WriteReady);
+        EXPECT_EQ(b.h.ui.messages().size(), 1);
+
+        // Reads on demand go through as before.
+        link.RequestCalibrationData();
+        b.h.sched.advance(3000);
+        EXPECT_TRUE(sim.requests().mid(before).contains("ok"));
+    }
+}
+
 TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
 {
     FieldBench b;
