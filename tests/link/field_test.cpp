@@ -1,6 +1,7 @@
 // The link in the field, through the whole program and the simulator: a port that vanishes and comes
 // back, a port changed under a live link, a lost identification, refused and cut-short writes.
 #include "field_bench.h"
+#include "link_fixture.h"
 #include "panels/TfrmPasek.h"
 
 #include <gtest/gtest.h>
@@ -143,14 +144,7 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
 
 TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
 {
-    const struct { const char* request; std::function<void(Link&)> send; } reads[] = {
-        {"om", [](Link& l) { l.RequestErrorRegister(); }},
-        {"ot", [](Link& l) { l.RequestTemperatureTable(); }},
-        {"on", [](Link& l) { l.RequestTestPoints(); }},
-        {"oq", [](Link& l) { l.RequestStandardIds(); }},
-        {"oh", [](Link& l) { l.RequestStatus(); }}, // the poll itself
-    };
-    for (const auto& r : reads) {
+    for (const RefusableRead& r : RefusableReads()) {
         SCOPED_TRACE(r.request);
         FieldBench b;
         InstrumentSim& sim = b.plug("COM2", InstrumentKind::FirstFamily);

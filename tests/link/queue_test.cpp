@@ -77,14 +77,7 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
 
 TEST_F(PumpTest, AReadAnsweredNdEndsAndTheNextRequestGoesAtOnce)
 {
-    const struct { const char* request; std::function<void(Link&)> send; } reads[] = {
-        {"om", [](Link& l) { l.RequestErrorRegister(); }},
-        {"ot", [](Link& l) { l.RequestTemperatureTable(); }},
-        {"on", [](Link& l) { l.RequestTestPoints(); }},
-        {"oq", [](Link& l) { l.RequestStandardIds(); }},
-        {"oh", [](Link& l) { l.RequestStatus(); }},
-    };
-    for (const auto& r : reads) {
+    for (const RefusableRead& r : RefusableReads()) {
         SCOPED_TRACE(r.request);
         win.applied.clear();
         identified();
