@@ -71,6 +71,14 @@ bool pointLine(const QByteArray& t)
     return colon >= 1 && colon <= 3 && pos(t, '.') >= 9 && t.size() > 13;
 }
 
+// The groups of the heating block's reads (a read closes the read gate until its reply is in).
+bool IsReadGroup(const QString& g)
+{
+    bool ok = false;
+    const int n = g.toInt(&ok);
+    return ok && g.size() == 2 && n >= 2 && n <= 10;
+}
+
 void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s, bool lastLine)
 {
     const QByteArray t = trimmed(line);
@@ -79,6 +87,23 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
         if (lastLine)
             o.lastRequestCode = QStringLiteral("00");
     };
+    const auto ack = [&](const char* code) {
+        recognise(o, code, {});
+        o.openWriteGate = true;
+        // A read answered this way gets no reply of its own: its gate opens here or never.
+        o.openReadGate = IsReadGroup(g);
+        o.lastRequestCode = QStringLiteral("00");
+    };
+
+    // A short answer ends whatever request was out, before any group reads it as its own data.
+    if (t.size() == 2) {
+        if (line.contains("nd"))
+            return ack("0111");
+        if (line.contains("er"))
+            return ack("0211");
+        if (line.contains("ok"))
+            return ack("0311");
+    }
 
     if (g == QLatin1String("02")) {
         if (line.contains("Numer fabryczny:"))
@@ -186,18 +211,7 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
     } else {
         // Short answers to any request, and the calibration point lines that come without a group.
         const qsizetype colon = pos(t, ':');
-        const auto ack = [&](const char* code) {
-            recognise(o, code, {});
-            o.openWriteGate = true;
-            o.lastRequestCode = QStringLiteral("00");
-        };
-        if (line.contains("nd") && t.size() == 2)
-            ack("0111");
-        else if (line.contains("er") && t.size() == 2)
-            ack("0211");
-        else if (line.contains("ok") && t.size() == 2)
-            ack("0311");
-        else if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.size() == 6 || t.size() == 7))
+        if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.size() == 6 || t.size() == 7))
             recognise(o, "0608", t);
         else if (line.contains(QByteArray(1, STX) + "ok" + CR))
             ack("0311");
@@ -326,6 +340,8 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
             LastRequestCode = *o.lastRequestCode;
         if (o.openWriteGate)
             WriteReady = true;
+        if (o.openReadGate)
+            ReadReady = true;
         if (o.clearTestListFlag)
             TestListFlag = false;
 

@@ -24,6 +24,8 @@ struct ParseOutcome {
     Type type = Type::Keep;
     std::optional<QString> lastRequestCode; // the new LastRequestCode
     bool openWriteGate = false;
+    // A short answer ("nd", "er", "ok") to a read: it is the whole reply, so the read gate opens.
+    bool openReadGate = false;
     std::optional<int> currentBlock;
     // A "Blok" line whose number is not a whole number 0..255: passed on as it is, the rest of the
     // parser's work (and its common tail) skipped.

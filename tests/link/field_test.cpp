@@ -1,6 +1,7 @@
 // The link in the field, through the whole program and the simulator: a port that vanishes and comes
 // back, a port changed under a live link, a lost identification, refused and cut-short writes.
 #include "field_bench.h"
+#include "link_fixture.h"
 #include "panels/TfrmPasek.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,42 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     EXPECT_EQ(sim.model().thermo.decimals, 1);
     EXPECT_EQ(b.state(), "ON");
     EXPECT_EQ(b.h.ui.messages().size(), 1);
+}
+
+TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
+{
+    for (const RefusableRead& r : RefusableReads()) {
+        SCOPED_TRACE(r.request);
+        FieldBench b;
+        InstrumentSim& sim = b.plug("COM2", InstrumentKind::FirstFamily);
+        b.start("COM2");
+        Link& link = b.link();
+        TfrmPasek& pasek = *b.h.program->frmPasek;
+        sim.injectFault(SimFault::answerNd(r.request));
+        // The refused read first, another read queued behind it: the refusal drops the rest of the batch.
+        const qsizetype before = sim.requests().size();
+        r.send(link);
+        link.RequestCalibrationData();
+        pasek.prg_postep->setMaximum(0);
+        b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); })
+            .answer(mrOk); // the refusal's box, shown while the progress window is up
+        EXPECT_EQ(pasek.ShowModal(), mrCancel);
+        EXPECT_EQ(b.h.ui.messages(), QStringList{b.h.main().GetText("komunikaty", "kom03")});
+        EXPECT_EQ(sim.pendingFaults(), 0);
+        EXPECT_FALSE(sim.requests().mid(before).contains("ok")) << "the batch went on after the refusal";
+
+        const int polls = b.polls("COM2");
+        b.h.sched.advance(30000);
+        EXPECT_GE(b.polls("COM2") - polls, 5) << "polling stopped after the refusal";
+        EXPECT_EQ(b.state(), "ON");
+        EXPECT_TRUE(link.ReadReady && link.WriteReady);
+        EXPECT_EQ(b.h.ui.messages().size(), 1);
+
+        // Reads on demand go through as before.
+        link.RequestCalibrationData();
+        b.h.sched.advance(3000);
+        EXPECT_TRUE(sim.requests().mid(before).contains("ok"));
+    }
 }
 
 TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)

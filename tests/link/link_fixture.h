@@ -147,3 +147,20 @@ struct LinkTest : ::testing::Test {
 };
 
 inline QByteArray frame(const QByteArray& body) { return '\x02' + body + '\r'; }
+
+// Reads the simulator can be made to refuse, by their request text; the last is the poll itself.
+struct RefusableRead {
+    const char* request;
+    std::function<void(Link&)> send;
+};
+inline const std::vector<RefusableRead>& RefusableReads()
+{
+    static const std::vector<RefusableRead> reads = {
+        {"om", [](Link& l) { l.RequestErrorRegister(); }},
+        {"ot", [](Link& l) { l.RequestTemperatureTable(); }},
+        {"on", [](Link& l) { l.RequestTestPoints(); }},
+        {"oq", [](Link& l) { l.RequestStandardIds(); }},
+        {"oh", [](Link& l) { l.RequestStatus(); }},
+    };
+    return reads;
+}

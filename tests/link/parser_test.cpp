@@ -125,6 +125,42 @@ TEST(ParserRows, HeatingBlockGroups)
         check(r, false);
 }
 
+TEST(ParserRows, AShortAnswerEndsAnyRequestAndOpensTheGateOfTheReadItAnswers)
+{
+    // Every read group, a write and no request at all: the short answer wins over the group's own lines
+    // (the error register would otherwise take "nd" as its text).
+    const struct { const char* group; bool read; } groups[] = {
+        {"02", true}, {"03", true}, {"04", true}, {"05", true}, {"06", true}, {"07", true},
+        {"08", true}, {"09", true}, {"10", true}, {"99", false}, {"00", false}, {"15", false},
+    };
+    const struct { QByteArray line; const char* code; } answers[] = {
+        {"\x02nd\r\n\x03", "0111"}, {"\x02" "er\r\n\x03", "0211"}, {"\x02ok\r\n\x03", "0311"}};
+    for (const Kind kind : {Rk, R7}) {
+        for (const auto& g : groups) {
+            for (const auto& a : answers) {
+                ParserState s;
+                s.lastRequestCode = g.group;
+                s.typeRk = kind == Rk;
+                s.typeR7 = kind == R7;
+                const ParseOutcome o = ClassifyReplyLine(a.line, s, true);
+                const std::string where = std::string(g.group) + " " + a.code;
+                EXPECT_EQ(o.code, a.code) << where;
+                EXPECT_TRUE(o.value.isEmpty()) << where;
+                EXPECT_EQ(o.lastRequestCode.value_or("unchanged"), "00") << where;
+                EXPECT_TRUE(o.openWriteGate) << where;
+                EXPECT_EQ(o.openReadGate, g.read) << where;
+            }
+        }
+    }
+    // Longer lines that hold the letters stay the group's data.
+    ParserState s;
+    s.typeRk = true;
+    s.lastRequestCode = "10";
+    EXPECT_EQ(ClassifyReplyLine("\x02nd 00\r\n\x03", s, true).code, "0110");
+    s.lastRequestCode = "02";
+    EXPECT_EQ(ClassifyReplyLine("Data produkcji: 15.01.24\r\n", s, false).code, "0302");
+}
+
 TEST(ParserRows, ThermometerLines)
 {
     const Row rows[] = {

@@ -75,6 +75,30 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
         EXPECT_TRUE(codes().contains(code)) << code;
 }
 
+TEST_F(PumpTest, AReadAnsweredNdEndsAndTheNextRequestGoesAtOnce)
+{
+    for (const RefusableRead& r : RefusableReads()) {
+        SCOPED_TRACE(r.request);
+        win.applied.clear();
+        identified();
+        attachSim(InstrumentKind::FirstFamily).injectFault(SimFault::answerNd(r.request));
+        r.send(link);
+        sched.advance(1000);
+        ASSERT_EQ(sim->requests(), QList<QByteArray>{r.request});
+        EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0111", "", true}})) << "not the group's own data";
+        EXPECT_TRUE(link.ReadReady && link.WriteReady);
+        EXPECT_EQ(link.LastRequestCode, "00");
+        EXPECT_FALSE(link.tim_TimeOut.Enabled());
+        EXPECT_TRUE(link.Online);
+        sent();
+        link.RequestStatus();
+        EXPECT_EQ(sent(), frame("oh"));
+        sched.advance(2000);
+        EXPECT_TRUE(codes().contains("1007")) << "the status after the refusal was read in full";
+        sim->detach();
+    }
+}
+
 TEST_F(PumpTest, AWriteQueuedBehindReadsGoesBeforeTheNextRead)
 {
     identified();
