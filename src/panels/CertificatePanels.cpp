@@ -160,7 +160,7 @@ void CertificatePanels::buildPanel(Kind k, QWidget* panel)
     title->setText(check ? "Sprawdzenie" : "Kalibracja");
     buildBox(k, 1, panel);
     buildBox(k, 2, panel);
-    auto* help = makeControl<QPlainTextEdit>(panel, check ? "mem_sp_help" : "mem_ka_help", 8, 420, 580, 60);
+    auto* help = makeControl<QPlainTextEdit>(panel, check ? "mem_sp_help" : "mem_ka_help", 8, 420, 480, 60);
     help->setReadOnly(true);
     (check ? mem_sp_help : mem_ka_help) = help;
     // Both blocks' fields: date, standard (identifier, certificate, date), notes; block 1 to 2 or back.

@@ -181,7 +181,7 @@ void ServicePanel::build(QWidget* panel)
     buildCalibration(panel);
 
     // Error register
-    lab_us2_rejbl = label(panel, "lab_us2_rejbl", 440, 394, 90);
+    lab_us2_rejbl = label(panel, "lab_us2_rejbl", 420, 394, 90);
     mem_b2_us_err = makeControl<QPlainTextEdit>(panel, "mem_b2_us_err", 530, 392, 150, 44);
     mem_b2_us_err->setReadOnly(true);
     btn_us2_odczrejbl = makeControl<QPushButton>(panel, "btn_us2_odczrejbl", 690, 392, 95, 22);
@@ -204,8 +204,8 @@ void ServicePanel::buildTables(QWidget* p)
     lab_us2_temp = label(p, "lab_us2_temp", 50, 4, 90);
     label(p, "lab_us2_tu", 8, 4, 20, "u");
     label(p, "lab_us2_ts", 28, 4, 20, "s");
-    lab_us1_z = label(p, "lab_us1_z", 120, 4, 70);
-    lab_us2_z = label(p, "lab_us2_z", 195, 4, 70);
+    lab_us1_z = label(p, "lab_us1_z", 132, 4, 70);
+    lab_us2_z = label(p, "lab_us2_z", 204, 4, 70);
     // Time table: u, s, time. Its caption re-reads the service data when clicked.
     lab_us2_czas = label(p, "lab_us2_czas", 320, 4, 90);
     lab_us2_czas->setCursor(Qt::PointingHandCursor);
@@ -218,8 +218,8 @@ void ServicePanel::buildTables(QWidget* p)
         chb_b2_us_tu[i] = makeControl<CheckBox>(p, "chb_b2_us_tu" + n(row), 8, y + 2, 18, 18);
         chb_b2_us_ts[i] = makeControl<CheckBox>(p, "chb_b2_us_ts" + n(row), 28, y + 2, 18, 18);
         edi_b2_us_t[i] = edit(p, "edi_b2_us_t" + n(row), 50, y, 60);
-        edi_b1_us_z[i] = edit(p, "edi_b1_us_z" + n(row), 120, y, 70);
-        edi_b2_us_z[i] = edit(p, "edi_b2_us_z" + n(row), 195, y, 70);
+        edi_b1_us_z[i] = edit(p, "edi_b1_us_z" + n(row), 132, y, 66);
+        edi_b2_us_z[i] = edit(p, "edi_b2_us_z" + n(row), 204, y, 66);
         chb_b2_us_cu[i] = makeControl<CheckBox>(p, "chb_b2_us_cu" + n(row), 278, y + 2, 18, 18);
         chb_b2_us_cs[i] = makeControl<CheckBox>(p, "chb_b2_us_cs" + n(row), 298, y + 2, 18, 18);
         edi_b2_us_c[i] = edit(p, "edi_b2_us_c" + n(row), 320, y, 60);
@@ -238,25 +238,25 @@ void ServicePanel::buildTables(QWidget* p)
 
 void ServicePanel::buildFactoryData(QWidget* p)
 {
-    grb_us2_danefabr = makeControl<QGroupBox>(p, "grb_us2_danefabr", 440, 30, 345, 108);
+    grb_us2_danefabr = makeControl<QGroupBox>(p, "grb_us2_danefabr", 420, 30, 365, 108);
     QGroupBox* g = grb_us2_danefabr;
-    lab_us2_sn = label(g, "lab_us2_sn", 8, 20, 90);
-    edi_b2_us_sn = edit(g, "edi_b2_us_sn", 100, 18, 80);
-    SpeedButton17 = makeControl<QToolButton>(g, "SpeedButton17", 182, 18, 22, 22);
+    lab_us2_sn = label(g, "lab_us2_sn", 8, 20, 102);
+    edi_b2_us_sn = edit(g, "edi_b2_us_sn", 112, 18, 90);
+    SpeedButton17 = makeControl<QToolButton>(g, "SpeedButton17", 204, 18, 22, 22);
     SpeedButton17->setText("+");
-    lab_us2_v = label(g, "lab_us2_v", 210, 20, 80);
-    edi_b2_us_v = edit(g, "edi_b2_us_v", 290, 18, 48);
+    lab_us2_v = label(g, "lab_us2_v", 224, 48, 92);
+    edi_b2_us_v = edit(g, "edi_b2_us_v", 316, 46, 42);
     setState(edi_b2_us_v, false);
     edi_b2_us_v->setReadOnly(true);
-    lab_us2_dp = label(g, "lab_us2_dp", 8, 48, 90);
-    dtp_b2_us_dp = datePicker(g, "dtp_b2_us_dp", 100, 46);
-    lab_us2_ds = label(g, "lab_us2_ds", 8, 76, 90);
-    dtp_b2_us_ds = datePicker(g, "dtp_b2_us_ds", 100, 74);
-    spbDzisiaj = makeControl<QToolButton>(g, "spbDzisiaj", 210, 60, 80, 25);
+    lab_us2_dp = label(g, "lab_us2_dp", 8, 48, 102);
+    dtp_b2_us_dp = datePicker(g, "dtp_b2_us_dp", 112, 46);
+    lab_us2_ds = label(g, "lab_us2_ds", 8, 76, 102);
+    dtp_b2_us_ds = datePicker(g, "dtp_b2_us_ds", 112, 74);
+    spbDzisiaj = makeControl<QToolButton>(g, "spbDzisiaj", 224, 73, 100, 25);
     connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(spbDzisiaj, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
 
-    grb_us2_dzwieki = makeControl<QGroupBox>(p, "grb_us2_dzwieki", 440, 140, 345, 44);
+    grb_us2_dzwieki = makeControl<QGroupBox>(p, "grb_us2_dzwieki", 420, 140, 365, 44);
     lab_us2_buzzer = label(grb_us2_dzwieki, "lab_us2_buzzer", 8, 18, 90);
     rbt_b2_us_buzer_wl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wl", 100, 18, 80, 20);
     rbt_b2_us_buzer_wyl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wyl", 190, 18, 80, 20);
@@ -268,20 +268,20 @@ void ServicePanel::buildFactoryData(QWidget* p)
 void ServicePanel::buildCalibration(QWidget* p)
 {
     // Two columns, block 1 and block 2; the linear calibration (CALL) rows, then the point calibration (CALP).
-    grb_us2_kalib = makeControl<QGroupBox>(p, "grb_us2_kalib", 440, 186, 345, 204);
+    grb_us2_kalib = makeControl<QGroupBox>(p, "grb_us2_kalib", 420, 186, 365, 204);
     grb_us2_kalib->setTitle(" Kalibracja fabryczna ");
     QGroupBox* g = grb_us2_kalib;
-    lab_us2_call = label(g, "lab_us2_call", 8, 16, 90);
-    lab_us2_a = label(g, "lab_us2_a", 8, 38, 90);
-    lab_us2_b = label(g, "lab_us2_b", 8, 62, 90);
-    lab_us2_datacall = label(g, "lab_us2_datacall", 8, 86, 90);
-    lab_us2_idwz = label(g, "lab_us2_idwz", 8, 110, 90);
-    lab_us2_calp = label(g, "lab_us2_calp", 8, 134, 90);
-    lab_us1_datacalp = label(g, "lab_us1_datacalp", 8, 154, 90);
-    lab_us2_idwzp = label(g, "lab_us2_idwzp", 8, 178, 90);
+    lab_us2_call = label(g, "lab_us2_call", 8, 16, 102);
+    lab_us2_a = label(g, "lab_us2_a", 8, 38, 102);
+    lab_us2_b = label(g, "lab_us2_b", 8, 62, 102);
+    lab_us2_datacall = label(g, "lab_us2_datacall", 8, 86, 102);
+    lab_us2_idwz = label(g, "lab_us2_idwz", 8, 110, 102);
+    lab_us2_calp = label(g, "lab_us2_calp", 8, 134, 102);
+    lab_us1_datacalp = label(g, "lab_us1_datacalp", 8, 154, 102);
+    lab_us2_idwzp = label(g, "lab_us2_idwzp", 8, 178, 102);
     for (int b = 0; b < 2; ++b) {
         const QString blk = "edi_b" + n(b + 1);
-        const int x = 100 + b * 122;
+        const int x = 112 + b * 124;
         edi_us_a[b] = edit(g, blk + "_us_a", x, 36, 100);
         edi_us_b[b] = edit(g, blk + "_us_b", x, 60, 100);
         dtp_us_data[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_data", x, 84);
@@ -289,7 +289,7 @@ void ServicePanel::buildCalibration(QWidget* p)
         dtp_us_d1[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_d1", x, 152);
         edi_us_idwzp[b] = edit(g, blk + "_us_idwzp", x, 176, 100);
     }
-    SpeedButton2 = makeControl<QToolButton>(g, "SpeedButton2", 202, 108, 18, 22);
+    SpeedButton2 = makeControl<QToolButton>(g, "SpeedButton2", 214, 108, 18, 22);
     SpeedButton2->setText(">");
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 }
