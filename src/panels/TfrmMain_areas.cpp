@@ -1,5 +1,5 @@
-// Calls the shell and the link make into areas that are not built yet. Each keeps its name and does
-// nothing, or the least that keeps its callers right, until its area comes and takes it over.
+// The areas of the window, created in the order they call each other, and the shell's calls that forward to
+// them under the program's names.
 #include "files/datafolder.h"
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmMain.h"

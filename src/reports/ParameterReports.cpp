@@ -1,4 +1,5 @@
 #include "reports/ParameterReports.h"
+#include "reports/report_printing.h"
 
 #include "core/utils.h"
 #include "platform/formats.h"
@@ -69,28 +70,14 @@ QString ReportFileName(const QString& folder, const QString& prefix, const QStri
            ZeroPad(day.day(), 2) + ".rtf";
 }
 
-PrintTarget PrintTarget::fromEnvironment()
-{
-    return PrintTarget{QString::fromLocal8Bit(qgetenv("TEVRALUX_PRINT_TO_PDF"))};
-}
+PrintTarget PrintTarget::fromEnvironment() { return PrintTarget{PrintToPdfFolder()}; }
 
 bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target)
 {
-    std::unique_ptr<QPrinter> printer;
-    if (!target.pdfFolder.isEmpty()) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        const QString name = IsSafeNamePart(title) && !title.isEmpty() ? title : QStringLiteral("report");
-        printer->setOutputFileName(QDir(target.pdfFolder).filePath(name + ".pdf"));
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return false; // no printer: the caller says kom15
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    printer->setDocName(title);
+    const std::unique_ptr<QPrinter> printer = NewReportPrinter(title, target.pdfFolder);
     printer->setCopyCount(1);
     printer->setCollateCopies(false);
-    return pages.print(*printer);
+    return PrintReportPages(pages, *printer);
 }
 
 FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder)

@@ -7,9 +7,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
-QString PrintToPdfFile(const QString& jobTitle)
+QString PrintToPdfFile(const QString& jobTitle, const QString& folder)
 {
-    const QString folder = qEnvironmentVariable(kPrintToPdfVariable);
     if (folder.isEmpty())
         return {};
     QString name = jobTitle;
@@ -19,11 +18,13 @@ QString PrintToPdfFile(const QString& jobTitle)
     return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + ".pdf");
 }
 
-std::unique_ptr<QPrinter> NewReportPrinter(const QString& jobTitle)
+QString PrintToPdfFolder() { return qEnvironmentVariable(kPrintToPdfVariable); }
+
+std::unique_ptr<QPrinter> NewReportPrinter(const QString& jobTitle, const QString& pdfFolder)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobTitle);
-    const QString pdf = PrintToPdfFile(jobTitle);
+    const QString pdf = PrintToPdfFile(jobTitle, pdfFolder);
     if (!pdf.isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
