@@ -54,7 +54,8 @@ struct ReportChart {
 void BM_ProcessReportToPdf(benchmark::State& state)
 {
     ReportChart chart;
-    const QString templatePath = QCoreApplication::applicationDirPath() + "/" + kProcessTemplate;
+    // The templates of the source tree: the benchmark's folder holds none.
+    const QString templatePath = QStringLiteral(TEVRALUX_DATA_DIR) + "/" + kProcessTemplate;
     QTemporaryDir out;
     ProcessReportValues v;
     v.user = "Laboratory 7\nMain street 1";
@@ -67,7 +68,7 @@ void BM_ProcessReportToPdf(benchmark::State& state)
         const ChartPictures pictures = chart.pictures();
         RtfDocument raport;
         if (!raport.load(templatePath)) {
-            state.SkipWithError("process.rtf is not beside the benchmark");
+            state.SkipWithError("process.rtf cannot be read");
             return;
         }
         FillProcessReport(raport, v);
