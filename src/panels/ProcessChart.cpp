@@ -143,9 +143,11 @@ bool ProcessChart::eventFilter(QObject* watched, QEvent* event)
 void ProcessChart::layoutIn(QWidget* c)
 {
     // Blocks: the client area left of the front panel's strip, below the Off-Line box; the thermometer: below
-    // its precision box and Off-Line box, left of its reading panel's strip. The keys go under the chart.
+    // its precision box, Off-Line box and reading. The keys go under the chart.
     const int top = kind_ == Kind::Th ? 36 : 30;
-    const int w = std::max(50, c->width() - kFrontPanelStrip - 8);
+    // The thermometer's file and report buttons sit above its chart, which takes the whole width.
+    const int strip = kind_ == Kind::Th ? 0 : kFrontPanelStrip;
+    const int w = std::max(50, c->width() - strip - 8);
     const int keysY = std::max(top + 40, c->height() - kKeySize - 6);
     chart->setGeometry(4, top, w, keysY - top - 4);
     spbRozwinZwin->setGeometry(4, keysY, kKeySize, kKeySize);

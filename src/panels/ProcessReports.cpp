@@ -11,7 +11,7 @@ ProcessReports::ProcessReports(Session& session, const Link& link, Charts charts
     : session_(session), link_(link), charts_(charts), dialogs_(std::move(dialogs)),
       thermoFields_(std::move(thermoFields))
 {
-    th_spb_k_raport = makeControl<QToolButton>(thermoProcessPanel, "th_spb_k_raport", 410, 5, 60, 25);
+    th_spb_k_raport = makeControl<QToolButton>(thermoProcessPanel, "th_spb_k_raport", 562, 4, 70, 25);
     for (QToolButton* b : {spb_p1_raport, th_spb_k_raport})
         QObject::connect(b, &QToolButton::clicked, b, [this] { spb_p1_raportClick(); });
     QObject::connect(spb_p2_raport, &QToolButton::clicked, spb_p2_raport, [this] { spb_p2_raportClick(); });
