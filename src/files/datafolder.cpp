@@ -112,3 +112,15 @@ FileFamily FamilyOfChartKind(int chartKind)
     default: return {};
     }
 }
+
+bool IsSafeNamePart(const QString& part)
+{
+    if (part.contains(QLatin1String("..")))
+        return false;
+    for (QChar ch : part) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || QStringLiteral("/\\:*?[]<>|\"").contains(ch))
+            return false;
+    }
+    return true;
+}

@@ -21,6 +21,10 @@ struct FileFamily {
     QString dataFolder(const QString& appDir) const { return GetDataFolder(appDir, th, rk, r7); }
 };
 
+// A serial number (or other text) that can become part of a file name: no path separator, "..", control or
+// wildcard character, so a name built from it stays in its folder and matches only its own files.
+bool IsSafeNamePart(const QString& part);
+
 // What a file dialog is prepared for.
 enum DialogKind : int {
     dkCurveFile = 1,         // thermometer or block curve file of the family

@@ -76,21 +76,9 @@ const int kBlankLines[] = {0, 65, 198};
 
 } // namespace
 
-bool SerialUsable(const QString& serial)
-{
-    if (serial.contains(QLatin1String("..")))
-        return false;
-    for (QChar ch : serial) {
-        const char16_t u = ch.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || QStringLiteral("/\\:*?[]<>|\"").contains(ch))
-            return false;
-    }
-    return true;
-}
-
 std::optional<QString> FileNameFor(const QString& serial, const QDate& day)
 {
-    if (!SerialUsable(serial))
+    if (!IsSafeNamePart(serial))
         return std::nullopt;
     return "_" + serial + "_" + day.toString(QStringLiteral("yyyy-MM-dd")) + ".txt";
 }
@@ -98,7 +86,7 @@ std::optional<QString> FileNameFor(const QString& serial, const QDate& day)
 bool IsFileNameOf(const QString& name, const QString& serial)
 {
     const QString prefix = "_" + serial + "_", suffix = QStringLiteral(".txt");
-    if (!SerialUsable(serial) || name.size() != prefix.size() + 10 + suffix.size() || !name.startsWith(prefix) ||
+    if (!IsSafeNamePart(serial) || name.size() != prefix.size() + 10 + suffix.size() || !name.startsWith(prefix) ||
         !name.endsWith(suffix))
         return false;
     const QString day = name.mid(prefix.size(), 10);
@@ -112,7 +100,7 @@ bool IsFileNameOf(const QString& name, const QString& serial)
 
 QString NewestIn(const QString& folder, const QString& serial)
 {
-    if (!SerialUsable(serial))
+    if (!IsSafeNamePart(serial))
         return {};
     QString newest;
     // Every name that matches has the same prefix and a fixed-width date, so name order is date order.

@@ -25,9 +25,6 @@ inline constexpr int kRemarkLineChars = 50;
 // Nothing larger is a snapshot; the picker refuses it before reading it whole.
 inline constexpr qint64 kMaxFileBytes = 1 << 20;
 
-// A serial number that can become part of a file name: no path separator, "..", control or wildcard
-// character, so a name built from it stays in the data folder and matches only its own files.
-bool SerialUsable(const QString& serial);
 // "_" + serial + "_" + yyyy-mm-dd + ".txt"; nullopt for a serial that is not usable.
 std::optional<QString> FileNameFor(const QString& serial, const QDate& day);
 // Whether name is exactly a snapshot name of that serial (case counts, the date a real one).

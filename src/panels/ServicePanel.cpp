@@ -122,12 +122,6 @@ NextSerialResult NextSerial(const QString& serial)
     return {SerialStep::Next, serial.left(3) + ZeroPad(n + 1, 4)};
 }
 
-double FirmwareVersionValue(const QString& version)
-{
-    const auto v = fmt::strToFloat(version);
-    return v ? *v : -1;
-}
-
 } // namespace service
 
 // ---------------------------------------------------------------------------------------------------------
@@ -455,7 +449,7 @@ void ServicePanel::SpeedButton12Click()
     for (QDateEdit* d : {dtp_b2_us_ds, dtp_us_data[0], dtp_us_data[1]})
         d->setDate(today);
     // Point calibration dates exist from firmware 2.2 on.
-    if (service::FirmwareVersionValue(session_.FirmwareVersion) >= 2.2)
+    if (session_.FirmwareVersionValue() >= 2.2)
         for (QDateEdit* d : dtp_us_d1)
             d->setDate(today);
 }

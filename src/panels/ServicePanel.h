@@ -91,9 +91,6 @@ struct FieldFault {
 // The first value the instrument could not take, in the order the send writes them; none when all can go.
 std::optional<FieldFault> CheckSendForm(const SendForm& form);
 
-// Firmware version text ("2.181") as a number; -1 when it is none.
-double FirmwareVersionValue(const QString& version);
-
 } // namespace service
 
 class ServicePanel : public QObject {

@@ -80,8 +80,7 @@ service::SendForm ServicePanel::GatherSendForm() const
         f.factoryId[b] = edi_us_idwzp[b]->text();
     }
     f.twoBlocks = twoBlocks();
-    // Identifiers are kept from firmware 2.181 on, the version they are read from.
-    f.standardIds = service::FirmwareVersionValue(session_.FirmwareVersion) >= 2.181;
+    f.standardIds = KeepsStandardIds(session_.FirmwareVersionValue());
     return f;
 }
 

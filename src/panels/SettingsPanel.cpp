@@ -129,9 +129,7 @@ void SettingsPanel::ApplyVersion(const QString& t)
         if (QWidget* w = fields_.control(box))
             w->setVisible(true);
     session_.FirmwareVersion = version;
-    const std::optional<double> value = fmt::strToFloat(version);
-    FirmwareVersionValue_ = value ? *value : -1;
-    if (value) {
+    if (const std::optional<double> value = fmt::strToFloat(version)) {
         for (const char* f : {"edi_b1_us_idwz", "edi_b2_us_idwz", "edi_b1_us_idwzp", "edi_b2_us_idwzp", "edi_b1_ka_i",
                               "edi_b2_ka_i", "edi_b1_sp_i", "edi_b2_sp_i"})
             fields_.setText(f, {});

@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "panels/front_panel_rules.h"
 #include "panels/numeric_keys.h"
+#include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
 
@@ -22,7 +23,6 @@
 
 class Link;
 class ReplyDispatcher;
-class Session;
 class QGroupBox;
 
 namespace settings {
@@ -50,8 +50,7 @@ bool IsErrorRegisterLine(const QString& line);
 bool ErrorRegisterIsEmpty(const QString& line);
 // The firmware version as the instrument's "2181" means it: a point after its first character.
 QString VersionWithPoint(const QString& text);
-// Standard identifiers are kept from firmware 2.181 on.
-bool KeepsStandardIds(double version);
+using ::KeepsStandardIds;
 // A service-data date "dd.mm.yy" (2000 + yy); none for a text that is no date.
 std::optional<QDate> ServiceDate(const QString& text);
 
@@ -91,7 +90,7 @@ public:
     void TemperatureTableReadStarts();
     bool ReadComplete() const { return readState_ == ReadState::Complete; }
     // The firmware version of the last service data as a number; -1 when it was none.
-    double FirmwareVersionValue() const { return FirmwareVersionValue_; }
+    double FirmwareVersionValue() const { return session_.FirmwareVersionValue(); }
 
     // ---- the send
     // btn_u_zap: the settings send on the settings panel, the service send on the service panel.
@@ -138,6 +137,5 @@ private:
     const PanelFields& fields_;
     Calls calls_;
     ReadState readState_ = ReadState::None;
-    double FirmwareVersionValue_ = -1;
     bool temperaturesIn_ = false, timesIn_ = false;
 };

@@ -96,8 +96,6 @@ bool ErrorRegisterIsEmpty(const QString& line)
 
 QString VersionWithPoint(const QString& text) { return text.isEmpty() ? text : text.left(1) + u'.' + text.mid(1); }
 
-bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
-
 std::optional<QDate> ServiceDate(const QString& text)
 {
     const auto d = fmt::strToInt(text.mid(0, 2)), m = fmt::strToInt(text.mid(3, 2)), y = fmt::strToInt(text.mid(6, 2));

@@ -55,7 +55,7 @@ void TfrmMain::CreateAreas()
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
     a.thermometer->registerReplies(dispatcher_);
     a.snapshot = std::make_unique<SnapshotFile>(SnapshotFile::Context{
-        PanelFields({pan_v_parametry}), *this,
+        a.parameterFields, *this,
         [this] { return GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7); },
         [this] { return session_.serviceLevelOn(); }, session_.SnapshotFileName, session_.FirmwareVersion});
     connect(btnLaduj, &QPushButton::clicked, this, [this] { areas_->snapshot->btnLadujClick(); });

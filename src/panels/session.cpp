@@ -37,6 +37,14 @@ std::optional<Family> Session::family() const
     return std::nullopt;
 }
 
+bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
+
+double Session::FirmwareVersionValue() const
+{
+    const std::optional<double> v = fmt::strToFloat(FirmwareVersion);
+    return v ? *v : -1;
+}
+
 void Session::reset(const QString& appDir)
 {
     DeviceCaption = "TEVRALUX";

@@ -38,6 +38,9 @@ struct BlockState {
     QString LastTemp, LastTime; // last chosen set temperature and time, as their list texts
 };
 
+// Standard identifiers are kept, and can be read and written, from firmware 2.181 on.
+bool KeepsStandardIds(double version);
+
 class Session {
 public:
     explicit Session(const Link& link) : link_(link) {}
@@ -66,6 +69,8 @@ public:
     // The block instrument's serial number and firmware version as last reported, and whether its error
     // register was empty: the translation, the service panel and the snapshot file read them.
     QString InstrumentSerial, FirmwareVersion;
+    // FirmwareVersion as a number; -1 when it is none.
+    double FirmwareVersionValue() const;
     bool ErrorRegisterEmpty = false;
     // The buzzer's reply is taken into the settings panel; set again by every panel switch and link loss.
     bool AcceptBuzzerReply = true;

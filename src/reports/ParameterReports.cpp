@@ -54,16 +54,6 @@ bool ApplyPageSetup(const QString& path)
     return out.commit();
 }
 
-bool IsSafeNamePart(const QString& part)
-{
-    if (part.contains(".."))
-        return false;
-    for (const QChar c : part)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c))
-            return false;
-    return true;
-}
-
 QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day)
 {
     return folder + prefix + serial + "_" + QString::number(day.year()) + "-" + ZeroPad(day.month(), 2) + "-" +

@@ -3,6 +3,7 @@
 // saved in the data folder with the A4 page setup (check and calibration), printed at once; and the reopening
 // of a saved certificate into the print preview.
 #include "core/language.h"
+#include "files/datafolder.h"
 #include "platform/rtf_document.h"
 #include "platform/ui.h"
 #include "reports/placeholders.h"
@@ -24,8 +25,6 @@ bool SaveReportFile(const RtfDocument& report, const QString& path);
 // such a file or cannot be rewritten (it then stays as it was).
 bool ApplyPageSetup(const QString& path);
 
-// A serial number that can stand in a file name: no path separators, "..", control or wildcard characters.
-bool IsSafeNamePart(const QString& part);
 // "cal_"/"test_" + serial + "_" + yyyy-MM-dd + ".rtf" in the folder (which ends with a separator).
 QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day);
 
