@@ -416,8 +416,10 @@ void BlockFrontPanel::timTempTimer()
         timCzas.setEnabled(false);
     }
     timCzasM.setEnabled(false);
-    if (!temps_.select(state().LastTemp))
-        temps_.selected = temps_.items.isEmpty() ? -1 : 0;
+    // A choice still on the displays stays chosen: OK starts what they show. It returns to the last start
+    // only when the displays stop showing it.
+    if (!value)
+        ReturnToLastStart();
 }
 
 void BlockFrontPanel::timCzasTimer()
@@ -430,10 +432,17 @@ void BlockFrontPanel::timCzasTimer()
         edi_p_temp->setText(ActualTempDisplay(ActualTemp_)); // DisplayText keeps the choice
         setTimeDisplay(Blank);
     }
-    if (!times_.select(state().LastTime))
-        times_.selected = times_.items.isEmpty() ? -1 : 0;
+    ReturnToLastStart();
     timTemp.setEnabled(false);
     timTempM.setEnabled(false);
+}
+
+void BlockFrontPanel::ReturnToLastStart()
+{
+    if (!temps_.select(state().LastTemp))
+        temps_.selected = temps_.items.isEmpty() ? -1 : 0;
+    if (!times_.select(state().LastTime))
+        times_.selected = times_.items.isEmpty() ? -1 : 0;
 }
 
 void BlockFrontPanel::timStopTimer()
@@ -639,7 +648,9 @@ void BlockFrontPanel::AddTimePreset(const QString& item, const QString& code) { 
 void BlockFrontPanel::ReselectLastTemperature()
 {
     const int at = int(temps_.items.indexOf(state().LastTemp));
-    if (at >= 0 && (tempDisplay() == Blank || at != temps_.selected))
+    // A choice on the displays is left alone: the table line only adds a preset to choose from.
+    const bool choosing = timTemp.Enabled() || timCzas.Enabled();
+    if (at >= 0 && !choosing && (tempDisplay() == Blank || at != temps_.selected))
         temps_.selected = at;
     if (tempDisplay().trimmed().isEmpty())
         spb_tempClick(Key::Temp);

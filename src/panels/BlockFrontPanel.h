@@ -134,6 +134,8 @@ private:
     // The instrument started a process or changed its set values: a new curve.
     void RestartChartFromInstrument();
     void stop();
+    // Both lists back on the last started values (else the first item; none when empty).
+    void ReturnToLastStart();
     // A code of a preset list as the wire takes it (one hex digit); none when it is out of range.
     static std::optional<int> WireCode(const QString& code);
     // Selects the item whose code the instrument reported; true when the selection moved.

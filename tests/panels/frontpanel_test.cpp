@@ -275,9 +275,10 @@ TEST_F(FrontPanels, KeysRecallCycleAndTheirWindowsReturnToTheLastStart)
         {Wait, 5000, Blank, Blank, "37", "01:30"},
         {TempKey, 0, "37 °C", "01:30", "37", "01:30"},
         {TempKey, 0, "100 °C", "01:30", "100", "01:30"},
-        // The temperature window ends on a value: shown, the time window runs, the list back on the last start.
+        // The temperature window ends on a value: shown, and the time window runs.
+        // The choice stays chosen while it is shown; both lists return when the time window ends.
         {Wait, 4999, "100 °C", "01:30", "100", "01:30"},
-        {Wait, 1, "100 °C", "01:30", "37", "01:30"},
+        {Wait, 1, "100 °C", "01:30", "100", "01:30"},
         {Wait, 5000, Blank, Blank, "37", "01:30"},
         // OK on a blank panel only recalls; nothing is sent.
         {OkKey, 0, "37 °C", "01:30", "37", "01:30"},
@@ -298,6 +299,63 @@ TEST_F(FrontPanels, KeysRecallCycleAndTheirWindowsReturnToTheLastStart)
     }
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(curves[0].starts, 0);
+}
+
+// Every sequence of up to five steps from the keys, the waits and a temperature-table line, then OK: a start
+// carries the codes of the texts on the two displays, and with no choice on them OK sends nothing.
+TEST(FrontPanelChoice, OkStartsWhatTheDisplaysShowAfterAnySequenceOfKeysWaitsAndTableLines)
+{
+    struct Rig : FrontPanels {
+        void TestBody() override {}
+    };
+    enum Step { TempKey, TimeKey, Wait2, Wait6, TableLine, Steps };
+    const char* names[] = {"temp", "time", "wait 2 s", "wait 6 s", "table line"};
+    const QStringList newPresets{"45", "65", "80", "95", "120"}; // rows 5 to 9, one per table-line step
+    int sequences = 0, starts = 0;
+    std::vector<int> seq;
+    std::function<void()> run = [&] {
+        if (!seq.empty()) {
+            Rig r;
+            r.tables();
+            QMap<QString, int> tempCode{{"5", 0}, {"37", 1}, {"100", 2}};
+            const QMap<QString, int> timeCode{{"00:10", 0}, {"01:30", 1}, {"cont", 4}};
+            std::string path;
+            for (size_t i = 0; i < seq.size(); ++i) {
+                path += std::string(names[seq[i]]) + ", ";
+                switch (seq[i]) {
+                case TempKey: r.b1().spb_temp->click(); break;
+                case TimeKey: r.b1().spb_czas->click(); break;
+                case Wait2: r.sched.advance(2000); break;
+                case Wait6: r.sched.advance(6000); break;
+                case TableLine:
+                    r.reply("04", {QString("%1: %2 s").arg(5 + i).arg(newPresets[int(i)])});
+                    tempCode[newPresets[int(i)]] = int(5 + i);
+                    break;
+                }
+            }
+            QString t = r.temp();
+            const bool tempChoice = t.endsWith(Unit) && tempCode.contains(t.chopped(Unit.size()));
+            const bool choice = tempChoice && timeCode.contains(r.time());
+            QByteArray expected;
+            if (choice)
+                expected = "\x02zh1" + QByteArray::number(tempCode[t.chopped(Unit.size())], 16)
+                           + QByteArray::number(timeCode[r.time()], 16) + "1\r";
+            r.b1().spb_ok->click();
+            EXPECT_EQ(r.sent(), expected) << path << "OK on " << t.toStdString() << " / " << r.time().toStdString();
+            ++sequences;
+            starts += choice;
+        }
+        if (seq.size() == 5)
+            return;
+        for (int s = 0; s < Steps; ++s) {
+            seq.push_back(s);
+            run();
+            seq.pop_back();
+        }
+    };
+    run();
+    EXPECT_EQ(sequences, 5 + 25 + 125 + 625 + 3125);
+    EXPECT_GT(starts, 0);
 }
 
 TEST_F(FrontPanels, OkStartsWithTheChosenCodesAndOnlyThenEmptiesTheCurve)
