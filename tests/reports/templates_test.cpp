@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -227,6 +228,40 @@ TEST_P(ReportTemplateTest, FilledWithEveryValueLeavesNoPlaceholder)
     ASSERT_TRUE(again.loadData(saved));
     EXPECT_EQ(again.plainText(), text);
     expectTidyPages(doc, name() + "-filled");
+}
+
+// A laboratory's certificate: every table closed on the right, and in each row one font and one size, so that
+// labels and values stand on one baseline.
+TEST_P(ReportTemplateTest, TablesAreClosedOnTheRightAndEachRowHasOneFont)
+{
+    const QString raw = QString::fromLatin1(rawTemplate(name())).remove('\r');
+    static const QRegularExpression rowRe(QStringLiteral("\\\\trowd(.*?)\\\\row\\b"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellDefRe(QStringLiteral("((?:\\\\cl\\w+|\\\\brdr\\w+|\\s)*)\\\\cellx\\d+"));
+    static const QRegularExpression fontRe(QStringLiteral("\\\\f(\\d+)(?![a-z])")), sizeRe(QStringLiteral("\\\\fs(\\d+)"));
+    int rows = 0;
+    for (const QRegularExpressionMatch& row : rowRe.globalMatch(raw)) {
+        ++rows;
+        const QString body = row.captured(1);
+        QString lastCell;
+        for (const QRegularExpressionMatch& def : cellDefRe.globalMatch(body))
+            lastCell = def.captured(1);
+        EXPECT_TRUE(lastCell.contains("\\clbrdrr")) << "row " << rows << ": " << body.left(120).toStdString();
+        QSet<QString> fonts, sizes;
+        const QString cells = body.mid(body.indexOf("\\pard"));
+        for (const QRegularExpressionMatch& f : fontRe.globalMatch(cells))
+            fonts << f.captured(1);
+        for (const QRegularExpressionMatch& f : sizeRe.globalMatch(cells))
+            sizes << f.captured(1);
+        EXPECT_EQ(fonts.size(), 1) << "row " << rows << ": " << cells.left(160).toStdString();
+        EXPECT_LE(sizes.size(), 1) << "row " << rows << ": " << cells.left(160).toStdString();
+    }
+    EXPECT_GT(rows, 0);
+    // The contact lines speak for themselves, and the measured values' cells carry their own unit.
+    const QStringList lines = loadedTemplate(name()).plainText().split(QRegularExpression("[\\n\\t]"));
+    EXPECT_FALSE(lines.contains("User"));
+    for (const QString& l : lines)
+        EXPECT_FALSE(l.startsWith("Measured value") && l.contains(u'\u00B0')) << l.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ReportTemplateTest, ::testing::ValuesIn(kTemplates),
