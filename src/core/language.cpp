@@ -2,6 +2,10 @@
 #include "core/utils.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -11,6 +15,47 @@
 #include <QWidget>
 
 TextSource::~TextSource() = default;
+
+QString LanguageLocale(const QString& languageName)
+{
+    const QString name = languageName.trimmed().toLower();
+    if (name == QLatin1String("polski"))
+        return QStringLiteral("pl");
+    if (name == QLatin1String("english"))
+        return QStringLiteral("en");
+    // QLocale turns any text it cannot read into the C locale.
+    const QLocale l(languageName);
+    return l.language() == QLocale::C ? QString() : l.name();
+}
+
+bool LoadToolkitTranslation(const QString& languageName)
+{
+    static QTranslator* installed = nullptr;
+    static QString installedFor;
+    if (!QCoreApplication::instance())
+        return false;
+    if (installed && installedFor == languageName)
+        return true;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString locale = LanguageLocale(languageName);
+    if (locale.isEmpty() || locale.startsWith(QLatin1String("en")))
+        return false; // Qt's own texts are English
+    auto* t = new QTranslator(QCoreApplication::instance());
+    // "qt" is the catalogue that pulls in the others (qtbase: buttons and dialogs).
+    if (!t->load(QLocale(locale), QStringLiteral("qt"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    installedFor = languageName;
+    return true;
+}
 
 void TextSource::TranslateForm(QWidget& form) const { TranslateWindow(form, *this); }
 

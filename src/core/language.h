@@ -98,7 +98,9 @@ struct TextKey {
     X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
     X(SettingsTimeColumn, "panDraloUstawienia", "labCzas") \
     /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
-    X(CurvePointsSkipped, "komunikaty", "kom_pominiete")
+    X(CurvePointsSkipped, "komunikaty", "kom_pominiete") \
+    /* the help menu: the help file the desktop could not open (its name follows) */                        \
+    X(HelpNotOpened, "komunikaty", "kom_pomoc")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};
@@ -139,6 +141,14 @@ inline QString GetText(const TextSource& texts, const TextKey& k) { return texts
 
 // Every key the program reads from a language file: the table's and the run-time ones, each once.
 std::vector<TextKey> ProgramTextKeys();
+
+// The toolkit's own texts (standard buttons, file and print dialogs) in the program's language: Qt's
+// translations for the language's locale, from Qt's translations folder, replace the ones loaded before. A
+// language Qt has none for leaves Qt's English. True when a translation is in use.
+bool LoadToolkitTranslation(const QString& languageName);
+// The locale of a language by its file name: the shipped "polski" and "english", or a name that is itself a
+// locale name ("de", "cs_CZ"); empty for any other.
+QString LanguageLocale(const QString& languageName);
 
 // Small setters the translation uses, for code that sets the same things.
 void SetCaption(QObject* control, const QString& text);

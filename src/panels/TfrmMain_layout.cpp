@@ -4,6 +4,7 @@
 #include "platform/formats.h"
 #include "platform/ui.h"
 
+#include <QDir>
 #include <QResizeEvent>
 
 namespace {
@@ -129,5 +130,12 @@ void TfrmMain::btn_b1_serwis_Click()
 void TfrmMain::Tematypomocy1Click()
 {
     // Opened by the desktop with the file name as an argument; never through a shell string.
-    UiServices::current().openWithDesktop(HelpFile);
+    UiServices& ui = UiServices::current();
+    if (ui.openWithDesktop(HelpFile))
+        return;
+    // Where a shell would have said why, the user is told; a language file without the key still says it.
+    QString text = GetText(keys::HelpNotOpened);
+    if (text == MissingText)
+        text = QStringLiteral("The help file cannot be opened:");
+    ui.showMessage(text + "\r\n" + QDir::toNativeSeparators(HelpFile));
 }

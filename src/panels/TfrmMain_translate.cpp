@@ -29,6 +29,8 @@ QString TfrmMain::GetText(const QString& section, const QString& key) const
 
 void TfrmMain::Translate()
 {
+    // The toolkit's buttons and dialogs speak the language the user chose for the program.
+    LoadToolkitTranslation(LanguageName);
     try {
         TranslateWindow(*this, *this);
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -142,9 +143,25 @@ void QtUiServices::setBusyCursor(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+QString DesktopFileFor(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    // A help file of the old help format has no viewer here: its HTML edition beside it stands in for it.
+    const QFileInfo fi(path);
+    if (fi.suffix().compare(QLatin1String("hlp"), Qt::CaseInsensitive) == 0) {
+        const QString html = fi.path() + "/" + fi.completeBaseName() + ".html";
+        if (QFileInfo::exists(html))
+            return html;
+    }
+    return {};
+}
+
 bool QtUiServices::openWithDesktop(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The desktop's opener may report success for a file that is not there; nothing to open is a failure.
+    const QString file = DesktopFileFor(path);
+    return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 QSize QtUiServices::screenSize() const

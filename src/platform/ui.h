@@ -29,6 +29,10 @@ struct FileDialogRequest {
     QString defaultExt;
 };
 
+// The file the desktop opens for path: path itself, or for a help file "x.hlp" that is not there the "x.html"
+// beside it; empty when neither exists.
+QString DesktopFileFor(const QString& path);
+
 class UiServices {
 public:
     virtual ~UiServices();
@@ -50,7 +54,8 @@ public:
     // Busy cursor on or off; not stacked.
     virtual void setBusyCursor(bool busy) = 0;
     virtual bool busyCursor() const = 0;
-    // Opens a file with the desktop's default program (never through a shell string).
+    // Opens a file with the desktop's default program (never through a shell string); false when there is no
+    // such file or the desktop cannot open it. A missing help file "x.hlp" is opened as "x.html" beside it.
     virtual bool openWithDesktop(const QString& path) = 0;
     // Size of the screen's work area.
     virtual QSize screenSize() const = 0;

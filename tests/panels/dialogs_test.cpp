@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -57,6 +58,13 @@ struct DialogsTest : ::testing::Test {
             d.lista_jezykow->setCurrentItem(found[0]);
             d.potwierdz->click();
         });
+    }
+    // The buttons of a Yes/No/Cancel question as the toolkit labels them.
+    static QStringList yesNoCancel()
+    {
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                box.button(QMessageBox::Cancel)->text()};
     }
     QStringList listed()
     {
@@ -134,6 +142,8 @@ TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
     EXPECT_EQ(p().frmOprogramie->autor->text(), "Autor:");
     EXPECT_EQ(jezyki().windowTitle(), u8("Język"));
     EXPECT_EQ(jezyki().potwierdz->text(), "OK");
+    // The toolkit's own buttons follow the program's language.
+    EXPECT_EQ(yesNoCancel(), QStringList({"&Tak", "&Nie", "Anuluj"}));
 
     // A double click on the list confirms just as the button does.
     withLanguageDialog([&](TfrmJezyki& d) {
@@ -143,6 +153,7 @@ TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
     });
     EXPECT_EQ(main().LanguageName, "english");
     EXPECT_EQ(p().frmPass->windowTitle(), "Access code");
+    EXPECT_EQ(yesNoCancel(), QStringList({"&Yes", "&No", "Cancel"}));
 }
 
 TEST_F(DialogsTest, ALanguageWhoseFileIsGoneShowsQuestionMarks)

@@ -1,5 +1,6 @@
 // The window's layout rule and the parameter-panel buttons.
 #include "support/program_fixture.h"
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,12 +89,23 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
     EXPECT_FALSE(m().pan_v_parametry->isVisibleTo(m().pan_dralo));
 }
 
-TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFile)
+TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFileOrTheUserIsToldWhyNot)
 {
-    m().Tematypomocy1Click();
-    ASSERT_FALSE(h.ui.calls.empty());
-    EXPECT_EQ(h.ui.calls.back().kind, ScriptedUi::Kind::Desktop);
-    EXPECT_EQ(h.ui.calls.back().text, h.appDir + "english.hlp");
+    for (const bool opens : {true, false}) {
+        h.ui.calls.clear();
+        h.ui.desktopOpens = opens;
+        m().Tematypomocy1->trigger();
+        ASSERT_FALSE(h.ui.calls.empty());
+        EXPECT_EQ(h.ui.calls.front().kind, ScriptedUi::Kind::Desktop);
+        EXPECT_EQ(h.ui.calls.front().text, h.appDir + "english.hlp");
+        if (opens) {
+            EXPECT_TRUE(h.ui.messages().isEmpty());
+        } else {
+            // english.lng's text, which is also the text built in for a language file without the key.
+            EXPECT_EQ(h.ui.messages(), QStringList{"The help file cannot be opened:\r\n"
+                                                   + QDir::toNativeSeparators(h.appDir + "english.hlp")});
+        }
+    }
 }
 
 } // namespace

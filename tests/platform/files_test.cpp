@@ -1,6 +1,7 @@
 #include "platform/formats.h"
 #include "platform/inifile.h"
 #include "platform/textfile.h"
+#include "platform/ui.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -156,6 +157,36 @@ TEST(FormatsTest, RoundingHalvesToEvenAndFixedDateFormats)
     EXPECT_EQ(fmt::clockStamp(QTime(14, 7, 0, 5)), "14:07:00.005");
     EXPECT_EQ(fmt::strToDate("2021-03-01"), QDate(2021, 3, 1));
     EXPECT_FALSE(fmt::strToDate("01/03/2021").has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesktopFileTest, AHelpFileWithoutItsOwnFileOpensItsHtmlEdition)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    auto touch = [&](const QString& name) {
+        QFile f(d + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("english.html");
+    touch("polski.hlp");
+    touch("polski.html");
+    touch("notes.html");
+    const struct {
+        const char* asked;
+        const char* opened; // empty: nothing to open
+    } cases[] = {
+        {"english.hlp", "english.html"}, // the shipped HTML edition
+        {"english.HLP", "english.html"},
+        {"polski.hlp", "polski.hlp"},    // a help file of its own comes first
+        {"deutsch.hlp", ""},             // neither
+        {"notes.txt", ""},               // only help files have an edition
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopFileFor(d + c.asked), *c.opened ? d + c.opened : QString()) << c.asked;
 }
 
 } // namespace
