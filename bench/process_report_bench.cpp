@@ -1,11 +1,12 @@
-// The process report: the report chart drawn in colour and in black and white, the template filled, the two
-// pictures put in, and the colour report printed to a PDF file.
+// The process report: the program's report chart copied from block 1's chart and drawn in colour and in black
+// and white, the template filled, the two pictures put in, and the colour report printed to a PDF file.
 #include "bench_data.h"
 #include "figures.h"
-#include "platform/chart.h"
+#include "panels/ProcessReports.h"
 #include "platform/rtf_document.h"
 #include "platform/rtf_pages.h"
 #include "reports/process_report.h"
+#include "support/program_fixture.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -16,44 +17,30 @@ namespace {
 
 constexpr int kSamples = 2160; // a three-hour process, one sample every 5 s
 
-struct ReportChart {
-    Chart chart;
-    std::vector<ChartSeries*> series;
-    ReportChart()
+// The program headless with a three-hour block curve, its tolerance band and its start and end lines.
+struct ReportProgram {
+    ProgramHarness h;
+    ReportProgram()
     {
-        ChartSeries* curve = chart.AddSeries("LineSeries7", Qt::cyan);
+        h.create();
+        h.main().link().TypeRk = true;
+        ProcessChart& c = *h.main().areas().blockChart[0];
         for (int i = 0; i < kSamples; ++i)
-            curve->Add(i, benchCurveY(i * 50), QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
-        series.push_back(curve);
-        const std::pair<QColor, QLineF> lines[] = {{Qt::blue, QLineF(0, 123, kSamples, 123)},
-                                                   {Qt::red, QLineF(0, 119, kSamples, 119)},
-                                                   {Qt::darkGray, QLineF(240, 20, 240, 165)},
-                                                   {Qt::yellow, QLineF(1800, 20, 1800, 165)}};
-        for (const auto& [colour, l] : lines) {
-            ChartSeries* s = chart.AddSeries("line", colour);
-            s->Add(l.x1(), l.y1());
-            s->Add(l.x2(), l.y2());
-            series.push_back(s);
-        }
-        chart.BottomAxis().setRange(0, kSamples * 1.1);
-        chart.LeftAxis().setRange(20, 165);
+            c.curve->Add(i, benchCurveY(i * 50), QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
+        c.ToleranceLow = 119;
+        c.ToleranceHigh = 123;
+        c.StartMark = 240;
+        c.EndMark = 1800;
+        c.AfterDraw();
     }
-    ChartPictures pictures()
-    {
-        for (ChartSeries* s : series)
-            s->setColor(s == series[0] ? QColor(Qt::cyan) : QColor(Qt::red));
-        ChartPictures p;
-        p.colour = chart.ToImage(QSize(510, 510));
-        for (ChartSeries* s : series)
-            s->setColor(Qt::black);
-        p.bw = chart.ToImage(QSize(510, 510));
-        return p;
-    }
+    // The report chart takes its copy of block 1's chart and is drawn in colour and in black, as the wizard
+    // asks for it.
+    ChartPictures pictures() { return h.main().areas().processReports->TakeChartPictures(1); }
 };
 
 void BM_ProcessReportToPdf(benchmark::State& state)
 {
-    ReportChart chart;
+    ReportProgram program;
     // The templates of the source tree: the benchmark's folder holds none.
     const QString templatePath = QStringLiteral(TEVRALUX_DATA_DIR) + "/" + kProcessTemplate;
     QTemporaryDir out;
@@ -65,7 +52,11 @@ void BM_ProcessReportToPdf(benchmark::State& state)
     v.person = "J. Doe";
     v.serial = "RK-0042";
     for (auto _ : state) {
-        const ChartPictures pictures = chart.pictures();
+        const ChartPictures pictures = program.pictures();
+        if (pictures.colour.isNull() || pictures.bw.isNull()) {
+            state.SkipWithError("the report chart drew no picture");
+            return;
+        }
         RtfDocument raport;
         if (!raport.load(templatePath)) {
             state.SkipWithError("process.rtf cannot be read");

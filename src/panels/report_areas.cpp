@@ -41,6 +41,13 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
     rc.thermoValues = [w, userName, userData] {
         return ThermoReportValues{PanelFields({w->pan_t_ustawienia}), userName(), userData(), {}};
     };
+    // The saved reports are offered as the files area prepares its open dialog for them.
+    rc.openReportDialog = [w](int kind) {
+        const Link& l = w->link();
+        FileDialogRequest req;
+        PrepareOpenDialog(req, kind, FileFamily{l.TypeTh, l.TypeRk, l.TypeR7}, w->appDir());
+        return UiServices::current().openFileDialog(req);
+    };
     rc.setPreviewBlackWhiteEnabled = [w](bool on) { w->program().frmPreview->chbBW->setEnabled(on); };
     // A reopened report is shown as the colour report of the preview's editors.
     rc.showPreview = [w](const RtfDocument& report) {

@@ -180,13 +180,17 @@ private:
 
     static QTextBlockFormat blockFormat(const ParaState& p)
     {
+        // A damaged file's spacing and indents stay within the printable page (A4 less 20 mm margins), so that
+        // one word can neither push a paragraph onto thousands of pages nor overflow the page count.
+        constexpr double width = RtfDocument::kReportTextWidthTwips / 20.0;
+        constexpr double height = (16838 - 2 * 1134) / 20.0;
         QTextBlockFormat f;
         f.setAlignment(p.align);
-        f.setLeftMargin(std::max(0.0, p.left));
-        f.setRightMargin(std::max(0.0, p.right));
-        f.setTextIndent(p.first);
-        f.setTopMargin(std::max(0.0, p.before));
-        f.setBottomMargin(std::max(0.0, p.after));
+        f.setLeftMargin(std::clamp(p.left, 0.0, width));
+        f.setRightMargin(std::clamp(p.right, 0.0, width));
+        f.setTextIndent(std::clamp(p.first, -width, width));
+        f.setTopMargin(std::clamp(p.before, 0.0, height));
+        f.setBottomMargin(std::clamp(p.after, 0.0, height));
         if (p.lineSpacing != 0) {
             if (p.lineMultiple && p.lineSpacing > 0)
                 f.setLineHeight(std::min(p.lineSpacing * 100.0 / 240, 1000.0), QTextBlockFormat::ProportionalHeight);

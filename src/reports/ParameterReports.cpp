@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <memory>
 
 RtfPageSetup ReportPageSetup()
@@ -35,25 +34,6 @@ bool SaveReportFile(const RtfDocument& report, const QString& path)
     return copy.save(path, options);
 }
 
-bool ApplyPageSetup(const QString& path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = in.readAll();
-    in.close();
-    const QByteArray head = "{\\rtf1\\";
-    if (bytes.startsWith(head + kPageSetupText))
-        return true; // in already
-    if (!bytes.startsWith(head + "ansi"))
-        return false; // not a file our writer wrote: leave it alone
-    bytes.insert(head.size(), kPageSetupText);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
-}
-
 QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day)
 {
     return folder + prefix + serial + "_" + QString::number(day.year()) + "-" + ZeroPad(day.month(), 2) + "-" +
@@ -70,24 +50,8 @@ bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTa
     return PrintReportPages(pages, *printer);
 }
 
-FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder)
-{
-    FileDialogRequest req;
-    if (kind != 3 && kind != 4)
-        return req;
-    const QString mask = kind == 3 ? "test*.rtf" : "cal*.rtf";
-    req.defaultExt = mask;
-    req.filter = "(" + mask + ")|" + mask;
-    req.initialDir = dataFolder;
-    return req;
-}
-
 ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts_(texts), calls_(std::move(calls))
 {
-    if (!calls_.openReportDialog)
-        calls_.openReportDialog = [this](int kind) {
-            return UiServices::current().openFileDialog(SavedReportDialog(kind, calls_.dataFolder()));
-        };
     if (!calls_.print)
         calls_.print = [](const RtfPages& pages, const QString& title) {
             return PrintReportPages(pages, title, PrintTarget::fromEnvironment());
@@ -97,9 +61,10 @@ ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts
 bool ParameterReports::loadTemplate(const QString& name)
 {
     const QString path = calls_.appDir() + name;
-    if (raport_.load(path))
+    if (raport_.load(path) && !raport_.isEmpty())
         return true;
     // Building on an empty document would save an empty certificate over a good one.
+    raport_.clear();
     UiServices::current().showMessage(text(keys::ReportFileUnreadable) + "\r\n" + path);
     return false;
 }
@@ -107,21 +72,21 @@ bool ParameterReports::loadTemplate(const QString& name)
 void ParameterReports::saveReport(const QString& path, bool nameOk)
 {
     UiServices& ui = UiServices::current();
-    if (QFile::exists(path)) {
+    // A serial that cannot stand in a file name names no file to look for: the user picks a name.
+    if (nameOk && QFile::exists(path)) {
         const int answer = ui.messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02), Buttons::YesNoCancel,
                                          MsgIcon::Question);
         if (answer == mrYes && !SaveReportFile(raport_, path))
             ui.showMessage(text(keys::kom11) + "\r\n" + path);
         return;
     }
-    // A serial that cannot stand in a file name fails as a file that cannot be made: the user picks a name.
     if (nameOk && SaveReportFile(raport_, path))
         return;
     FileDialogRequest req;
-    req.defaultExt = "*.rtf";
+    req.defaultExt = "rtf";
     req.filter = "Rich Text Format (*.rtf)|*.rtf";
     req.fileName = path;
-    const QString chosen = ui.saveFileDialog(req);
+    const QString chosen = WithDefaultSuffix(ui.saveFileDialog(req), req.defaultExt);
     if (!chosen.isEmpty() && !SaveReportFile(raport_, chosen))
         ui.showMessage(text(keys::kom11) + "\r\n" + chosen);
 }
@@ -131,9 +96,8 @@ void ParameterReports::print(const QString& title)
     bool printed = true;
     try {
         const RtfPages pages(raport_);
-        if (pages.pageCount() < 1)
-            return; // nothing to print, and nothing to tell
-        printed = calls_.print(pages, title);
+        // The template had text: no page, or more pages than any certificate takes, is a fault of the layout.
+        printed = pages.pageCount() >= 1 && pages.pageCount() <= kMaxReportPages && calls_.print(pages, title);
     } catch (...) {
         printed = false; // reported below like any other failed print
     }

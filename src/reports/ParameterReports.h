@@ -20,11 +20,6 @@ inline constexpr const char* kPageSetupText = "paperw11907\\paperh16840\\margl14
 
 // Saves a report with the page setup in place; written whole or not at all.
 bool SaveReportFile(const RtfDocument& report, const QString& path);
-// The page setup put into a report file this program wrote without it: only a file that starts as our
-// writer starts ("{\rtf1\ansi"), and never twice. The bytes stay as they are; false when the file is not
-// such a file or cannot be rewritten (it then stays as it was).
-bool ApplyPageSetup(const QString& path);
-
 // "cal_"/"test_" + serial + "_" + yyyy-MM-dd + ".rtf" in the folder (which ends with a separator).
 QString ReportFileName(const QString& folder, const QString& prefix, const QString& serial, const QDate& day);
 
@@ -38,9 +33,8 @@ struct PrintTarget {
 // False when there is no printer or the job cannot start; the report is then unprinted.
 bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target);
 
-// The open dialog for saved reports: kind 3 the check reports ("test*.rtf"), kind 4 the calibration reports
-// ("cal*.rtf"), both starting in the data folder; any other kind leaves the dialog as it comes.
-FileDialogRequest SavedReportDialog(int kind, const QString& dataFolder);
+// A certificate paginated to more pages than this is damaged: it is reported, not printed.
+inline constexpr int kMaxReportPages = 50;
 
 // The parameter panel that decides which certificate is made.
 enum class ReportPanel { None, Check, Calibration, Service };
@@ -57,7 +51,7 @@ public:
         std::function<BlockReportValues()> blockValues;
         std::function<ThermoReportValues()> thermoValues;
         // The open dialog for saved reports of a kind (3 check, 4 calibration, 0 unprepared); empty when
-        // cancelled. UiServices' open dialog with SavedReportDialog() when unset.
+        // cancelled.
         std::function<QString(int kind)> openReportDialog;
         // The preview's black-and-white box, and the preview shown modally with a reopened report.
         std::function<void(bool enabled)> setPreviewBlackWhiteEnabled;

@@ -36,8 +36,9 @@ void TfrmKreatorRaportu::btnRaportClick()
     e.raport.clear();
     e.raportbw.clear();
     const QString path = host_.appDir() + kProcessTemplate;
-    if (!e.raport.load(path)) {
+    if (!e.raport.load(path) || e.raport.isEmpty()) {
         // Named, and nothing shown: an empty report would look like a finished one.
+        e.raport.clear();
         ui.showMessage(host_.GetText(keys::kom12.section, keys::kom12.key) + " " + QDir::toNativeSeparators(path));
         return;
     }

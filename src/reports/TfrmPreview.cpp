@@ -230,7 +230,9 @@ void TfrmPreview::rvppZoomChanged()
 
 bool TfrmPreview::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == cmb->lineEdit() && e->type() == QEvent::KeyPress) {
+    // A keyboard's Enter reaches the combo, which hands it to its line edit past any filter of that edit; left
+    // to them, it would go on to the dialog's default button.
+    if ((watched == cmb || watched == cmb->lineEdit()) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             ApplyZoom();

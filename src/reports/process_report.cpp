@@ -25,11 +25,12 @@ void FillProcessReport(RtfDocument& report, const ProcessReportValues& v)
 
 bool PutChartPicture(RtfDocument& report, const QImage& picture)
 {
-    if (picture.isNull())
+    const std::optional<RtfPicture> p = picture.isNull() ? std::nullopt : RtfPicture::fromImage(picture);
+    if (!p) {
+        // The anchor goes first whatever follows: a report must never print the placeholder's name.
+        report.replace(kChartAnchor, QString());
         return false;
-    const std::optional<RtfPicture> p = RtfPicture::fromImage(picture);
-    if (!p)
-        return false;
+    }
     if (!report.replaceWithPicture(kChartAnchor, *p))
         report.insertPicture(*p, RtfPlace::Start);
     return true;

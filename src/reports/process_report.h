@@ -35,6 +35,6 @@ QString DateTimeText(const QDateTime& t);
 // Fills every text placeholder of the process report, in the report's order.
 void FillProcessReport(RtfDocument& report, const ProcessReportValues& v);
 
-// Puts the picture in place of the anchor, or at the start of the document when there is none; false (and the
-// document unchanged) when the picture cannot be used (no chart was chosen).
+// Puts the picture in place of the anchor, or at the start of the document when there is none; false, with the
+// anchor deleted and nothing else changed, when the picture cannot be used (no chart was chosen).
 bool PutChartPicture(RtfDocument& report, const QImage& picture);

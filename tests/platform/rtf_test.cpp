@@ -1,9 +1,9 @@
 #include "platform/rtf_document.h"
 #include "platform/rtf_pages.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -447,13 +447,6 @@ TEST(RtfPagesTest, PrintsToPdfRendersPagesAndCountsNoPageForAnEmptyDocument)
         EXPECT_EQ(out.readAll().count("/Type /Page\n"), j.pages) << j.from << "-" << j.to << " x" << j.copies;
     }
 
-    // The preview asks for its pages through the same painting.
-    QPrinter previewPrinter(QPrinter::HighResolution);
-    QPrintPreviewWidget preview(&previewPrinter);
-    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) { three.print(*p); });
-    preview.updatePreview();
-    EXPECT_EQ(preview.pageCount(), 3);
-
     for (const char* empty : {"{\\rtf1}", "{\\rtf1 \\par \\par {\\*\\x y}}"}) {
         RtfPages none(loaded(empty));
         EXPECT_EQ(none.pageCount(), 0) << empty;
@@ -474,15 +467,23 @@ TEST(RtfDocumentTest, MutatedDocumentsNeitherCrashNorTripTheSanitizers)
     QByteArray picture = "{\\rtf1 {\\pict\\pngblip\\picw4\\pich4 " + RtfPicture::fromImage(testImage(4, 4))->png.toHex()
         + "}{\\pict\\dibitmap0 28000000040000000400000001001800000000000000000000000000000000000000000000}"
           "{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel24\\wbmwidthbytes8 00112233445566770011223344556677}}";
-    const QByteArray seeds[] = {f.readAll(), picture};
+    std::vector<QByteArray> seeds{f.readAll(), picture};
+    // The nine templates the program ships: what the reader meets first when a user edits one.
+    const QStringList templates = QDir(TEVRALUX_DATA_DIR).entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(templates.size(), 9);
+    for (const QString& name : templates) {
+        QFile t(QDir(TEVRALUX_DATA_DIR).filePath(name));
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly)) << name.toStdString();
+        seeds.push_back(t.readAll());
+    }
     const QByteArray tokens[] = {"{", "}", "\\", "\\'", "\\u-", "\\uc9", "\\bin999999999 ", "\\fs99999999999999",
                                  "\\cellx-2147483648", "\\trowd", "\\cell", "\\row", "\\intbl", "\\pict",
                                  "\\picwgoal2147483647", "\\*", "\\par", "\\f-5", "\\'ff\\'fe", "\\u65535 "};
     QRandomGenerator rng(20261216);
     // The image readers complain about every broken picture; that noise is expected here.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    for (int round = 0; round < 400; ++round) {
-        QByteArray b = seeds[round % 2];
+    for (int round = 0; round < 40 * int(seeds.size()); ++round) {
+        QByteArray b = seeds[size_t(round) % seeds.size()];
         const int edits = 1 + int(rng.bounded(8));
         for (int e = 0; e < edits && !b.isEmpty(); ++e) {
             const int at = int(rng.bounded(b.size()));

@@ -175,10 +175,12 @@ TEST_F(ParameterReportsTest, SecondReportOfTheDayAsksBeforeOverwritingAndPrintsW
     }
 }
 
-TEST_F(ParameterReportsTest, AMissingTemplateIsNamedAndNothingIsSavedOrPrinted)
+TEST_F(ParameterReportsTest, AMissingOrEmptyTemplateIsNamedAndNothingIsSavedOrPrinted)
 {
     writeAll(saved("cal_"), "the old certificate");
-    for (const QByteArray& content : {QByteArray(), QByteArray("not rich text")}) {
+    // Missing, no RTF, and RTF without any visible text.
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("not rich text"), QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\par  \\par}")}) {
         QFile::remove(appDir() + "rk_user_report.rtf");
         if (!content.isEmpty())
             writeAll(appDir() + "rk_user_report.rtf", content);
@@ -192,12 +194,15 @@ TEST_F(ParameterReportsTest, AMissingTemplateIsNamedAndNothingIsSavedOrPrinted)
 
 TEST_F(ParameterReportsTest, ASerialThatCannotNameAFileAsksForANameInstead)
 {
+    // A file the unsafe name would reach is never looked at: no overwrite question about it.
+    ASSERT_TRUE(QDir(dataFolder).mkdir("cal_a"));
+    writeAll(dataFolder + "cal_a/b_2026-12-16.rtf", "not ours");
     for (const char* bad : {"a/b", "..", "x*y", "q?", "tab\tbed", "c:d", "back\\slash"}) {
         serial = bad;
         const QString chosen = dataFolder + "chosen.rtf";
         QFile::remove(chosen);
         ui.fileDialogs.clear();
-        ui.answerPath(chosen);
+        ui.answerPath(dataFolder + "chosen"); // typed without an extension
         ASSERT_TRUE(reports->spb_raport_oldClick()) << bad;
         ASSERT_EQ(ui.fileDialogs.size(), 1u) << bad;
         EXPECT_EQ(ui.fileDialogs[0].fileName, saved("cal_"));
@@ -206,6 +211,7 @@ TEST_F(ParameterReportsTest, ASerialThatCannotNameAFileAsksForANameInstead)
         EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{"chosen.rtf"}) << bad;
         EXPECT_EQ(jobs.back().title, "c_" + QString(bad));
     }
+    EXPECT_EQ(readAll(dataFolder + "cal_a/b_2026-12-16.rtf"), "not ours");
     // Cancelled: no file, still printed.
     QFile::remove(dataFolder + "chosen.rtf");
     jobs.clear();
@@ -255,12 +261,39 @@ TEST_F(ParameterReportsTest, WithoutAPrinterOrThePdfSettingTheUserIsToldKom15)
     EXPECT_EQ(ui.messages(), QStringList{"komunikaty/kom15"});
 }
 
-TEST_F(ParameterReportsTest, AReportWithoutPagesIsNeitherPrintedNorReported)
+TEST_F(ParameterReportsTest, DamagedSpacingStaysOnThePageAndTooManyPagesAreReportedNotPrinted)
 {
-    writeAll(appDir() + "rk_prod_report.rtf", "{\\rtf1\\ansi\\ansicpg1250 \\par}");
     panel = ReportPanel::Service;
-    EXPECT_TRUE(reports->spb_raport_oldClick());
-    EXPECT_TRUE(jobs.empty());
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    // Each word at most a page: three short paragraphs stay a few pages, none runs away or overflows.
+    writeAll(appDir() + "rk_prod_report.rtf",
+             head + "\\sb60000000 A\\par \\pard\\sa2147483647 B\\par \\pard\\li99999999\\fi-99999999 C\\par}");
+    ASSERT_TRUE(reports->spb_raport_oldClick());
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_GE(jobs[0].pages, 1);
+    EXPECT_LE(jobs[0].pages, 4);
+    EXPECT_TRUE(ui.calls.empty());
+    // A hundred and twenty paragraphs of most of a page each: no certificate is that long.
+    QByteArray many = head;
+    for (int i = 0; i < 120; ++i)
+        many += "\\pard\\sb14000 Row\\par ";
+    writeAll(appDir() + "rk_prod_report.rtf", many + "}");
+    jobs.clear();
+    ASSERT_TRUE(reports->spb_raport_oldClick());
+    EXPECT_TRUE(jobs.empty()) << jobs.front().pages << " pages printed";
+    EXPECT_EQ(ui.messages(), QStringList{"komunikaty/kom15"});
+}
+
+TEST_F(ParameterReportsTest, TheShippedProductionCertificatesPrintOnOnePage)
+{
+    panel = ReportPanel::Service;
+    const auto shipped = make(kData);
+    for (const bool firstFamily : {true, false}) {
+        rk = firstFamily;
+        jobs.clear();
+        ASSERT_TRUE(shipped->spb_raport_oldClick());
+        EXPECT_EQ(jobs, (std::vector<Job>{{"s_rk0042", 1}})) << (firstFamily ? "rk" : "r7");
+    }
     EXPECT_TRUE(ui.calls.empty());
 }
 
@@ -313,27 +346,6 @@ TEST_F(ParameterReportsTest, ReopeningASavedReportShowsItInColourOnly)
     EXPECT_EQ(ui.messages(), QStringList{"komunikaty/kom_raport_plik\r\n" + openAnswer});
 }
 
-TEST(ApplyPageSetupTest, InsertsOnceIntoOurOwnFilesOnly)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("r.rtf");
-    // Bytes above 0x7f stay as they are: nothing is read or written as text.
-    const QByteArray ours = "{\\rtf1\\ansi\\ansicpg1250 \\'b9 \xb9\xe6}";
-    writeAll(path, ours);
-    EXPECT_TRUE(ApplyPageSetup(path));
-    EXPECT_EQ(readAll(path), QByteArray("{\\rtf1\\") + kPageSetupText + ours.mid(7));
-    EXPECT_TRUE(ApplyPageSetup(path));
-    EXPECT_EQ(readAll(path), QByteArray("{\\rtf1\\") + kPageSetupText + ours.mid(7));
-    EXPECT_EQ(QByteArray(kPageSetupText).size(), 63);
-
-    for (const QByteArray& foreign : {QByteArray("{\\rtf1\\mac hello}"), QByteArray("plain text"), QByteArray()}) {
-        writeAll(path, foreign);
-        EXPECT_FALSE(ApplyPageSetup(path)) << foreign.toStdString();
-        EXPECT_EQ(readAll(path), foreign);
-    }
-    EXPECT_FALSE(ApplyPageSetup(dir.filePath("absent.rtf")));
-}
-
 TEST(ReportFileNameTest, SerialsThatCanNameAFile)
 {
     EXPECT_EQ(ReportFileName("/d/", "cal_", "rk0042", QDate(2026, 3, 5)), "/d/cal_rk0042_2026-03-05.rtf");
@@ -341,19 +353,6 @@ TEST(ReportFileNameTest, SerialsThatCanNameAFile)
         EXPECT_TRUE(IsSafeNamePart(QString::fromUtf8(good))) << good;
     for (const char* bad : {"a/b", "a\\b", "..", "a..b", "x*", "x?", "c:d", "<a>", "a|b", "q\"", "tab\t", "\x7f"})
         EXPECT_FALSE(IsSafeNamePart(bad)) << bad;
-}
-
-TEST(SavedReportDialogTest, EachKindListsItsOwnReportsInTheDataFolder)
-{
-    const FileDialogRequest check = SavedReportDialog(3, "/d/");
-    EXPECT_EQ(check.filter, "(test*.rtf)|test*.rtf");
-    EXPECT_EQ(check.defaultExt, "test*.rtf");
-    EXPECT_EQ(check.initialDir, "/d/");
-    EXPECT_EQ(check.fileName, "");
-    EXPECT_EQ(SavedReportDialog(4, "/d/").filter, "(cal*.rtf)|cal*.rtf");
-    const FileDialogRequest none = SavedReportDialog(0, "/d/");
-    EXPECT_EQ(none.filter, "");
-    EXPECT_EQ(none.initialDir, "");
 }
 
 // The printing itself, as the program does it: a whole certificate from the templates in data/, printed to a

@@ -33,7 +33,7 @@ protected:
     {
         preview.cmb->setEditText(text);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(preview.cmb->lineEdit(), &enter);
+        QApplication::sendEvent(preview.cmb, &enter); // where a keyboard's key goes
     }
     void chooseZoom(const QString& item)
     {

@@ -165,6 +165,9 @@ TEST_F(WizardTest, EachButtonReportsItsOwnChartAndSerialNumber)
         EXPECT_EQ(h.ui.messages().count(picture), c.samples ? 0 : 2);
         const QString text = editors().raport.plainText();
         EXPECT_EQ(text.count(kPicture), c.samples ? 1 : 0);
+        // With or without a chart, neither version prints the anchor's name.
+        EXPECT_FALSE(text.contains("V$_GRAPH", Qt::CaseInsensitive));
+        EXPECT_FALSE(editors().raportbw.plainText().contains("V$_GRAPH", Qt::CaseInsensitive));
         EXPECT_FALSE(text.contains("$_SER_NO"));
         if (*c.serial) {
             EXPECT_TRUE(text.contains(c.serial));
@@ -202,15 +205,21 @@ TEST_F(WizardTest, TheBlackAndWhitePictureIsTheColourOneWithBlackSeries)
     EXPECT_EQ(a().blockChart[1]->curve->Color(), QColor(Qt::cyan)); // the process chart keeps its colours
 }
 
-TEST_F(WizardTest, AMissingTemplateIsNamedAndNothingIsShown)
+TEST_F(WizardTest, AMissingOrEmptyTemplateIsNamedAndNothingIsShown)
 {
     family(true, false, false);
-    QFile::remove(h.appDir + "process.rtf");
-    editors().raport = PagesReport(1, "old report");
-    report(h.main().spb_p1_raport, "p", "n", nullptr, 1);
-    EXPECT_EQ(h.ui.messages(),
-              QStringList{h.main().GetText(keys::kom12) + " " + QDir::toNativeSeparators(h.appDir + "process.rtf")});
-    EXPECT_TRUE(editors().raport.isEmpty());
+    for (const char* content : {"", "{\\rtf1\\ansi \\par  \\par }"}) {
+        SCOPED_TRACE(content);
+        QFile::remove(h.appDir + "process.rtf");
+        if (*content)
+            h.writeFile("process.rtf", content);
+        h.ui.calls.clear();
+        editors().raport = PagesReport(1, "old report");
+        report(h.main().spb_p1_raport, "p", "n", nullptr, 1);
+        EXPECT_EQ(h.ui.messages(), QStringList{h.main().GetText(keys::kom12) + " "
+                                               + QDir::toNativeSeparators(h.appDir + "process.rtf")});
+        EXPECT_TRUE(editors().raport.isEmpty());
+    }
 }
 
 TEST_F(WizardTest, ATemplateWithoutTheAnchorGetsThePictureAtTheStart)
