@@ -39,7 +39,9 @@ void BM_ChartRedraw1M(benchmark::State& state)
         benchmark::DoNotOptimize(c.image.constBits());
     }
 }
-BENCHMARK(BM_ChartRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// Repeated and interleaved with the Qt Charts run (main turns interleaving on): the median of each stands, so
+// a moment of load on the machine weighs on both alike.
+BENCHMARK(BM_ChartRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(7);
 
 void BM_ChartAppendRedraw1M(benchmark::State& state)
 {
@@ -52,7 +54,7 @@ void BM_ChartAppendRedraw1M(benchmark::State& state)
         benchmark::DoNotOptimize(c.image.constBits());
     }
 }
-BENCHMARK(BM_ChartAppendRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ChartAppendRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5);
 
 // A week of samples (one every 5 s) labelled with their clock, all in view, with a label callback that keeps
 // one label an hour as the process charts do. No target of its own: `--every-run` shows it.

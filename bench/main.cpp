@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,19 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         subset = subset || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0 ||
                  std::string(argv[i]).rfind("--benchmark_list_tests", 0) == 0;
+    // Repeated runs are interleaved at random, so that a comparison is not one program under load and the
+    // other not; each repeated figure is the median of its runs.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool interleaveGiven = false;
+    for (char* a : args)
+        interleaveGiven = interleaveGiven || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!interleaveGiven)
+        args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    argc = count;
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -451,14 +451,13 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
         const auto start = rest.size() == 3 ? flag(rest[2], '1', '0') : std::nullopt;
         if (tc < 0 || mc < 0 || !start)
             return Ack::Er;
-        if (*start && (blk->error != 0 || !programmeRow(tc) || !times[mc].inUse || times[mc].totalMinutes() == 0))
-            return Ack::Nd;
-        if (*start && (blk->state == 1 || blk->state == 2) && blk->tempCode == tc && blk->timeCode == mc)
-            return Ack::Ok; // already running just so: the clock goes on
-        blk->tempCode = tc;
-        blk->timeCode = mc;
-        blk->state = *start ? 1 : 0;
-        return Ack::Ok;
+        if (!*start) {
+            blk->tempCode = tc;
+            blk->timeCode = mc;
+            blk->state = 0;
+            return Ack::Ok;
+        }
+        return startBlock(*blk, tc, mc) ? Ack::Ok : Ack::Nd;
     }
     case 't':
     case 'c': {
@@ -512,6 +511,32 @@ InstrumentModel::Ack InstrumentModel::applyWrite(QChar letter, const QString& ar
     default:
         return Ack::Er;
     }
+}
+
+bool InstrumentModel::startBlock(Block& b, int tempCode, int timeCode)
+{
+    if (b.error != 0 || !programmeRow(tempCode) || !times[size_t(timeCode)].inUse ||
+        times[size_t(timeCode)].totalMinutes() == 0)
+        return false;
+    if ((b.state == 1 || b.state == 2) && b.tempCode == tempCode && b.timeCode == timeCode)
+        return true; // already running just so: the clock goes on
+    b.tempCode = tempCode;
+    b.timeCode = timeCode;
+    b.state = 1;
+    return true;
+}
+
+QString InstrumentModel::startFromKeys(int block, int tempCode, int timeCode)
+{
+    if (kind_ == InstrumentKind::Thermometer)
+        return QStringLiteral("the thermometer runs no process");
+    if (block < 1 || block > blockCount())
+        return QStringLiteral("no block %1 on this instrument").arg(block);
+    if (tempCode < 0 || tempCode >= Rows || timeCode < 0 || timeCode >= Rows)
+        return QStringLiteral("codes are table rows 0 to %1").arg(Rows - 1);
+    if (!startBlock(blocks[size_t(block - 1)], tempCode, timeCode))
+        return QStringLiteral("refused: an error shows, or the temperature or time row is not in use");
+    return {};
 }
 
 void InstrumentModel::setBlockError(int block, int code)

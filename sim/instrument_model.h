@@ -98,6 +98,10 @@ public:
     // Moves block temperatures and process clocks on to nowMs (earlier times are ignored).
     void advanceTo(std::int64_t nowMs);
 
+    // A process started as the instrument's own keys start it: block 1 or 2, the rows of the set temperature
+    // and the set time. Empty when it started (or already ran just so); otherwise why not.
+    QString startFromKeys(int block, int tempCode, int timeCode);
+
     // An error shows on the block (1 or 2), stops its process and is entered in the register; 0 clears it.
     void setBlockError(int block, int code);
 
@@ -151,6 +155,8 @@ private:
 
     bool programmeRow(int row) const { return temps[row].inUse && temps[row].value != 0; }
     void stepBlock(Block& b, std::int64_t fromMs, std::int64_t toMs);
+    // The start a write or the keys ask for; false when the instrument refuses it.
+    bool startBlock(Block& b, int tempCode, int timeCode);
     void driftThermometer(std::int64_t fromMs, std::int64_t toMs);
 
     InstrumentKind kind_;

@@ -27,16 +27,24 @@ const Word words[] = {
     {"hangup", SimCommand::Kind::Hangup, "unplug: the terminal closes, the fixed path goes"},
     {"plug", SimCommand::Kind::Plug, "plug in again behind the same fixed path"},
     {"replug", SimCommand::Kind::Replug, "unplug, and plug in again two seconds later"},
+    {"start", SimCommand::Kind::Start, "start <block> <temperature code> <time code>: as the instrument's keys"},
     {"quit", SimCommand::Kind::Quit, "end the simulator"},
 };
 } // namespace
 
 SimCommand ParseSimCommand(const QString& line)
 {
-    const QString w = line.trimmed().toLower();
+    QStringList parts = line.trimmed().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    const QString w = parts.takeFirst();
     for (const Word& x : words)
-        if (w == QLatin1String(x.word))
-            return {x.kind};
+        if (w == QLatin1String(x.word)) {
+            // Only "start" takes words after its own.
+            if (x.kind != SimCommand::Kind::Start && !parts.isEmpty())
+                return {};
+            return {x.kind, parts};
+        }
     return {};
 }
 
@@ -72,7 +80,8 @@ bool SimConsole::execute(const QString& line, QString& report)
         report = QString::fromLatin1(what);
         return true;
     };
-    switch (ParseSimCommand(line).kind) {
+    const SimCommand command = ParseSimCommand(line);
+    switch (command.kind) {
     case SimCommand::Kind::Help: report = SimCommandHelp(); return true;
     case SimCommand::Kind::Silent:
         sim_.loseLink();
@@ -113,6 +122,22 @@ bool SimConsole::execute(const QString& line, QString& report)
             std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(r));
         });
         return true;
+    case SimCommand::Kind::Start: {
+        bool ok[3] = {};
+        const QStringList& a = command.args;
+        const int block = a.value(0).toInt(&ok[0]), temp = a.value(1).toInt(&ok[1]), time = a.value(2).toInt(&ok[2]);
+        if (a.size() != 3 || !ok[0] || !ok[1] || !ok[2]) {
+            report = "usage: start <block> <temperature code> <time code>";
+            return true;
+        }
+        const QString why = sim_.model().startFromKeys(block, temp, time);
+        report = why.isEmpty() ? QStringLiteral("block %1 started: set temperature %2 °C, time row %3")
+                                     .arg(block)
+                                     .arg(sim_.model().setTemperature(block))
+                                     .arg(time)
+                               : why;
+        return true;
+    }
     case SimCommand::Kind::Quit: report = "bye"; return false;
     case SimCommand::Kind::Unknown: break;
     }

@@ -2,6 +2,7 @@
 // Faults tried by hand: instrument-sim reads one command a line from its standard input and makes the
 // served instrument misbehave, hang up or come back.
 #include <QString>
+#include <QStringList>
 
 class InstrumentSim;
 class PtyServer;
@@ -21,10 +22,12 @@ struct SimCommand {
         Hangup,   // the device goes away: the terminal closes and its fixed path is removed
         Plug,     // the device comes back on a new terminal behind the same fixed path
         Replug,   // hang-up, then back two seconds later
+        Start,    // "start <block> <temperature code> <time code>": a process started with the instrument's keys
         Quit,
         Unknown,
     };
     Kind kind = Kind::Unknown;
+    QStringList args; // the words after the command's own
 };
 
 SimCommand ParseSimCommand(const QString& line);

@@ -76,6 +76,8 @@ struct TextKey {
     X(NoPermission, "komunikaty", "kom36")                                                                   \
     /* the front panel: a preset whose code the start request cannot carry */                                \
     X(PresetCodeOutOfRange, "komunikaty", "kodPresetu")                                                      \
+    /* the front panel: a stop with no set values reported or chosen */                                      \
+    X(StopWithoutCodes, "komunikaty", "kom_stop_kody")                                                       \
     /* the thermometer panel: an access code not set up, inputs a recompute or write refuses, a settings    \
        file of another thermometer, the settings files' name in the file dialogs */                          \
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
@@ -100,7 +102,11 @@ struct TextKey {
     /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
     X(CurvePointsSkipped, "komunikaty", "kom_pominiete") \
     /* the help menu: the help file the desktop could not open (its name follows) */                        \
-    X(HelpNotOpened, "komunikaty", "kom_pomoc")
+    X(HelpNotOpened, "komunikaty", "kom_pomoc") \
+    /* curve files: a curve written by itself (its path follows), a file too large to load, a curve holding \
+       a value no curve file can hold */                                                                     \
+    X(CurveSavedBySelf, "komunikaty", "kom_zapisano") X(CurveFileTooLarge, "komunikaty", "kom_za_duzy")       \
+    X(CurveNotANumber, "komunikaty", "kom_nie_liczba") X(CurveFileExists, "komunikaty", "kom_istnieje")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -235,6 +235,15 @@ void readPoints(Lines& lines, int count, bool labelled, bool useX, bool useY, in
     }
 }
 
+// After the counted lines only empty ones may follow: a line more, or one inserted, is a damaged file.
+bool onlyEmptyLinesLeft(Lines& lines)
+{
+    while (const std::optional<QByteArrayView> l = lines.next())
+        if (!l->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 void keepFirst(std::optional<double>& field, double v)
 {
     if (!field)
@@ -296,7 +305,7 @@ bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out)
                [&](double x, double, QStringView) { keepFirst(out.endMark, x); });
     readPoints(lines, counts[3], true, true, true, skipped,
                [&](double x, double y, QStringView label) { out.curve.Add(x, y, label); });
-    return true;
+    return onlyEmptyLinesLeft(lines);
 }
 
 // ---- thermometer
@@ -350,6 +359,19 @@ bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out)
         out.endLine.Add(x, y);
         keepFirst(out.endMark, x);
     });
+    return onlyEmptyLinesLeft(lines);
+}
+
+bool Savable(double v) { return std::isfinite(v) && std::fabs(v) <= 1e300; }
+
+bool Savable(const ChartSeries& s)
+{
+    for (const double v : s.xs())
+        if (!Savable(v))
+            return false;
+    for (const double v : s.ys())
+        if (!Savable(v))
+            return false;
     return true;
 }
 

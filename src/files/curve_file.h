@@ -45,7 +45,8 @@ struct BlockCurveData {
     std::optional<double> toleranceHigh, toleranceLow, startMark, endMark;
     int skipped = 0; // points left out because a value of theirs is no number
 };
-// False for a file that is not a block curve: a header count that is no count, or fewer lines than its counts.
+// False for a file that is not a block curve: a header count that is no count, fewer lines than its counts,
+// or more (a line beyond the counted ones that is not empty).
 bool ReadBlockCurve(QByteArrayView file, BlockCurveData& out);
 
 // ---- thermometer curve file (chart kind 0)
@@ -70,8 +71,13 @@ struct ThermoCurveData {
     std::optional<double> startMark, endMark; // the first x of each marker series
     int skipped = 0;
 };
-// False for a file that is not a thermometer curve: a header line that does not convert, or too few lines.
+// False for a file that is not a thermometer curve: a header line that does not convert, too few lines, or a
+// line beyond the counted ones that is not empty.
 bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out);
+
+// A value a curve file can hold so that its reader takes it back: finite, within ±1e300.
+bool Savable(double v);
+bool Savable(const ChartSeries& s);
 
 // Writes the whole file beside the old one and puts it in the old one's place only when complete; false, and the
 // old file as it was, when anything fails.

@@ -1,7 +1,10 @@
 #include "files/datafolder.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 QString GetDataFolder(const QString& appDir, bool typeTh, bool typeRk, bool typeR7)
 {
@@ -14,12 +17,20 @@ QString GetDataFolder(const QString& appDir, bool typeTh, bool typeRk, bool type
     return appDir + name + "/";
 }
 
+bool IsRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QStringList ListFiles(const QString& folder, const QString& prefix, const QString& suffix)
 {
     QStringList out;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& fi : entries) {
         const QString n = fi.fileName();
+        if (!IsRegularFile(fi.filePath()))
+            continue; // a pipe or a device would hang whoever opens it to read
         if (n.size() >= prefix.size() + suffix.size() && n.startsWith(prefix, Qt::CaseInsensitive) &&
             n.endsWith(suffix, Qt::CaseInsensitive))
             out << n;
@@ -98,6 +109,13 @@ bool PrepareSaveDialog(FileDialogRequest& dialog, int kind, FileFamily family)
 QString WithDefaultSuffix(const QString& path, const QString& suffix)
 {
     if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + "." + suffix;
+}
+
+QString WithCurveSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || path.endsWith("." + suffix, Qt::CaseInsensitive))
         return path;
     return path + "." + suffix;
 }

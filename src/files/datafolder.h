@@ -9,7 +9,10 @@
 // AppDir when no family is set or the folder cannot be made. Never fails.
 QString GetDataFolder(const QString& appDir, bool typeTh, bool typeRk, bool typeR7);
 
-// Names of the normal files in folder that begin with prefix and end with suffix, compared literally
+// A regular file (not a folder, pipe, device or socket), following a link.
+bool IsRegularFile(const QString& path);
+
+// Names of the regular files in folder that begin with prefix and end with suffix, compared literally
 // (no wildcard in prefix or suffix means anything), sorted by name.
 QStringList ListFiles(const QString& folder, const QString& prefix, const QString& suffix);
 // The same for a mask "prefix*suffix" (one "*"); a mask without "*" is one exact name.
@@ -43,6 +46,10 @@ bool PrepareSaveDialog(FileDialogRequest& dialog, int kind, FileFamily family);
 
 // The path with "." + suffix added when its file name has no extension (what a typed name gets in the dialog).
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+// The path with "." + suffix added unless it already ends in it: a name typed with a dot in it ("run 16.12")
+// still gets the curve file's extension, so the open/delete dialog lists it.
+QString WithCurveSuffix(const QString& path, const QString& suffix);
 
 // The family whose folder and extension a chart kind's curve file has: 0 the thermometer (.dbq in TQ_data),
 // 1 the first block family (.dbd in TRK_data), 2 and 3 the second (.dbd in TR7_data); none for other kinds.

@@ -352,6 +352,7 @@ void BlockFrontPanel::start()
     state().LastTemp = temps_.selectedText();
     state().LastTime = times_.selectedText();
     state().State = 1;
+    state().TempKnown = true;
     curve_.StartBlockChart();
 }
 
@@ -367,15 +368,20 @@ void BlockFrontPanel::stop()
     timCzasM.setEnabled(false);
     setTimeFont(clBlack);
     // The codes the instrument last reported: the lists' selection may have been cleared or moved since.
-    auto code = [](const std::optional<int>& reported, const PresetList& list) {
+    auto code = [](const std::optional<int>& reported, const PresetList& list) -> std::optional<int> {
         if (reported && *reported >= 0 && *reported <= 15)
             return *reported;
         if (list.hasSelection())
-            if (const std::optional<int> c = WireCode(list.codes.value(list.selected)))
-                return *c;
-        return 0;
+            return WireCode(list.codes.value(list.selected));
+        return std::nullopt;
     };
-    link_.WriteStartStop(block_ + 1, code(reportedTempCode_, temps_), code(reportedTimeCode_, times_), false);
+    const std::optional<int> tempCode = code(reportedTempCode_, temps_), timeCode = code(reportedTimeCode_, times_);
+    if (!tempCode || !timeCode) {
+        // A stop names the process it stops; a made-up code 0 could name another.
+        UiServices::current().showMessage(GetText(texts_, keys::StopWithoutCodes));
+        return;
+    }
+    link_.WriteStartStop(block_ + 1, *tempCode, *timeCode, false);
     if (!timTemp.Enabled()) {
         setTempDisplay(ActualTempDisplay(ActualTemp_));
         setTimeDisplay(Blank);
@@ -511,7 +517,6 @@ void BlockFrontPanel::ApplyState(const QString& text)
         throw std::invalid_argument("process state");
     PreviousBlockState_ = State();
     state().State = *v;
-    chartRestartedInReply_ = false;
     if (*v <= 3)
         statusText_(block_ == 0 ? 2 : 4, QString::number(*v));
     if (block_ == 1)
@@ -555,6 +560,8 @@ void BlockFrontPanel::ApplySetTempCode(const QString& text)
     if (tempDisplay().contains("Er") || !running() || timTemp.Enabled() || TempKeyHeld_)
         return;
     const bool moved = SelectByCode(temps_, code);
+    // A code the presets lack: the chart draws no set line and takes the axes of an unknown set temperature.
+    state().TempKnown = temps_.hasSelection();
     if (temps_.hasSelection()) {
         setTempDisplay(temps_.selectedText() + Unit);
         state().LastTemp = temps_.selectedText();
@@ -565,11 +572,13 @@ void BlockFrontPanel::ApplySetTempCode(const QString& text)
 
 void BlockFrontPanel::RestartChartFromInstrument()
 {
-    // Once per status reply of the block, so that one start asks one save question; and never while the block
-    // is off-line, where the chart may hold a curve loaded from a file.
-    if (chartRestartedInReply_ || curveState().Offline)
+    // Never while the block is off-line, where the chart may hold a curve loaded from a file, nor while the
+    // display shows no set temperature ("HigH", blank, an error).
+    if (curveState().Offline)
         return;
-    chartRestartedInReply_ = true;
+    const QString d = DisplayText_;
+    if (d == TooHot || d.trimmed() == Blank || d.trimmed().left(2) == QLatin1String("Er"))
+        return;
     curve_.StartBlockChart();
 }
 
@@ -583,8 +592,11 @@ void BlockFrontPanel::ApplySetTimeCode(const QString& text)
             setTimeDisplay(times_.selectedText());
             state().LastTime = times_.selectedText();
         }
-        // A changed set time, or the process has just started: once, even when both hold.
-        if (moved || PreviousBlockState_ == 0 || PreviousBlockState_ == 3)
+        // A changed set time starts a new curve; so does a process that has just started, with the axes of
+        // the set time this line has just given.
+        if (moved)
+            RestartChartFromInstrument();
+        if (PreviousBlockState_ == 0 || PreviousBlockState_ == 3)
             RestartChartFromInstrument();
     } else if (State() == 3 && !timTemp.Enabled() && !timCzas.Enabled()) {
         setTimeDisplay(End);
@@ -666,8 +678,22 @@ void BlockFrontPanel::ReselectLastTime()
 
 void BlockFrontPanel::BlankDisplays()
 {
+    // Nothing may write a stale value into the blanked displays: the windows and blinks stop, the last
+    // temperature and the codes the instrument reported go.
+    for (Timer* t : {&timTemp, &timCzas, &timStop, &timTempM, &timCzasM})
+        t->setEnabled(false);
+    setTempFont(clBlack);
+    setTimeFont(clBlack);
+    ActualTemp_ = 0.0;
+    ForgetReportedCodes();
     setTempDisplay(frontpanel::Blank);
     setTimeDisplay(frontpanel::Blank);
     temps_.selected = -1;
     times_.selected = -1;
+}
+
+void BlockFrontPanel::ForgetReportedCodes()
+{
+    reportedTempCode_.reset();
+    reportedTimeCode_.reset();
 }

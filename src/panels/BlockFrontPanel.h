@@ -90,8 +90,11 @@ public:
     void ReselectLastTemperature();
     void ReselectLastTime();
 
-    // The link is lost: the displays blank, the lists lose their selection.
+    // The link is lost: the windows and blinks stop, the displays blank, the lists lose their selection, the
+    // last temperature and the reported codes go.
     void BlankDisplays();
+    // A new identification: the codes an earlier instrument reported go.
+    void ForgetReportedCodes();
 
     // ---- state as tests and the other areas read it
     const PresetList& temperatures() const { return temps_; }
@@ -154,7 +157,6 @@ private:
     double ActualTemp_ = 0.0;
     bool TempKeyHeld_ = false;
     bool keysLockedByError_ = false;
-    bool chartRestartedInReply_ = false; // since the block's last "Stan:" line
     // The codes the instrument last reported for this block: a stop goes out with them.
     std::optional<int> reportedTempCode_, reportedTimeCode_;
     TColor tempFont_ = clBlack, timeFont_ = clBlack;

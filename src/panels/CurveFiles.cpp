@@ -7,10 +7,14 @@
 #include "link/link.h"
 #include "panels/ProcessChart.h"
 #include "platform/controls.h"
+#include "platform/scheduler.h"
 #include "platform/ui.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -32,16 +36,39 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::optional<QByteArray> readWholeFile(const QString& path)
+// Larger than any curve a week-long run makes (a million points is about 31 MB).
+constexpr qint64 kLargestCurveFile = 256LL * 1024 * 1024;
+
+enum class ReadResult { Read, Unreadable, TooLarge };
+
+ReadResult readWholeFile(const QString& path, QByteArray& bytes)
 {
+    // Only a regular file: a pipe or a device would block the reader.
+    if (!IsRegularFile(path))
+        return ReadResult::Unreadable;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
+        return ReadResult::Unreadable;
+    if (f.size() > kLargestCurveFile)
+        return ReadResult::TooLarge;
+    bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return std::nullopt; // a read that failed half-way is no file
-    return bytes;
+        return ReadResult::Unreadable; // a read that failed half-way is no file
+    return ReadResult::Read;
 }
+
+// The save dialog's flag is up while it is open, and back as it was however the dialog ends.
+class DialogOpen {
+public:
+    explicit DialogOpen(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~DialogOpen() { flag_ = was_; }
+    DialogOpen(const DialogOpen&) = delete;
+    DialogOpen& operator=(const DialogOpen&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 
 } // namespace
 
@@ -61,7 +88,15 @@ CurveFiles::CurveFiles(const Parts& parts, Session& session, Link& link, const L
     on(th_btn_p_do, &CurveFiles::th_btn_p_doClick);
 }
 
-void CurveFiles::btn_p1_doClick() { SaveChartData(link_.TypeRk ? 1 : 2); }
+CurveFiles::~CurveFiles()
+{
+    if (afterReplyTask_)
+        if (Scheduler* sched = Scheduler::currentOrNull())
+            sched->cancel(afterReplyTask_);
+}
+
+// Block 1 is saved as the family it was recorded under, not the one chosen since.
+void CurveFiles::btn_p1_doClick() { SaveChartData(chartKindOf(Curve::B1)); }
 void CurveFiles::btn_p2_doClick() { SaveChartData(3); }
 void CurveFiles::th_btn_p_doClick() { SaveChartData(0); }
 
@@ -69,7 +104,7 @@ int CurveFiles::chartKindOf(Curve c) const
 {
     switch (c) {
     case Curve::Th: return 0;
-    case Curve::B1: return link_.TypeRk ? 1 : 2;
+    case Curve::B1: return (calls_.block1FirstFamily ? calls_.block1FirstFamily() : link_.TypeRk) ? 1 : 2;
     case Curve::B2: return 3;
     }
     return 0;
@@ -85,73 +120,190 @@ void CurveFiles::report(const TextKey& key, const QString& detail)
     UiServices::current().showMessage(detail.isEmpty() ? text(key) : text(key) + "\n" + detail);
 }
 
-bool CurveFiles::SaveChartData(int ChartKind)
+std::optional<QByteArray> CurveFiles::curveBytes(Curve c) const
 {
-    const FileFamily family = FamilyOfChartKind(ChartKind);
-    if (!family.th && !family.rk && !family.r7)
-        return false;
-    if (session_.CurveSaveDialogOpen) {
-        // Asked again from behind its own open dialog (a reply's question): refused, so the curve is kept and the
-        // flag stays with the dialog that set it.
-        report(keys::kom11, QString());
-        return false;
+    using curvefile::Savable;
+    const ProcessChart& ch = c == Curve::Th ? parts_.thermo : c == Curve::B2 ? parts_.block2 : parts_.block1;
+    const ChartAxis& left = ch.chart->LeftAxis();
+    const ChartAxis& bottom = ch.chart->BottomAxis();
+    const auto savable = [](const ProcessChart::Mark& v) { return !v || Savable(*v); };
+    if (!Savable(*ch.curve) || !Savable(left.Minimum()) || !Savable(left.Maximum()))
+        return std::nullopt;
+    if (c == Curve::Th) {
+        if (!Savable(*ch.startLine) || !Savable(*ch.endLine) || !savable(ch.MarkedRange.first) ||
+            !savable(ch.MarkedRange.second))
+            return std::nullopt;
+        return curvefile::ThermoCurveBytes({*ch.curve, *ch.startLine, *ch.endLine, left.Minimum(), left.Maximum(),
+                                            ch.CurveStart, ch.MarkedRange.first, ch.MarkedRange.second});
     }
+    if (!Savable(*ch.setLine) || !Savable(bottom.Minimum()) || !Savable(bottom.Maximum()))
+        return std::nullopt;
+    for (const ProcessChart::Mark& m : {ch.ToleranceHigh, ch.ToleranceLow, ch.StartMark, ch.EndMark})
+        if (!savable(m))
+            return std::nullopt;
+    // The lines as the drawing rule draws them from the stored values: while the save dialog was open the
+    // rule left the chart's own lines alone.
+    ChartSeries tolHigh(nullptr, QStringLiteral("S3")), tolLow(nullptr, QStringLiteral("S4"));
+    ChartSeries start(nullptr, QStringLiteral("S5")), end(nullptr, QStringLiteral("S6"));
+    const auto horizontal = [&](ChartSeries& s, const ProcessChart::Mark& v) {
+        if (v) {
+            s.Add(bottom.Minimum(), *v);
+            s.Add(bottom.Maximum(), *v);
+        }
+    };
+    const auto vertical = [&](ChartSeries& s, const ProcessChart::Mark& v) {
+        if (v) {
+            s.Add(*v, left.Minimum());
+            s.Add(*v, left.Maximum());
+        }
+    };
+    horizontal(tolHigh, ch.ToleranceHigh);
+    horizontal(tolLow, ch.ToleranceLow);
+    vertical(start, ch.StartMark);
+    vertical(end, ch.EndMark);
+    return curvefile::BlockCurveBytes(
+        {*ch.curve, *ch.setLine, tolHigh, tolLow, start, end, left.Minimum(), left.Maximum()});
+}
+
+QString CurveFiles::askFileName(int kind)
+{
+    const FileFamily family = FamilyOfChartKind(kind);
     FileDialogRequest dialog;
     PrepareSaveDialog(dialog, dkCurveFile, family);
     dialog.initialDir = family.dataFolder(host_.appDir());
     QString path;
     {
         // While the dialog is open, live samples go on arriving and the chart rules leave the axes alone.
-        session_.CurveSaveDialogOpen = true;
-        struct Close {
-            bool& open;
-            ~Close() { open = false; }
-        } close{session_.CurveSaveDialogOpen};
+        const DialogOpen open(session_.CurveSaveDialogOpen);
         path = UiServices::current().saveFileDialog(dialog);
     }
     if (path.isEmpty())
-        return false;
-    path = WithDefaultSuffix(path, dialog.defaultExt);
+        return {};
+    // The dialog asked about the name as typed; a name the extension changed is asked about here.
+    const QString named = WithCurveSuffix(path, dialog.defaultExt);
+    if (named != path && QFileInfo::exists(named) &&
+        UiServices::current().messageBox(text(keys::CurveFileExists) + "\n" + named, text(keys::kom02),
+                                         Buttons::YesNo, MsgIcon::Question) != mrYes)
+        return {};
+    return named;
+}
 
+bool CurveFiles::SaveChartData(int ChartKind)
+{
+    const FileFamily family = FamilyOfChartKind(ChartKind);
+    if (!family.th && !family.rk && !family.r7)
+        return false;
+    if (session_.CurveSaveDialogOpen) {
+        // Asked again from behind its own open dialog: refused, so the curve is kept and the flag stays with
+        // the dialog that set it.
+        report(keys::kom11, QString());
+        return false;
+    }
     const Curve c = ChartKind == 0 ? Curve::Th : ChartKind == 3 ? Curve::B2 : Curve::B1;
     const ProcessChart& ch = chartOf(c);
-    const ChartAxis& left = ch.chart->LeftAxis();
+    const auto marks = [&ch] { return std::array{ch.StartMark, ch.EndMark, ch.ToleranceLow, ch.ToleranceHigh}; };
+    const auto marksBefore = marks();
+    const QString path = askFileName(ChartKind);
+    if (path.isEmpty())
+        return false;
+    std::optional<QByteArray> content;
     bool written = false;
     {
         BusyCursor busy;
-        const QByteArray content =
-            c == Curve::Th
-                ? curvefile::ThermoCurveBytes({*ch.curve, *ch.startLine, *ch.endLine, left.Minimum(), left.Maximum(),
-                                              ch.CurveStart, ch.MarkedRange.first, ch.MarkedRange.second})
-                : curvefile::BlockCurveBytes({*ch.curve, *ch.setLine, *ch.tolHigh, *ch.tolLow, *ch.startLine,
-                                             *ch.endLine, left.Minimum(), left.Maximum()});
+        content = curveBytes(c);
         // The file is written beside the old one and put in its place only when complete.
-        written = writeFile && writeFile(path, content);
+        written = content && writeFile && writeFile(path, *content);
+    }
+    if (!content) {
+        report(keys::kom11, text(keys::CurveNotANumber));
+        return false;
     }
     if (!written) {
         report(keys::kom11, path);
         return false;
     }
+    // A mark that came while the dialog was open is in the file, but the curve changed under the user's eyes:
+    // it stays unsaved until saved again.
+    if (marks() != marksBefore)
+        return true;
     CurveState& state = session_.curve(c);
     state.Unsaved = false;
     state.Since = UnsavedSinceReset();
     return true;
 }
 
+QString CurveFiles::SelfSaveName(const QString& folder, const QString& stem, const QDateTime& when,
+                                 const QString& suffix)
+{
+    const QString base = folder + stem + "_" + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString path = base + "." + suffix;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = base + "_" + QString::number(n) + "." + suffix;
+    return path;
+}
+
+void CurveFiles::SaveBySelf(Curve c)
+{
+    const int kind = chartKindOf(c);
+    const FileFamily family = FamilyOfChartKind(kind);
+    const QString stem = c == Curve::Th ? QStringLiteral("TH") : c == Curve::B2 ? QStringLiteral("B2") : QStringLiteral("B1");
+    const QString path = SelfSaveName(family.dataFolder(host_.appDir()), stem, Scheduler::current().wallNow(),
+                                      c == Curve::Th ? QStringLiteral("dbq") : QStringLiteral("dbd"));
+    const std::optional<QByteArray> content = curveBytes(c);
+    if (content && writeFile && writeFile(path, *content))
+        savedBySelf_ << path;
+    else
+        kept_.push_back({kind, path, content.value_or(QByteArray())}); // empty: nothing can hold this curve
+    // The curve has gone to its file or aside: the new one starts with nothing unsaved.
+    CurveState& state = session_.curve(c);
+    state.Unsaved = false;
+    state.Since = UnsavedSinceReset();
+    if (!afterReplyTask_)
+        afterReplyTask_ = Scheduler::current().schedule(0, [this] { afterReply(); });
+}
+
+void CurveFiles::afterReply()
+{
+    afterReplyTask_ = 0;
+    const QStringList saved = std::exchange(savedBySelf_, {});
+    std::vector<Kept> kept = std::exchange(kept_, {});
+    if (!saved.isEmpty())
+        UiServices::current().showMessage(text(keys::CurveSavedBySelf) + "\n" + saved.join("\n"));
+    for (const Kept& k : kept) {
+        if (k.bytes.isEmpty()) {
+            report(keys::kom11, text(keys::CurveNotANumber));
+            continue;
+        }
+        report(keys::kom11, k.path);
+        // The kept curve is offered until it is written or the user lets it go (Cancel).
+        for (;;) {
+            const QString path = askFileName(k.kind);
+            if (path.isEmpty())
+                break;
+            bool written = false;
+            {
+                BusyCursor busy;
+                written = writeFile && writeFile(path, k.bytes);
+            }
+            if (written)
+                break;
+            report(keys::kom11, path);
+        }
+    }
+}
+
 void CurveFiles::LoadCurve(Curve c)
 {
     const int kind = chartKindOf(c);
     CurveState& state = session_.curve(c);
+    const ProcessChart& ch = chartOf(c);
+    // The samples the question's answer covered; after a save, newer ones are asked about before they go.
+    std::optional<int> savedUpTo;
     if (state.Unsaved && !session_.serviceLevelOn()) {
-        if (state.QuestionOpen || !calls_.askSave)
-            return;
-        const int answer = calls_.askSave(c);
-        if (answer == mrYes) {
-            if (!SaveChartData(kind))
-                return; // not saved: the curve stays as it is
-        } else if (answer != mrNo) {
-            return;
-        }
+        if (state.QuestionOpen || !calls_.mayReplace || !calls_.mayReplace(c))
+            return; // kept: the curve stays as it is
+        if (!state.Unsaved)
+            savedUpTo = ch.curve->Count();
         // No: the curve goes only when a file actually replaces it.
     }
 
@@ -165,20 +317,32 @@ void CurveFiles::LoadCurve(Curve c)
     if (dialog.ShowModal() != mrOk)
         return; // nothing chosen: nothing changes
     const QString path = dialog.FileName;
+    if (savedUpTo && ch.curve->Count() != *savedUpTo && !session_.serviceLevelOn()) {
+        // Samples came while the file was chosen: they are unsaved, and asked about before the file replaces them.
+        state.Unsaved = true;
+        if (state.QuestionOpen || !calls_.mayReplace(c))
+            return;
+    }
 
-    enum class Result { Loaded, Unreadable, NotACurve } result = Result::Loaded;
+    enum class Result { Loaded, Unreadable, TooLarge, NotACurve } result = Result::Loaded;
     int skipped = 0;
     {
         BusyCursor busy;
-        const std::optional<QByteArray> content = readWholeFile(path);
-        if (!content)
-            result = Result::Unreadable;
-        else if (!(c == Curve::Th ? loadThermo(path, *content, skipped) : loadBlock(c, path, *content, skipped)))
-            result = Result::NotACurve;
+        QByteArray content;
+        switch (readWholeFile(path, content)) {
+        case ReadResult::Unreadable: result = Result::Unreadable; break;
+        case ReadResult::TooLarge: result = Result::TooLarge; break;
+        case ReadResult::Read:
+            if (!(c == Curve::Th ? loadThermo(path, content, skipped) : loadBlock(c, path, content, skipped)))
+                result = Result::NotACurve;
+            break;
+        }
     }
     // Told once the work is done, so the box does not show the busy cursor.
     if (result == Result::Unreadable)
         report(keys::kom12, path);
+    else if (result == Result::TooLarge)
+        report(keys::CurveFileTooLarge, path);
     else if (result == Result::NotACurve)
         report(keys::kom13, path);
     else if (skipped > 0)
@@ -217,6 +381,7 @@ bool CurveFiles::loadBlock(Curve c, const QString& path, const QByteArray& file,
     }
     takePoints(*ch.setLine, d.setLine);
     takePoints(*ch.curve, d.curve);
+    ch.PlannedSamples.reset();
     ch.ToleranceHigh = d.toleranceHigh;
     ch.ToleranceLow = d.toleranceLow;
     ch.StartMark = d.startMark;

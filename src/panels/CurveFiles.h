@@ -4,7 +4,11 @@
 #include "core/language.h"
 #include "panels/session.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QStringList>
+#include <optional>
+#include <vector>
 #include <QPushButton>
 #include <functional>
 
@@ -26,10 +30,13 @@ public:
     };
     // What the files ask of the shell and of the areas built beside them.
     struct Calls {
-        // The unsaved-curve question about a curve (Yes, No), its guard up while it is on screen.
-        std::function<int(Curve)> askSave;
+        // The unsaved-curve question about a curve (Yes, No), its guard up while it is on screen: true when the
+        // curve may be replaced (No, or Yes and saved).
+        std::function<bool(Curve)> mayReplace;
         std::function<void(int panel, const QString& text)> setStatus;
         std::function<TfrmOtworz&()> openDialog;
+        // The block-1 curve was recorded under the first family (its file kind and folder follow it).
+        std::function<bool()> block1FirstFamily;
     };
 
     CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls);
@@ -38,6 +45,17 @@ public:
     // 3 block 2 of the second family); true after a complete write. The kind decides the file's family: its
     // folder, filter and extension.
     bool SaveChartData(int ChartKind);
+
+    // A curve about to be replaced where nothing may be asked (inside a reply): written by itself into the data
+    // folder of its kind as B<block>_<yyyy-MM-dd>_<HH-mm-ss> (TH_... for the thermometer) plus the kind's
+    // extension, never over an existing file; its flag and stamp reset. After the reply one message names the
+    // files; a curve that could not be written is kept aside and offered in the save dialog then.
+    void SaveBySelf(Curve c);
+    // The name SaveBySelf gives a curve saved at `when` in folder: never one that exists.
+    static QString SelfSaveName(const QString& folder, const QString& stem, const QDateTime& when,
+                                const QString& suffix);
+
+    ~CurveFiles() override;
 
     // To-file and from-file buttons.
     void btn_p1_doClick();
@@ -54,6 +72,14 @@ public:
 
 private:
     void LoadCurve(Curve c);
+    // The file's bytes of a curve, its marks and tolerances from the chart's stored values; none when the curve
+    // holds a value no curve file can hold.
+    std::optional<QByteArray> curveBytes(Curve c) const;
+    // The save dialog for a curve of a kind: the chosen path with the kind's extension, after the overwrite
+    // question for a name the extension changed; empty when cancelled.
+    QString askFileName(int kind);
+    // What is told after the reply in which curves were written by themselves.
+    void afterReply();
     int chartKindOf(Curve c) const;
     ProcessChart& chartOf(Curve c);
     // Put a file's curve on its chart; false, and nothing changed, for a file that is no such curve.
@@ -68,4 +94,13 @@ private:
     Link& link_;
     const LanguageHost& host_;
     Calls calls_;
+    // Curves written by themselves in this reply, and curves that could not be (kind and file bytes).
+    QStringList savedBySelf_;
+    struct Kept {
+        int kind;
+        QString path;
+        QByteArray bytes;
+    };
+    std::vector<Kept> kept_;
+    std::uint64_t afterReplyTask_ = 0;
 };

@@ -100,19 +100,16 @@ void OfflineSwitches::goOffline(Curve c)
 {
     liveFlag(c) = false;
     session_.curve(c).Offline = true;
-    if (c == Curve::Th)
+    if (c == Curve::Th) {
         parts_.thermometer->SetReadingDisplayEnabled(false);
-    else
-        parts_.frontPanel[c == Curve::B1 ? 0 : 1]->chb_offClick();
+        return;
+    }
+    const size_t b = c == Curve::B1 ? 0 : 1;
+    parts_.frontPanel[b]->chb_offClick();
+    parts_.blockChart[b]->PlannedSamples.reset(); // planned for a process this display no longer follows
 }
 
-void OfflineSwitches::UntickAtIdentification(Curve c, const IdentificationAnswers& answers)
-{
-    if (!answers.keeps(c))
-        box(c)->setChecked(false);
-    else if (box(c)->isChecked())
-        goOffline(c); // the flags follow the box: its handler may not have run since the start
-}
+void OfflineSwitches::UntickAtIdentification(Curve c) { box(c)->setChecked(false); }
 
 void OfflineSwitches::chb_th_offClick()
 {
@@ -219,18 +216,13 @@ Outcome OfflineSwitches::AskBeforeDropping(Curve c, Buttons buttons, bool noClea
 
 // ---- the other places' questions
 
-OfflineSwitches::IdentificationAnswers OfflineSwitches::AskAtIdentification()
+void OfflineSwitches::SaveAtIdentification()
 {
-    IdentificationAnswers a;
     for (Curve c : {Curve::Th, Curve::B1, Curve::B2}) {
-        const Outcome o = AskBeforeDropping(c, Buttons::YesNoCancel);
-        if (o == Outcome::Busy) {
-            a.busy = true; // the whole identification waits for the next one
-            return a;
-        }
-        a.kept[size_t(c)] = o == Outcome::Keep;
+        const CurveState& s = session_.curve(c);
+        if (s.Unsaved && !session_.serviceLevelOn() && calls_.saveBySelf)
+            calls_.saveBySelf(c);
     }
-    return a;
 }
 
 bool OfflineSwitches::AskBeforeDeviceChoice(Family chosen)

@@ -56,6 +56,8 @@ public:
         std::function<QString()> foundPort;
         std::function<void(const QString&)> setCaption;
         std::function<void(int panel, const QString&)> setStatusText;
+        // Writes a curve by itself where nothing may be asked (the curve files' SaveBySelf).
+        std::function<void(Curve)> saveBySelf;
     };
 
     // Takes over the boxes' click handlers.
@@ -76,20 +78,14 @@ public:
     // unsaved flag when noClears, as where the curve goes at once; elsewhere the flag stays for the next time.
     offline::Outcome AskBeforeDropping(Curve c, Buttons buttons, bool noClears = true);
 
-    // ---- the questions of the other places
-    // The identification's questions, thermometer, block 1, block 2. Busy: one is on screen already, and the
-    // identification stops there; a kept curve keeps its box ticked and stays off-line.
-    struct IdentificationAnswers {
-        bool busy = false;
-        std::array<bool, 3> kept{};
-        bool keeps(Curve c) const { return kept[size_t(c)]; }
-    };
-    IdentificationAnswers AskAtIdentification();
+    // ---- the other places
+    // The identification asks nothing (it comes inside a reply): each flagged curve, thermometer, block 1,
+    // block 2, is written by itself before its chart starts again, unless a service level is on.
+    void SaveAtIdentification();
     // The device choice's questions (Yes, No); false when a save did not happen, which refuses the choice.
     bool AskBeforeDeviceChoice(Family chosen);
-    // The identification unticks a box, which takes its display on-line; a curve it kept stays off-line
-    // behind its ticked box instead, until the user takes it on-line.
-    void UntickAtIdentification(Curve c, const IdentificationAnswers& answers);
+    // The identification unticks a box, which takes its display on-line.
+    void UntickAtIdentification(Curve c);
     // The close query: every curve question and the thermometer settings question, each asked even when an
     // earlier one has refused; false keeps the window open.
     bool FormCloseQuery();

@@ -69,6 +69,7 @@ ProcessChart::ProcessChart(Kind kind, QWidget* container, Session& session, Link
     SetLeftAxisFormat();
     chart->OnAfterDraw = [this](Chart&, ChartCanvas&) { AfterDraw(); };
     chart->OnGetAxisLabel = [this](Chart&, AxisLabel& l) { label(l); };
+    chart->OnLabelCandidates = [this](Chart&, const ChartAxis&, const ChartSeries& s) { return labelCandidates(s); };
     chart->OnAllowScroll = [this](Chart&, ChartAxis&, double&, double&, bool& allow) { AllowScroll(allow); };
     chart->OnZoom = [this](Chart&) { Zoom(); };
     chart->OnUndoZoom = [this](Chart&) { UndoZoom(); };
@@ -126,6 +127,7 @@ ProcessChart::~ProcessChart()
     // The chart widget belongs to its container and may outlive this area by a moment.
     chart->OnAfterDraw = nullptr;
     chart->OnGetAxisLabel = nullptr;
+    chart->OnLabelCandidates = nullptr;
     chart->OnAllowScroll = nullptr;
     chart->OnZoom = nullptr;
     chart->OnUndoZoom = nullptr;
@@ -184,10 +186,20 @@ void ProcessChart::clearBlockCurve()
 
 bool ProcessChart::StartBlockChart()
 {
-    if (!AskBeforeNewCurve())
-        return false;
+    // No question here: the instrument's start may come inside a reply. The OK key has asked already.
+    const CurveState& c = session_.curve(curveId());
+    if (c.Unsaved && !session_.serviceLevelOn() && calls_.saveBySelf)
+        calls_.saveBySelf();
     startChart();
     return true;
+}
+
+std::optional<double> ProcessChart::chartSetTemp() const
+{
+    const BlockState& b = session_.blocks[size_t(block())];
+    if (!b.TempKnown)
+        return std::nullopt;
+    return SetTemperature(b.LastTemp);
 }
 
 void ProcessChart::startChart()
@@ -195,7 +207,7 @@ void ProcessChart::startChart()
     clearBlockCurve();
     SetBlockChartAxes();
     const BlockState& b = blockState();
-    if (const std::optional<double> t = SetTemperature(b.LastTemp)) {
+    if (const std::optional<double> t = chartSetTemp()) {
         setLine->Add(0, *t);
         setLine->Add(chart->BottomAxis().Maximum(), *t);
         if (b.State == 1 || b.State == 2) {
@@ -232,6 +244,8 @@ void ProcessChart::SetBlockChartAxes()
         // Ended: the values the last start read.
         t = AxisSetTemp;
         minutes = AxisSetMinutes;
+    } else if (b.State > 0 && !b.TempKnown) {
+        // A set temperature no preset holds: the default one over the full-hour view.
     } else if (b.State > 0) {
         t = SetTemperature(b.LastTemp).value_or(kDefaultSetTemp);
         AxisSetTemp = int(t);

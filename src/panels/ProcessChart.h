@@ -19,9 +19,11 @@
 class Link;
 
 // What the chart asks before it drops an unsaved curve: the save question and its rule (the Off-Line
-// switches'); true when the curve may go.
+// switches'), true when the curve may go; and, where no question may be asked, the writing of the curve by
+// itself (the curve files').
 struct CurveSaveCalls {
     std::function<bool()> mayDropCurve;
+    std::function<void()> saveBySelf;
 };
 
 class ProcessChart : public QObject, public BlockCurve, public ThermoCurve {
@@ -115,11 +117,16 @@ private:
     void blockRule();
     void thermoRule();
     void clearBlockCurve();
+    // The set temperature the block runs, as its chart draws it; none when the instrument's code is no preset.
+    std::optional<double> chartSetTemp() const;
     void startChart();
     void memoryKey(int slot);
     void press(int key, bool down);
     void unsavedRule();
     void label(AxisLabel& l);
+    int labelStep() const;
+    bool thermoLabels() const;
+    LabelCandidates labelCandidates(const ChartSeries& s) const;
     void layoutIn(QWidget* container);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

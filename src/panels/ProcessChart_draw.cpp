@@ -99,7 +99,7 @@ void ProcessChart::blockRule()
                 setRange(bottom, s - p / 10, s + p + p / 10);
             } else {
                 PlannedSamples.reset();
-                const double t = SetTemperature(b.LastTemp).value_or(kDefaultSetTemp);
+                const double t = chartSetTemp().value_or(kDefaultSetTemp);
                 if (b.State == 3 || Continuous(b.LastTime)) {
                     setRange(bottom, 0, 720);
                 } else if (b.State == 1 || b.State == 2) {
@@ -192,15 +192,32 @@ void ProcessChart::SetLeftAxisFormat()
     }
 }
 
+int ProcessChart::labelStep() const
+{
+    return BottomLabelStep(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum());
+}
+
+bool ProcessChart::thermoLabels() const { return kind_ == Kind::Th || (kind_ == Kind::Report && reportThermo_); }
+
+LabelCandidates ProcessChart::labelCandidates(const ChartSeries& s) const
+{
+    // The block labels stand every step samples from the origin's sample; the thermometer's follow the
+    // readings' times, which may leave gaps, so each of its points is a candidate.
+    if (&s != curve || thermoLabels())
+        return {};
+    const std::optional<BlockLabelCandidates> c = BlockCandidates(CurveStart.value_or(0), labelStep());
+    return c ? LabelCandidates{c->first, c->step} : LabelCandidates{};
+}
+
 void ProcessChart::label(AxisLabel& l)
 {
     if (&l.axis != &chart->BottomAxis() || l.series != curve)
         return;
     try {
-        const int step = BottomLabelStep(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum());
-        const bool thermo = kind_ == Kind::Th || (kind_ == Kind::Report && reportThermo_);
-        const int origin = CurveStart.value_or(0);
-        l.text = thermo ? ThermoLabel(l.text, origin, step) : BlockLabel(l.text, l.index, origin, step);
+        const int step = labelStep();
+        const bool thermo = thermoLabels();
+        l.text = thermo ? ThermoLabel(l.text, l.index, CurveStart, StartMark, step)
+                        : BlockLabel(l.text, l.index, CurveStart.value_or(0), step);
         chart->BottomAxis().setTitle(thermo ? ThermoLabelTitle(step) : BlockLabelTitle(step));
         if (kind_ != Kind::Report) // the report chart keeps the form's minor ticks
             chart->BottomAxis().setMinorTickCount(MinorTicks(step));

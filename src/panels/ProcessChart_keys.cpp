@@ -201,5 +201,6 @@ void ProcessChart::CopyForReport(const ProcessChart& from)
     chart->LeftAxis().Assign(from.chart->LeftAxis());
     chart->BottomAxis().setMinorTickCount(4);
     CurveStart = from.CurveStart;
+    StartMark = from.StartMark; // the thermometer's labels stand from its start marker on
     reportThermo_ = from.kind_ == Kind::Th;
 }

@@ -14,10 +14,11 @@ void TfrmMain::CreateAreas()
 {
     areas_ = std::make_unique<Areas>();
     // The front panel's save question about a block curve is the Off-Line switches' (made after the charts).
+    // Where nothing may be asked (an instrument's start inside a reply), the curve files write it by themselves.
     const auto blockCalls = [this](Curve c) {
-        return CurveSaveCalls{[this, c] {
-            return areas_->offline->AskBeforeDropping(c, Buttons::YesNoCancel) == offline::Outcome::Drop;
-        }};
+        return CurveSaveCalls{
+            [this, c] { return areas_->offline->AskBeforeDropping(c, Buttons::YesNoCancel) == offline::Outcome::Drop; },
+            [this, c] { areas_->curveFiles->SaveBySelf(c); }};
     };
     Areas& a = *areas_;
     a.parameterFields.addRoot(pan_v_parametry);
@@ -72,6 +73,7 @@ void TfrmMain::CreateAreas()
     };
     offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
     offlineCalls.setStatusText = status;
+    offlineCalls.saveBySelf = [this](Curve c) { areas_->curveFiles->SaveBySelf(c); };
     a.offline = std::make_unique<OfflineSwitches>(
         OfflineSwitches::Parts{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
                                {a.blockChart[0].get(), a.blockChart[1].get()},
@@ -120,12 +122,10 @@ void TfrmMain::CreateAreas()
         session_, link_, *this,
         CurveFiles::Calls{
             [this](Curve c) {
-                return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop
-                           ? int(mrNo)
-                           : int(mrCancel);
+                return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
             },
-            status,
-            [this]() -> TfrmOtworz& { return *program_.frmOtworz; }});
+            status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
+            [this] { return areas_->offline->blockCurveIsFirstFamily(); }});
 }
 
 bool TfrmMain::SaveChartData(int ChartKind) { return areas_->curveFiles->SaveChartData(ChartKind); }

@@ -46,15 +46,16 @@ void TfrmMain::ApplyIdentification(const QString& word)
     const Family f = *known;
     Link& l = link_;
     OfflineSwitches& offline = *areas_->offline;
-    const OfflineSwitches::IdentificationAnswers answers = offline.AskAtIdentification();
-    if (answers.busy)
-        return;
-    const auto untick = [&](Curve c) { offline.UntickAtIdentification(c, answers); };
+    // Nothing is asked inside a reply: a flagged curve is written by itself before its chart starts again.
+    offline.SaveAtIdentification();
+    const auto untick = [&](Curve c) { offline.UntickAtIdentification(c); };
+    // What an earlier instrument reported names no process of this one.
+    for (auto& p : areas_->frontPanels)
+        p->ForgetReportedCodes();
 
     if (f == Family::Th) {
         // The thermometer chart's marked range, curve times and marker memories start again.
-        if (!answers.keeps(Curve::Th))
-            areas_->thermoChart->ResetThermoMarks();
+        areas_->thermoChart->ResetThermoMarks();
         const bool running = l.tim_TimeOut.Enabled();
         l.tim_TimeOut.setEnabled(false);
         l.tim_TimeOut.setInterval(5000);

@@ -6,15 +6,15 @@ class BlockCurve {
 public:
     virtual ~BlockCurve() = default;
 
-    // A new curve for the block: the save question for an unsaved curve comes first. False when the old
-    // curve was kept (Cancel, or Yes with a save that did not happen); then nothing was emptied. The chart
-    // reads the set temperature and time from the Session's BlockState (LastTemp, LastTime, State); the
-    // caller does not call it while its display reads "HigH", "Er n" or is blank.
+    // A new curve for the block, asking nothing (the instrument's start comes inside a reply): an unsaved
+    // curve is first written by itself (no service level on). Always true. The chart reads the set
+    // temperature and time from the Session's BlockState (LastTemp, LastTime, TempKnown, State); the caller
+    // does not call it while its display reads "HigH", "Er n" or is blank.
     virtual bool StartBlockChart() = 0;
 
-    // The save question of StartBlockChart alone, for the OK key, which must know the answer before it sends
-    // the start: false when the user kept the old curve (Cancel, or Yes with a save that did not happen).
-    // Nothing is emptied here; after true, StartBlockChart finds nothing unsaved and asks nothing more.
+    // The save question of the OK key, which must know the answer before it sends the start: false when the
+    // user kept the old curve (Cancel, or Yes with a save that did not happen). Nothing is emptied here;
+    // after true, StartBlockChart finds nothing unsaved to write.
     virtual bool AskBeforeNewCurve() = 0;
 
     // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes

@@ -1,6 +1,7 @@
 #include "panels/chart_rules.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -37,7 +38,8 @@ std::optional<double> SetTemperature(const QString& text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // A preset holds whole degrees of at most three digits: anything beyond is no set temperature.
+    if (!ok || !std::isfinite(v) || std::fabs(v) >= 1000)
         return std::nullopt;
     return v;
 }
@@ -118,24 +120,53 @@ QString ClockText(long long seconds)
         .arg(s % 60, 2, 10, QChar(u'0'));
 }
 
-QString BlockLabel(const QString& pointLabel, int index, int originSeconds, int step)
+QString ElapsedText(long long seconds)
 {
-    const std::optional<int> t = LabelSeconds(pointLabel);
-    if (!t || step <= 0)
-        return {};
-    const long long n = std::llround(originSeconds / 5.0);
-    if ((index + 1 - n) % step != 1 % step)
-        return {};
-    const QString text = ClockText(*t - originSeconds);
-    return step > 24 ? text.left(5) : text.mid(3, 5);
+    const long long s = std::max(0LL, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QChar(u'0'))
+        .arg(s / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(s % 60, 2, 10, QChar(u'0'));
 }
 
-QString ThermoLabel(const QString& pointLabel, int originSeconds, int step)
+std::optional<BlockLabelCandidates> BlockCandidates(int originSeconds, int step)
+{
+    if (step <= 0)
+        return std::nullopt;
+    return BlockLabelCandidates{int(std::llround(originSeconds / 5.0)), step};
+}
+
+QString BlockLabel(const QString& pointLabel, int index, int originSeconds, int step)
+{
+    // The index decides first: only every step-th sample from the origin's carries a label.
+    const std::optional<BlockLabelCandidates> c = BlockCandidates(originSeconds, step);
+    if (!c)
+        return {};
+    const long long since = (long long)index - c->first;
+    if (since < 0 || since % step != 0)
+        return {};
+    if (!LabelSeconds(pointLabel))
+        return {};
+    // The time comes from the sample's index, 5 s a sample: a week-long run reads 168:00, not 00:00.
+    const QString text = ElapsedText(since * 5);
+    if (step > 24)
+        return text.left(text.size() - 3);
+    return text.right(5);
+}
+
+QString ThermoLabel(const QString& pointLabel, int index, std::optional<int> originSeconds,
+                    std::optional<double> startMark, int step)
 {
     const std::optional<int> t = LabelSeconds(pointLabel);
     if (!t || step <= 0)
         return {};
-    const int elapsed = ((*t - originSeconds) % 86400 + 86400) % 86400; // past midnight the day goes on
+    int elapsed = *t;
+    if (originSeconds) {
+        // Before the start marker no label stands; past midnight the day goes on only from the marker on.
+        if (startMark && index < *startMark)
+            return {};
+        elapsed = ((*t - *originSeconds) % 86400 + 86400) % 86400;
+    }
     const long long k = std::llround(elapsed / 5.0);
     if ((k + 1) % step != 1 % step)
         return {};

@@ -48,11 +48,22 @@ std::optional<int> LabelSeconds(const QString& label);
 // "hh:mm:ss" of a count of seconds, wrapping at midnight.
 QString ClockText(long long seconds);
 
-// A block curve's bottom label for point `index` with the label text of the point: the time since the
-// origin, or empty where no label stands (every step samples from the origin's sample, none before it).
+// "hh:mm:ss" of an elapsed time; the hours take as many digits as they need (168:00:00 after a week).
+QString ElapsedText(long long seconds);
+// Where a block curve's bottom labels can stand: the sample of the origin and every step-th one after it.
+struct BlockLabelCandidates {
+    int first = 0; // sample index of the origin
+    int step = 1;
+};
+std::optional<BlockLabelCandidates> BlockCandidates(int originSeconds, int step);
+// A block curve's bottom label for point `index` (whose label text must be a time): the time since the
+// origin from the sample index, 5 s a sample, or empty where no label stands (every step samples from the
+// origin's sample, none before it). "hh:mm" when step > 24, else "mm:ss".
 QString BlockLabel(const QString& pointLabel, int index, int originSeconds, int step);
-// The thermometer's bottom label: the time of day less the origin's (wrapping at midnight), every step × 5 s.
-QString ThermoLabel(const QString& pointLabel, int originSeconds, int step);
+// The thermometer's bottom label: the time of day less the origin's every step × 5 s; with an origin, none
+// before the start marker and a midnight wrap from the marker on; with none, the time of day.
+QString ThermoLabel(const QString& pointLabel, int index, std::optional<int> originSeconds,
+                    std::optional<double> startMark, int step);
 // Axis titles for the label forms.
 inline QString BlockLabelTitle(int step) { return step > 24 ? QStringLiteral("hh:mm") : QStringLiteral("mm:ss"); }
 inline QString ThermoLabelTitle(int step) { return step > 11 ? QStringLiteral("hh:mm") : QStringLiteral("hh:mm:ss"); }

@@ -36,6 +36,7 @@ QDateTime UnsavedSinceReset();
 struct BlockState {
     int State = 0;              // the block's process state as the instrument last gave it
     QString LastTemp, LastTime; // last chosen set temperature and time, as their list texts
+    bool TempKnown = true;      // the set temperature the instrument reported is one of the presets
 };
 
 // Standard identifiers are kept, and can be read and written, from firmware 2.181 on.

@@ -220,6 +220,13 @@ struct AxisLabel {
     QString text;              // in: the default text; out: the text to draw (empty: none)
 };
 
+// The points of a series that may carry a bottom label: `first` and every `step`-th after it. The chart asks
+// for labels only there, so a redraw asks a bounded number of times however many points are in view.
+struct LabelCandidates {
+    long long first = 0;
+    int step = 1;
+};
+
 class Chart : public QWidget {
     Q_OBJECT
 public:
@@ -242,6 +249,8 @@ public:
     std::function<void(Chart&, ChartCanvas&)> OnAfterDraw;
     // Asked for each label candidate in view, in order along the axis; may change or empty the text.
     std::function<void(Chart&, AxisLabel&)> OnGetAxisLabel;
+    // Asked once per drawing for the series whose point labels the axis shows; unset: every point.
+    std::function<LabelCandidates(Chart&, const ChartAxis&, const ChartSeries&)> OnLabelCandidates;
     std::function<void(Chart&)> OnZoom;
     std::function<void(Chart&)> OnUndoZoom;
     std::function<void(Chart&)> OnScroll;

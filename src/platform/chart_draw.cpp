@@ -138,6 +138,7 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
     // Bottom axis: the labels of a series' points in view, or values; a label that would overlap the one
     // before it is dropped.
     double freeFrom = -std::numeric_limits<double>::infinity(); // first pixel a new label may use
+    double lastHalf = 0; // half the width of the last label placed: the next one is of its form
     auto place = [&](double px, QString text) {
         if (text.isEmpty())
             return;
@@ -145,35 +146,44 @@ Chart::Layout Chart::layout(const QRect& rect, const QFontMetrics& fm)
         if (px - w / 2.0 < freeFrom)
             return;
         freeFrom = px + w / 2.0 + kLabelGap;
+        lastHalf = w / 2.0;
         l.bLabels.push_back({int(std::floor(px + 0.5)), std::move(text)});
     };
     if (const ChartSeries* s = labelSeries(*this, bottom_); s && !s->isEmpty()) {
         const auto& xs = s->xs();
         const double lo = std::min(l.bx.minimum, l.bx.maximum), hi = std::max(l.bx.minimum, l.bx.maximum);
-        size_t i = 0, end = xs.size();
+        LabelCandidates cand;
+        if (OnLabelCandidates)
+            cand = OnLabelCandidates(*this, bottom_, *s);
+        const long long step = std::max(1, cand.step);
+        const long long count = (long long)xs.size();
+        // The first candidate at or after index i.
+        const auto candidateFrom = [&](long long i) {
+            if (i <= cand.first)
+                return cand.first;
+            return cand.first + (i - cand.first + step - 1) / step * step;
+        };
+        long long i = 0, end = count;
         if (s->monotonic()) {
-            i = size_t(std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin());
-            end = size_t(std::upper_bound(xs.begin(), xs.end(), hi) - xs.begin());
+            i = (long long)(std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin());
+            end = (long long)(std::upper_bound(xs.begin(), xs.end(), hi) - xs.begin());
         }
-        while (i < end) {
-            const double x = xs[i];
-            if (!(x >= lo && x <= hi)) {
-                ++i;
+        for (i = candidateFrom(i); i >= 0 && i < end; i = candidateFrom(i + 1)) {
+            const double x = xs[size_t(i)];
+            if (!(x >= lo && x <= hi))
                 continue;
-            }
             const double px = l.bx.toPixel(x);
-            if (px < freeFrom) {
-                // Any label here would overlap the last one: skip the candidates without asking.
+            if (px - lastHalf < freeFrom) {
+                // A label here, as wide as the last one, would overlap it: skip the candidates without asking.
                 if (s->monotonic()) {
-                    const double v = l.bx.toValue(freeFrom);
-                    i = std::max(i + 1, size_t(std::lower_bound(xs.begin() + i, xs.begin() + end, v) - xs.begin()));
-                } else {
-                    ++i;
+                    const double v = l.bx.toValue(freeFrom + lastHalf);
+                    const long long next =
+                        (long long)(std::lower_bound(xs.begin() + i, xs.begin() + end, v) - xs.begin());
+                    i = std::max(i, next - 1);
                 }
                 continue;
             }
             place(px, ask(bottom_, s, int(i), x, s->Label(int(i))));
-            ++i;
         }
         for (size_t k = 1; k < l.bLabels.size(); ++k)
             minorTicks(l.bMinor, l.bLabels[k - 1].pixel, l.bLabels[k].pixel, bottom_.MinorTickCount());

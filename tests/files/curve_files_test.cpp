@@ -3,11 +3,14 @@
 // were saved.
 #include "curve_files_support.h"
 #include "core/utils.h"
+#include "files/curve_file.h"
 #include "files/datafolder.h"
 
 #include <QFileInfo>
 #include <csignal>
+#include <cmath>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,11 +92,12 @@ TEST_F(SaveTest, TheKindDecidesFolderFilterAndExtensionWhateverFamilyIsChosen)
     };
     for (const Case& c : cases) {
         session.curve(c.curve).Unsaved = true;
-        name(folder(c.folder) + "typed");
+        const QString typed = "typed" + QString::number(c.kind);
+        name(folder(c.folder) + typed);
         EXPECT_TRUE(files.SaveChartData(c.kind)) << c.kind;
         EXPECT_EQ(ui.fileDialogs.back().initialDir, folder(c.folder));
         EXPECT_EQ(ui.fileDialogs.back().filter, c.filter);
-        EXPECT_TRUE(QFileInfo::exists(folder(c.folder) + "typed" + c.ext)) << c.kind;
+        EXPECT_TRUE(QFileInfo::exists(folder(c.folder) + typed + c.ext)) << c.kind;
         EXPECT_FALSE(session.curve(c.curve).Unsaved);
     }
     EXPECT_FALSE(files.SaveChartData(4)); // no such kind: nothing asked
@@ -442,4 +446,179 @@ TEST_F(LoadTest, AnEmptyCurveIsTenHeaderLinesAndLoadsAsAnEmptyOffLineChart)
     EXPECT_TRUE(b1.curve->isEmpty());
     EXPECT_EQ(b1.StartMark, std::nullopt);
     EXPECT_TRUE(chb_b1_off.isChecked());
+}
+
+TEST_F(SaveTest, ANameTypedWithADotStillGetsTheExtensionAndTheFinalNameIsAskedAbout)
+{
+    family(false, true, false);
+    fillBlock(b1);
+    QDir().mkpath(folder("TRK_data"));
+    struct Case { QString typed, written; };
+    const Case cases[] = {
+        {"run 16.12.2026", "run 16.12.2026.dbd"},
+        {"run.DBD", "run.DBD"}, // already the curve file's extension
+        {"run.dbd.txt", "run.dbd.txt.dbd"},
+    };
+    for (const Case& c : cases) {
+        session.curve(Curve::B1).Unsaved = true;
+        name(folder("TRK_data") + c.typed);
+        EXPECT_TRUE(files.SaveChartData(1)) << c.typed.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder("TRK_data") + c.written)) << c.written.toStdString();
+        EXPECT_FALSE(session.curve(Curve::B1).Unsaved);
+        EXPECT_TRUE(ui.messages().isEmpty());
+    }
+    // The open/delete dialog lists it.
+    EXPECT_TRUE(ListFiles(folder("TRK_data"), "*.dbd").contains("run 16.12.2026.dbd"));
+    // A name the extension turns into one that exists: asked about; No writes nothing and keeps the flag.
+    const QByteArray before = fileBytes(folder("TRK_data") + "run 16.12.2026.dbd");
+    b1.curve->Add(3, 121, u"00:00:15");
+    session.curve(Curve::B1).Unsaved = true;
+    name(folder("TRK_data") + "run 16.12.2026");
+    ui.answer(mrNo);
+    EXPECT_FALSE(files.SaveChartData(1));
+    EXPECT_EQ(ui.calls.back().text, "kom_istnieje\n" + folder("TRK_data") + "run 16.12.2026.dbd");
+    EXPECT_EQ(fileBytes(folder("TRK_data") + "run 16.12.2026.dbd"), before);
+    EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
+}
+
+TEST_F(SaveTest, AMarkSetWhileTheDialogIsOpenIsWrittenFromTheStoredValueAndKeepsTheCurveUnsaved)
+{
+    family(false, true, false);
+    fillBlock(b1);
+    session.curve(Curve::B1).Unsaved = true;
+    const QString path = folder("TRK_data") + "marked.dbd";
+    // The process ends behind the dialog: the end mark is set and the rule runs, but draws no line.
+    name(path, [&] {
+        b1.EndMark = 2;
+        b1.AfterDraw();
+    });
+    EXPECT_TRUE(files.SaveChartData(1));
+    EXPECT_TRUE(b1.endLine->isEmpty()); // not redrawn while the dialog was open
+    curvefile::BlockCurveData d;
+    ASSERT_TRUE(curvefile::ReadBlockCurve(fileBytes(path), d));
+    ASSERT_TRUE(d.endMark && d.startMark);
+    EXPECT_EQ(*d.endMark, 2);
+    EXPECT_EQ(*d.startMark, 1);
+    EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
+    // Saved again with nothing new: saved.
+    name(path);
+    EXPECT_TRUE(files.SaveChartData(1));
+    EXPECT_FALSE(session.curve(Curve::B1).Unsaved);
+}
+
+TEST_F(LoadTest, ToFileAfterAFamilyChangeWritesWhereTheCurvesFamilyIsListed)
+{
+    // Recorded on a first-family instrument; the second family chosen since.
+    block1FirstFamily = true;
+    family(false, false, true);
+    fillBlock(b1);
+    name(folder("TRK_data") + "kept");
+    btn_p1_do.click();
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].initialDir, folder("TRK_data"));
+    EXPECT_TRUE(QFileInfo::exists(folder("TRK_data") + "kept.dbd"));
+    // And the loader lists that folder for it.
+    cancelFileChoice();
+    click(Curve::B1);
+    EXPECT_EQ(otworz.OpenDialog1.initialDir, folder("TRK_data"));
+}
+
+TEST_F(SaveTest, ACurveHoldingAValueNoFileCanHoldIsNotSaved)
+{
+    family(false, true, false);
+    for (const double bad : {std::nan(""), HUGE_VAL, -2e300}) {
+        fillBlock(b1);
+        b1.curve->Add(3, bad, u"00:00:15");
+        session.curve(Curve::B1).Unsaved = true;
+        const QString path = folder("TRK_data") + "bad.dbd";
+        name(path);
+        EXPECT_FALSE(files.SaveChartData(1)) << bad;
+        EXPECT_EQ(ui.messages().last(), "kom11\nkom_nie_liczba");
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
+        b1.curve->Clear();
+    }
+}
+
+TEST_F(LoadTest, DamagedFilesPipesAndHugeFilesAreRefusedAndTrailingEmptyLinesAreNot)
+{
+    family(false, true, false);
+    QDir().mkpath(folder("TRK_data"));
+    const QByteArray good = fileBytes(kFileFixtures + "block_curve.dbd");
+    QList<QByteArray> lines = good.split('\n');
+    QList<QByteArray> inserted = lines;
+    inserted.insert(12, lines[12]); // one line repeated
+    const QString fifo = folder("TRK_data") + "pipe.dbd";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = folder("TRK_data") + "huge.dbd";
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(256LL * 1024 * 1024 + 1)); // sparse: nothing is written
+    }
+    struct Case { const char* what; QByteArray bytes; QString path; QString message; };
+    const QString p = folder("TRK_data") + "c.dbd";
+    const Case cases[] = {
+        {"a line inserted", inserted.join('\n'), p, "kom13\n" + p},
+        {"a line beyond the counted ones", good + "5\r\n", p, "kom13\n" + p},
+        {"trailing empty lines", good + "\r\n\r\n", p, ""},
+        {"a pipe", {}, fifo, "kom12\n" + fifo},
+        {"larger than 256 MiB", {}, huge, "kom_za_duzy\n" + huge},
+    };
+    for (const Case& c : cases) {
+        if (!c.bytes.isEmpty())
+            writeBytes(c.path, c.bytes);
+        b1.curve->Clear();
+        b1.curve->Add(0, 42, u"live");
+        chb_b1_off.setChecked(false);
+        const size_t messages = size_t(ui.messages().size());
+        pickFile(c.path);
+        click(Curve::B1);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(b1.curve->Count(), 3) << c.what;
+            EXPECT_EQ(size_t(ui.messages().size()), messages) << c.what;
+        } else {
+            EXPECT_EQ(b1.curve->Count(), 1) << c.what;
+            EXPECT_EQ(ui.messages().last(), c.message) << c.what;
+        }
+    }
+    // The open/delete dialog lists only the regular files.
+    EXPECT_FALSE(ListFiles(folder("TRK_data"), "*.dbd").contains("pipe.dbd"));
+}
+
+TEST_F(LoadTest, SamplesThatArriveWhileTheFileIsChosenAfterASaveAreAskedAboutAgain)
+{
+    family(false, true, false);
+    const QString path = folder("TRK_data") + "file.dbd";
+    copyFixture("block_curve.dbd", path);
+    b1.curve->Add(0, 99, u"live");
+    session.curve(Curve::B1).Unsaved = true;
+    answers = {mrYes, mrNo};
+    name(folder("TRK_data") + "saved.dbd");
+    ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
+        b1.curve->Add(1, 98, u"late"); // a live sample behind the dialog
+        auto* d = static_cast<TfrmOtworz*>(f);
+        d->FileName = path;
+        d->setModalResult(mrOk);
+    });
+    click(Curve::B1);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(b1.curve->Count(), 3); // No: the file replaces them
+    // With Cancel the second time, the chart keeps them.
+    b1.curve->Clear();
+    chb_b1_off.setChecked(false);
+    b1.curve->Add(0, 99, u"live");
+    session.curve(Curve::B1).Unsaved = true;
+    answers = {mrYes, mrCancel};
+    name(folder("TRK_data") + "saved2.dbd");
+    ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
+        b1.curve->Add(1, 98, u"late");
+        auto* d = static_cast<TfrmOtworz*>(f);
+        d->FileName = path;
+        d->setModalResult(mrOk);
+    });
+    click(Curve::B1);
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(b1.curve->Count(), 2);
+    EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
 }

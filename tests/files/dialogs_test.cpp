@@ -3,6 +3,7 @@
 #include "files/datafolder.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 TEST(DataFolder, FamilyFolderMadeWhenMissingAndTheProgramFolderOtherwise)
 {
@@ -117,24 +118,45 @@ TEST_F(OpenDialogTest, ListsEveryMatchingFileWithItsFirstTwoLines)
     file("c.dbd", "only one line");         // no line end at all
     file("d.dbq", "not listed\r\n");
     file(" e .dbd", "x\ny\n");              // blanks belong to the name
-    QFile::link(data + "/gone", data + "/broken.dbd"); // listed, cannot be read
+    // Only regular files: a link to nothing, a folder and a pipe (which would hang the listing) are left out.
+    QFile::link(data + "/gone", data + "/broken.dbd");
+    QDir(data).mkdir("folder.dbd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data + "/pipe.dbd").constData(), 0600), 0);
     show([&] {
         EXPECT_EQ(dialog.stbPasek->panelText(0), data);
-        ASSERT_EQ(rows(), 5);
+        ASSERT_EQ(rows(), 4);
         EXPECT_EQ(row(0), QStringList({" e .dbd", "x", "y"}));
         EXPECT_EQ(row(1), QStringList({"a.DBD", "", ""}));
         EXPECT_EQ(row(2), QStringList({"b.dbd", "10:00:00", "11:30:00"}));
-        EXPECT_EQ(row(3), QStringList({"broken.dbd", "", ""}));
-        EXPECT_EQ(row(4), QStringList({"c.dbd", "only one line", ""}));
+        EXPECT_EQ(row(3), QStringList({"c.dbd", "only one line", ""}));
     });
+}
+
+// Bytes this process has read from files so far (the kernel's count, whatever did the reading).
+static qint64 bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 TEST_F(OpenDialogTest, ReadsOnlyTheHeadOfABigFile)
 {
-    QByteArray big = "09:00:00\r\n17:00:00\r\n";
-    big += QByteArray(8 * 1024 * 1024, 'x');
-    file("week.dbd", big);
+    // 64 MiB after its two labels, as a sparse file; listing it reads a few kilobytes of it.
+    file("week.dbd", "09:00:00\r\n17:00:00\r\n");
+    {
+        QFile f(data + "/week.dbd");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(64LL * 1024 * 1024));
+    }
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
     show([&] { EXPECT_EQ(row(0), QStringList({"week.dbd", "09:00:00", "17:00:00"})); });
+    EXPECT_LT(bytesRead() - before, 4LL * 1024 * 1024) << "the whole file was read";
 }
 
 TEST_F(OpenDialogTest, OpenGivesTheListedNameInTheListFolderAndNothingSelectedCancels)

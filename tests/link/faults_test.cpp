@@ -98,16 +98,11 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     int outages = 0, faults = 0;
     std::int64_t longest = 0, downSince = -1;
     bool unrecovered = false;
-    // The readings make an unsaved curve, so an identification after an outage asks whether to save it;
-    // the user answers No each time.
-    const auto answerNo = [&] {
-        if (b.h.ui.script.empty())
-            b.h.ui.answer(mrNo);
-    };
+    // The readings make an unsaved curve, so an identification after an outage writes it by itself, asking
+    // nothing, and says so after the reply.
     const auto watch = [&](std::int64_t ms) {
         // Steps of a second: an outage's start and end are known to within that.
         for (std::int64_t t = 0; t < ms; t += 1000) {
-            answerNo();
             b.h.sched.advance(1000);
             const bool up = b.state() == "ON";
             if (!up && downSince < 0) {
@@ -144,10 +139,10 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     EXPECT_LE(longest, 30000 + 5000 + 2000); // the longest hang-up, then one watchdog cycle
     EXPECT_TRUE(OnePollPerSlot(b.pollTimes, 0));
     EXPECT_GT(b.pollTimes.size(), 24u * 720 * 9 / 10);
-    QStringList boxes; // anything but the curve's save question
+    QStringList boxes; // anything but the message naming the file the curve went to
     for (const ScriptedUi::Call& c : b.h.ui.calls)
         if ((c.kind == ScriptedUi::Kind::Message || c.kind == ScriptedUi::Kind::MessageBox) &&
-            c.buttons != Buttons::YesNoCancel)
+            !(c.kind == ScriptedUi::Kind::Message && c.text.contains("/TQ_data/TH_")))
             boxes << c.text;
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
@@ -155,8 +150,8 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
 // A day of processes on a heating block with a random fault every few minutes: every status reply that
 // reached the program whole adds exactly one sample to the curve since its last start, and nothing else does.
 // What an outage does to the curve: while the line is down no status arrives, the watchdog ticks the block's
-// Off-Line box and the curve gets nothing; when the line is back the identification asks about the unsaved
-// curve (the user answers No), unticks the box, and the chart starts a fresh curve for the live block (and
+// Off-Line box and the curve gets nothing; when the line is back the identification writes the unsaved curve
+// by itself (asking nothing), unticks the box, and the chart starts a fresh curve for the live block (and
 // once more at the first status, which shows the block running). A fault the link rides out (garbage, a wrong
 // reply, silence) costs that slot its sample; a reply held back and merged with the next one counts once, in
 // the next slot. The identification's read-back asks for the status too, so its slot may get a second sample.
@@ -213,8 +208,6 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
     int faults = 0, starts = 0;
     const auto watch = [&](std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 1000) {
-            if (b.h.ui.script.empty())
-                b.h.ui.answer(mrNo); // the save question of a restart or an identification
             const int before = chart.curve->Count();
             // The process ended: it is started again with the instrument's own key.
             if (b.main().session().blocks[0].State == 3 && sim.model().blocks[0].state == 3) {

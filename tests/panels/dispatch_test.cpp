@@ -3,6 +3,7 @@
 #include "support/program_fixture.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,79 +125,54 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
     EXPECT_TRUE(l().Online);
 }
 
-TEST_F(DispatchTest, IdentificationSaveQuestions)
-{
-    l().TypeRk = true;
-    const QString kom14 = m().GetText("komunikaty", "kom14");
-
-    // Cancel keeps the curve: nothing saved, the flag and the stamp stay, its box stays ticked and the block
-    // off-line; the rest of the set-up runs.
-    const QDateTime since(QDate(2024, 3, 5), QTime(11, 0));
-    m().session().curve(Curve::B1).Unsaved = true;
-    m().session().curve(Curve::B1).Since = since;
-    h.ui.answer(mrCancel, [&](const ScriptedUi::Call& c, Form*) {
-        EXPECT_EQ(c.text, kom14);
-        EXPECT_EQ(c.buttons, Buttons::YesNoCancel);
-        EXPECT_TRUE(m().session().curve(Curve::B1).QuestionOpen);
-    });
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
-    EXPECT_EQ(m().session().curve(Curve::B1).Since, since);
-    EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
-    EXPECT_TRUE(m().chb_b1_off->isChecked());
-    EXPECT_TRUE(m().session().curve(Curve::B1).Offline);
-    EXPECT_TRUE(l().Online);
-
-    // Yes whose save does not happen: the same.
-    l().Online = false;
-    h.ui.answer(mrYes);
-    h.ui.answer(mrCancel); // the save dialog: the save does not happen
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
-    EXPECT_TRUE(m().chb_b1_off->isChecked());
-    EXPECT_TRUE(l().Online);
-
-    // No drops it: the flag and the stamp are cleared, the box unticked.
-    h.ui.answer(mrNo);
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved);
-    EXPECT_EQ(m().session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
-    EXPECT_FALSE(m().chb_b1_off->isChecked());
-    EXPECT_FALSE(m().session().curve(Curve::B1).Offline);
-
-    // A service level asks nothing and keeps the flags.
-    m().session().curve(Curve::B1).Unsaved = true;
-    m().session().ServiceLevelFull = true;
-    const auto asked = h.ui.calls.size();
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_EQ(h.ui.calls.size(), asked);
-    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
-}
-
-TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
+TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItself)
 {
     l().TypeR7 = true;
-    m().session().curve(Curve::Th).Unsaved = true;
-    m().session().curve(Curve::B1).Unsaved = true;
-    // While the thermometer question is open, a second identification arrives (the loop keeps running):
-    // it is dropped at that question, and block-1 lines wait for nothing.
-    bool inner = true;
-    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
-        inner = m().ApplyReply("0101", "r7", true);
-    });
-    h.ui.answer(mrNo); // the block-1 question of the outer identification
+    for (Curve c : {Curve::Th, Curve::B1, Curve::B2}) {
+        m().session().curve(c).Unsaved = true;
+        m().session().curve(c).Since = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
+    }
+    const auto calls = h.ui.calls.size();
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
-    EXPECT_TRUE(inner);
-    EXPECT_FALSE(m().session().curve(Curve::Th).Unsaved || m().session().curve(Curve::B1).Unsaved);
-    EXPECT_EQ(h.ui.calls.size(), 2u); // the inner call asked nothing
+    EXPECT_EQ(h.ui.calls.size(), calls); // nothing inside the reply
+    const QStringList th = QDir(h.appDir + "TQ_data").entryList({"TH_*.dbq"}, QDir::Files);
+    const QStringList b1 = QDir(h.appDir + "TR7_data").entryList({"B1_*.dbd"}, QDir::Files);
+    const QStringList b2 = QDir(h.appDir + "TR7_data").entryList({"B2_*.dbd"}, QDir::Files);
+    ASSERT_EQ(th.size() + b1.size() + b2.size(), 3);
+    for (Curve c : {Curve::Th, Curve::B1, Curve::B2}) {
+        EXPECT_FALSE(m().session().curve(c).Unsaved);
+        EXPECT_EQ(m().session().curve(c).Since, UnsavedSinceReset());
+    }
+    EXPECT_FALSE(m().chb_b1_off->isChecked() || m().chb_b2_off->isChecked());
     EXPECT_TRUE(l().Online && l().OnlineB2);
+    // After the reply one message names the three files.
+    h.sched.advance(0);
+    ASSERT_EQ(h.ui.calls.size(), calls + 1);
+    for (const QString& f : {th[0], b1[0], b2[0]})
+        EXPECT_TRUE(h.ui.calls.back().text.contains(f)) << f.toStdString();
 
-    // A block-1 status line arriving while block 1's question is open is dropped, with no note.
+    // A service level writes nothing and keeps the flags.
+    m().session().curve(Curve::B1).Unsaved = true;
+    m().session().ServiceLevelFull = true;
+    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    h.sched.advance(0);
+    EXPECT_EQ(h.ui.calls.size(), calls + 1);
+    EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
+    EXPECT_EQ(QDir(h.appDir + "TR7_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
+}
+
+TEST_F(DispatchTest, ABlockLineArrivingWhileItsQuestionIsOpenIsDropped)
+{
+    l().TypeR7 = true;
+    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    m().chb_b1_off->setChecked(true);
+    // The user takes block 1 on-line again with an unsaved curve: its question opens, and a block-1 status
+    // line that arrives meanwhile is dropped, with no note.
     m().session().curve(Curve::B1).Unsaved = true;
     l().CurrentBlock = 1;
     bool applied = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().ApplyReply("9999", "", true); });
-    m().ApplyReply("0101", "r7", true);
+    m().chb_b1_off->setChecked(false);
     EXPECT_TRUE(applied);
     EXPECT_EQ(count("er"), 0);
 }

@@ -4,6 +4,7 @@
 #include "panels/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,37 +79,43 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
     EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
 }
 
-TEST_P(EndToEnd, ARepeatedIdentificationAsksAboutTheUnsavedCurveWhileTheLinkGoesOn)
+TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNothing)
 {
-    // The thermometer's own curve, or block 1's.
-    const Curve curve = GetParam() == InstrumentKind::Thermometer ? Curve::Th : Curve::B1;
+    // The thermometer's own curve, or block 1's; each in its family's folder.
+    const InstrumentKind kind = GetParam();
+    const Curve curve = kind == InstrumentKind::Thermometer ? Curve::Th : Curve::B1;
+    const QString folder = h.appDir + (kind == InstrumentKind::Thermometer ? "TQ_data"
+                                       : kind == InstrumentKind::FirstFamily ? "TRK_data"
+                                                                              : "TR7_data");
+    const QString pattern = kind == InstrumentKind::Thermometer ? "TH_*.dbq" : "B1_*.dbd";
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
     ASSERT_TRUE(link().Online);
     m().session().curve(curve).Unsaved = true;
     const QString caption = m().windowTitle();
+    const size_t callsBefore = h.ui.calls.size();
 
-    // The link goes down and comes back: the new identification asks about the curve. While the
-    // question is open, time runs on and the instrument's replies keep arriving.
-    bool asked = false;
-    h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) {
-        asked = true;
-        EXPECT_TRUE(m().session().curve(curve).QuestionOpen);
-        h.sched.advance(30000);
-    });
+    // The link goes down and comes back: the new identification asks nothing; the curve goes to its file
+    // and the set-up and the polls go on at once.
     sim->loseLink();
     h.sched.advance(25000);
     sim->restoreLink();
     h.sched.advance(30000);
-    EXPECT_TRUE(asked);
+    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files);
+    EXPECT_EQ(files.size(), 1) << folder.toStdString();
+    std::vector<ScriptedUi::Call> calls(h.ui.calls.begin() + std::ptrdiff_t(callsBefore), h.ui.calls.end());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, ScriptedUi::Kind::Message);
+    EXPECT_TRUE(!files.isEmpty() && calls[0].text.contains(files.value(0))) << calls[0].text.toStdString();
     EXPECT_FALSE(m().session().curve(curve).Unsaved);
     EXPECT_FALSE(m().session().curve(curve).QuestionOpen);
     EXPECT_EQ(m().windowTitle(), caption);
     EXPECT_TRUE(link().Online);
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
-    // No line was refused or misread on the way.
-    EXPECT_FALSE(h.ui.messages().contains("er"));
-    EXPECT_TRUE(QDir(h.appDir + "serv").entryList({"!error*"}, QDir::Files).isEmpty());
+    const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
+    const int before = count(poll);
+    h.sched.advance(60000);
+    EXPECT_EQ(count(poll) - before, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachInstrument, EndToEnd,

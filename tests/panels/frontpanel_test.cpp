@@ -99,14 +99,19 @@ struct FakeCurve : BlockCurve {
     int starts = 0, asks = 0;
     bool keepOldCurve = false; // the user keeps the old curve at the save question
     std::vector<Sample> samples;
+    // What the chart was asked, in order ("ask", "start"), each with what the port had sent by then.
+    std::vector<std::pair<std::string, QByteArray>> events;
+    std::function<QByteArray()> wire; // the bytes sent so far
     bool StartBlockChart() override
     {
         ++starts;
+        events.push_back({"start", wire ? wire() : QByteArray()});
         return true;
     }
     bool AskBeforeNewCurve() override
     {
         ++asks;
+        events.push_back({"ask", wire ? wire() : QByteArray()});
         return !keepOldCurve;
     }
     void ClockLineSample(bool r, bool e, bool e3, double t) override { samples.push_back({r, e, e3, t}); }
@@ -363,13 +368,20 @@ TEST_F(FrontPanels, OkStartsWithTheChosenCodesAndOnlyThenEmptiesTheCurve)
     tables();
     b1().spb_temp->click();
     b1().spb_temp->click(); // 100
+    sent();
+    curves[0].wire = [this] { return port.written; };
     b1().spb_ok->click();
     EXPECT_EQ(sent(), QByteArray("\x02zh1211\r"));
     EXPECT_EQ(session.blocks[0].State, 1);
     EXPECT_EQ(session.blocks[0].LastTemp, "100");
     EXPECT_EQ(session.blocks[0].LastTime, "01:30");
-    EXPECT_EQ(curves[0].asks, 1);
-    EXPECT_EQ(curves[0].starts, 1);
+    // First the question, with nothing sent yet; then the start request with the chosen codes; only then is
+    // the curve emptied and started again.
+    ASSERT_EQ(curves[0].events.size(), 2u);
+    EXPECT_EQ(curves[0].events[0].first, "ask");
+    EXPECT_EQ(curves[0].events[0].second, QByteArray());
+    EXPECT_EQ(curves[0].events[1].first, "start");
+    EXPECT_EQ(curves[0].events[1].second, QByteArray("\x02zh1211\r"));
     EXPECT_FALSE(b1().timTemp.Enabled() || b1().timCzas.Enabled());
 }
 
@@ -589,23 +601,100 @@ TEST_F(FrontPanels, ADisabledDisplayStillDrawsItsTextInItsOwnColour)
 
 TEST_F(FrontPanels, TheInstrumentsOwnStartAndChangesRestartTheCurve)
 {
+    // Each start is recorded with the set values the chart reads from the session at that moment.
+    struct Seen {
+        QString temp, time;
+        bool known;
+    };
+    std::vector<Seen> seen;
     tables();
     status({0});
-    EXPECT_EQ(curves[0].starts, 0);
-    status({1, 0, 2, 1, "30.0"}); // started at the instrument: once, though the temperature moved as well
-    EXPECT_EQ(curves[0].starts, 1);
+    curves[0].events.clear();
+    const auto starts = [&] {
+        for (size_t i = seen.size(); i < curves[0].events.size(); ++i)
+            seen.push_back({session.blocks[0].LastTemp, session.blocks[0].LastTime, session.blocks[0].TempKnown});
+        return curves[0].starts;
+    };
+    // Started at the instrument with another temperature and time: the temperature line restarts the curve,
+    // the time line restarts it for the changed time and again for the start, each time with the set values
+    // given so far. No question is asked.
+    status({1, 0, 2, 0, "30.0"});
+    EXPECT_EQ(starts(), 3);
+    EXPECT_EQ(curves[0].asks, 0);
+    EXPECT_EQ(seen.back().temp, "100");
+    EXPECT_EQ(seen.back().time, "00:10");
     EXPECT_EQ(temp(), "100 °C");
-    EXPECT_EQ(session.blocks[0].LastTemp, "100");
-    status({1, 0, 2, 1, "31.0"});
-    EXPECT_EQ(curves[0].starts, 1);
-    status({1, 0, 2, 0, "32.0"}); // another set time
-    EXPECT_EQ(curves[0].starts, 2);
-    EXPECT_EQ(time(), "00:10");
-    // A code the list lacks clears the selection, restarts the curve and keeps the display's text.
-    status({1, 0, 9, 0, "33.0"});
-    EXPECT_EQ(curves[0].starts, 3);
+    status({1, 0, 2, 0, "31.0"});
+    EXPECT_EQ(starts(), 3);
+    status({1, 0, 2, 1, "32.0"}); // another set time
+    EXPECT_EQ(starts(), 4);
+    EXPECT_EQ(seen.back().time, "01:30");
+    EXPECT_EQ(time(), "01:30");
+    // A code the list lacks clears the selection and restarts the curve as one of no known set temperature;
+    // the display keeps its text.
+    status({1, 0, 9, 1, "33.0"});
+    EXPECT_EQ(starts(), 5);
+    EXPECT_FALSE(seen.back().known);
     EXPECT_FALSE(b1().temperatures().hasSelection());
     EXPECT_EQ(temp(), "100 °C");
+    // Back to a preset: known again.
+    status({1, 0, 1, 1, "34.0"});
+    EXPECT_EQ(starts(), 6);
+    EXPECT_TRUE(seen.back().known);
+    EXPECT_EQ(curves[0].asks, 0);
+}
+
+TEST_F(FrontPanels, AStartAtTheInstrumentRestartsNoCurveWhileTheDisplayShowsNoSetTemperature)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FrontPanels&)> arrange;
+        Block started;
+    } cases[] = {
+        {"HigH: a start too hot for the chosen 37 °C",
+         [](FrontPanels& f) {
+             f.status({0, 0, 1, 1, "120.0"});
+             f.b1().spb_temp->click(); // recall 37
+             f.b1().spb_ok->click();
+             ASSERT_EQ(f.temp(), TooHot);
+         },
+         {1, 0, 1, 1, "120.0"}},
+        {"blank: cold, and a code no preset holds", [](FrontPanels& f) { f.status({0, 0, 1, 1, "22.0"}); },
+         {1, 0, 9, 1, "22.0"}},
+        {"an error", [](FrontPanels& f) { f.status({0, 7, 1, 1, "22.0"}); }, {1, 0, 1, 1, "22.0"}},
+    };
+    for (const Case& c : cases) {
+        tables();
+        c.arrange(*this);
+        curves[0] = {};
+        status(c.started);
+        EXPECT_EQ(curves[0].starts, 0) << c.what;
+        sched.advance(11000);
+        sent();
+    }
+}
+
+TEST_F(FrontPanels, ALostLinkStopsTheWindowsAndForgetsTheTemperatureAndTheCodes)
+{
+    tables();
+    status({2, 0, 1, 1, "120.0"});
+    b1().spb_czas->click(); // a stop-confirm or choice window would later write into the blank display
+    b1().spb_ok->click();   // the first OK of a stop: "stop" blinks
+    ASSERT_TRUE(b1().timStop.Enabled());
+    b1().BlankDisplays();
+    for (Timer* t : {&b1().timTemp, &b1().timCzas, &b1().timStop, &b1().timTempM, &b1().timCzasM})
+        EXPECT_FALSE(t->Enabled()) << t->name().toStdString();
+    EXPECT_EQ(b1().ActualTemp(), 0.0);
+    sched.advance(10000);
+    EXPECT_EQ(temp(), Blank);
+    EXPECT_EQ(time(), Blank);
+    // A stop now has no reported code and no chosen one: refused with a message, nothing sent.
+    session.blocks[0].State = 2;
+    const QByteArray before = sent();
+    b1().spb_ok->click();
+    b1().spb_ok->click();
+    EXPECT_EQ(sent(), before);
+    EXPECT_EQ(ui.messages(), QStringList{"kom_stop_kody"});
 }
 
 TEST_F(FrontPanels, TheClockLineSamplesShowsTheClockAndTheEnd)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,19 +260,17 @@ TEST(OfflineBoxes, GoingOnLineLooksForThePortOnlyWhenDetectionIsOnAndNoneWasFoun
 
 TEST(OfflineBoxes, TheBlockCurveKeepsTheFamilyItWasRecordedUnder)
 {
-    // A first-family curve left unsaved when a thermometer is identified goes to the first family's files,
-    // with the first family's question.
+    // A first-family curve left unsaved when a thermometer is identified goes to the first family's folder.
     OneBox t(kBoxes[1]);
     t.check()->setChecked(false);
     t.unsavedCurve(2);
     Link& l = t.m().link();
     l.TypeRk = false;
     l.TypeTh = true;
-    t.h.ui.answer(mrYes, [&](const ScriptedUi::Call& c, Form*) {
-        EXPECT_EQ(c.text, t.m().GetText("komunikaty", "kom14"));
-    });
     ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
-    EXPECT_EQ(t.writer.kinds, std::vector<int>{1});
+    EXPECT_TRUE(t.writer.kinds.empty()); // nothing asked, no dialog: written by itself
+    EXPECT_EQ(QDir(t.h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(t.h.appDir + "TR7_data").entryList({"B1_*.dbd"}, QDir::Files).isEmpty());
 }
 
 // ---- the close query
@@ -520,23 +519,17 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
     t.h.sched.advance(30000);
     EXPECT_EQ(t.points(Curve::Th), kept);
 
-    // An identification: Yes, and the save fails again. The thermometer is polled again; its readings are
-    // shown, never charted.
-    t.h.ui.answer(mrYes);
-    t.h.ui.answer(mrOk);
+    // An identification asks nothing: the kept curve is written by itself into the thermometer's folder, and
+    // only then does the chart start again and take the readings.
+    const auto callsBefore = t.h.ui.calls.size();
     ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
+    EXPECT_EQ(t.h.ui.calls.size(), callsBefore);
+    EXPECT_EQ(QDir(t.h.appDir + "TQ_data").entryList({"TH_*.dbq"}, QDir::Files).size(), 1);
+    EXPECT_FALSE(t.m().session().curve(Curve::Th).Unsaved);
+    EXPECT_FALSE(t.box(Curve::Th)->isChecked());
+    EXPECT_TRUE(t.m().link().Online);
     t.h.sched.advance(30000);
     EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->toPlainText().isEmpty());
-    EXPECT_EQ(t.writer.kinds, (std::vector<int>{0, 0}));
-    EXPECT_TRUE(t.box(Curve::Th)->isChecked());
-    EXPECT_TRUE(t.m().link().Online);
-    EXPECT_EQ(t.points(Curve::Th), kept);
-    EXPECT_TRUE(t.m().session().curve(Curve::Th).Unsaved);
-
-    // No at last: the curve goes, the readings come.
-    t.h.ui.answer(mrNo);
-    t.box(Curve::Th)->setChecked(false);
-    t.h.sched.advance(30000);
     EXPECT_GT(t.points(Curve::Th), 0);
     EXPECT_LT(t.points(Curve::Th), kept);
 }

@@ -6,7 +6,9 @@
 #include "platform/formats.h"
 #include "support/program_fixture.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace chart_rules;
 
@@ -66,6 +68,7 @@ TEST(ChartRules, BlockLabelsStartAtTheProcessClockEveryStepSamples)
     // The process clock started at the sample clock 00:01:00 (sample 12); step 6 (30 s).
     const int origin = 60;
     EXPECT_EQ(BlockLabel("00:00:55", 11, origin, 6), "");       // before the start: none
+    EXPECT_EQ(BlockLabel("00:00:30", 6, origin, 6), "");        // a step before the start: none either
     EXPECT_EQ(BlockLabel("00:01:00", 12, origin, 6), "00:00");  // mm:ss
     EXPECT_EQ(BlockLabel("00:01:05", 13, origin, 6), "");
     EXPECT_EQ(BlockLabel("00:01:30", 18, origin, 6), "00:30");
@@ -73,13 +76,44 @@ TEST(ChartRules, BlockLabelsStartAtTheProcessClockEveryStepSamples)
     EXPECT_EQ(BlockLabel("garbage", 12, origin, 6), "");
 }
 
-TEST(ChartRules, ThermometerLabelsWrapAtMidnight)
+TEST(ChartRules, BlockLabelsOfAWeekLongRunCountHoursPast24FromTheSampleIndex)
 {
-    const int origin = 23 * 3600 + 59 * 60; // 23:59:00
-    EXPECT_EQ(ThermoLabel("23:59:00", origin, 6), "00:00:00");
-    EXPECT_EQ(ThermoLabel("00:01:00", origin, 6), "00:02:00");
-    EXPECT_EQ(ThermoLabel("00:01:05", origin, 6), "");
-    EXPECT_EQ(ThermoLabel("01:29:00", origin, 360), "01:30");
+    // The sample clock wraps at midnight; the label counts the samples from the origin, 5 s each.
+    struct Case {
+        int index;
+        const char* clock;
+        int step;
+        const char* label;
+    } cases[] = {
+        {17280, "00:00:00", 720, "24:00"},   // one day: not 00:00
+        {18000, "01:00:00", 720, "25:00"},
+        {120960, "00:00:00", 720, "168:00"}, // one week
+        {1200240, "11:00:00", 720, "1667:00"}, // a million-sample curve needs four digits
+        {17286, "00:00:30", 6, "00:30"},     // minutes and seconds keep their form past a day
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlockLabel(c.clock, c.index, 0, c.step), c.label) << c.index;
+    // Candidates: the origin's sample and every step after it, none before.
+    const std::optional<BlockLabelCandidates> at = BlockCandidates(60, 720);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->first, 12);
+    EXPECT_EQ(at->step, 720);
+    EXPECT_EQ(ElapsedText(604800), "168:00:00");
+}
+
+TEST(ChartRules, ThermometerLabelsWrapAtMidnightFromTheStartMarkerOnAndStandNoneBefore)
+{
+    const int origin = 23 * 3600 + 59 * 60; // 23:59:00, the first reading at the marker (index 100)
+    const std::optional<double> mark = 100;
+    EXPECT_EQ(ThermoLabel("23:59:00", 100, origin, mark, 6), "00:00:00");
+    EXPECT_EQ(ThermoLabel("00:01:00", 124, origin, mark, 6), "00:02:00"); // past midnight the day goes on
+    EXPECT_EQ(ThermoLabel("00:01:05", 125, origin, mark, 6), "");
+    EXPECT_EQ(ThermoLabel("01:29:00", 1180, origin, mark, 360), "01:30");
+    // Before the marker: no label, not "23:59:30".
+    EXPECT_EQ(ThermoLabel("23:58:30", 94, origin, mark, 6), "");
+    EXPECT_EQ(ThermoLabel("23:58:00", 88, origin, mark, 6), "");
+    // No origin: the time of day.
+    EXPECT_EQ(ThermoLabel("12:30:00", 5, std::nullopt, std::nullopt, 6), "12:30:00");
 }
 
 // ---- the charts in the program
@@ -154,38 +188,49 @@ TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
     }
 }
 
-TEST_F(ProcessChartTest, StartBlockChartAsksAboutAnUnsavedCurve)
+TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothing)
 {
-    struct Case { int answer; bool started; bool unsavedAfter; };
-    const Case cases[] = {{mrYes, false, true}, {mrNo, true, false}, {mrCancel, false, true}};
-    for (const Case& c : cases) {
-        s().blocks[0] = {2, "120", "00:30"};
-        b1().curve->Add(0, 100, u"00:00:00");
-        s().curve(Curve::B1).Unsaved = true;
-        h.ui.answer(c.answer,
-                    [](const ScriptedUi::Call& q, Form*) { EXPECT_EQ(q.buttons, Buttons::YesNoCancel); });
-        // Yes: the save dialog is cancelled, so the curve stays.
-        if (c.answer == mrYes)
-            h.ui.answer(mrCancel);
-        EXPECT_EQ(curve1().StartBlockChart(), c.started) << c.answer;
-        EXPECT_EQ(b1().curve->isEmpty(), c.started) << c.answer;
-        EXPECT_EQ(s().curve(Curve::B1).Unsaved, c.unsavedAfter) << c.answer;
-        EXPECT_FALSE(s().curve(Curve::B1).QuestionOpen);
-    }
-    // No question without unsaved data, nor under a service level.
-    const size_t asked = h.ui.calls.size();
+    m().link().TypeRk = true;
+    s().blocks[0] = {2, "120", "00:30"};
+    b1().curve->Add(0, 100, u"00:00:00");
+    b1().curve->Add(1, 101, u"00:00:05");
+    s().curve(Curve::B1).Unsaved = true;
+    const size_t calls = h.ui.calls.size();
+    EXPECT_TRUE(curve1().StartBlockChart());
+    EXPECT_EQ(h.ui.calls.size(), calls); // nothing asked inside the start
+    EXPECT_TRUE(b1().curve->isEmpty());
+    EXPECT_FALSE(s().curve(Curve::B1).Unsaved);
+    const QStringList files = QDir(h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    // Told after the start, once.
+    h.sched.advance(0);
+    ASSERT_EQ(h.ui.calls.size(), calls + 1);
+    EXPECT_TRUE(h.ui.calls.back().text.contains(files[0]));
+    // Nothing written without unsaved data, nor under a service level.
+    b1().curve->Add(0, 100, u"00:00:00");
+    s().curve(Curve::B1).Unsaved = true;
     s().ServiceLevelLimited = true;
     EXPECT_TRUE(curve1().StartBlockChart());
     s().ServiceLevelLimited = false;
     s().curve(Curve::B1).Unsaved = false;
     s().Mains230V = true;
     EXPECT_TRUE(curve1().StartBlockChart());
-    EXPECT_EQ(h.ui.calls.size(), asked);
+    h.sched.advance(0);
+    EXPECT_EQ(h.ui.calls.size(), calls + 1);
+    EXPECT_EQ(QDir(h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
     // The started chart: the set line to the axis's end and the ±2 °C band.
     EXPECT_EQ(b1().setLine->Count(), 2);
     EXPECT_EQ(b1().setLine->X(1), 720);
     EXPECT_EQ(b1().ToleranceHigh, 122);
     EXPECT_EQ(b1().ToleranceLow, 118);
+    // A set temperature the instrument runs but the presets lack: no set line, no band, the default axes.
+    s().blocks[0].TempKnown = false;
+    SetAxisRange(false, b1().chart->LeftAxis(), 20, 125);
+    EXPECT_TRUE(curve1().StartBlockChart());
+    EXPECT_TRUE(b1().setLine->isEmpty());
+    EXPECT_FALSE(b1().ToleranceHigh || b1().ToleranceLow);
+    EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
+    EXPECT_EQ(left(b1()), std::pair(20.0, 165.0));
 }
 
 TEST_F(ProcessChartTest, ASampleEveryClockLineWithTheStartFixedByTheFirstRunningClock)
@@ -557,35 +602,60 @@ TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClock
 TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
 {
     // Odd states the rules meet: texts that are no numbers, a reading of -1 and huge ones, one point, many
-    // points at one value, every view key, the report chart copied from each curve.
+    // points at one value, every view key, the report chart copied from each curve. The rules catch their own
+    // failures, so what they leave is checked: finite, ordered axes, and no line at a value that is no set
+    // temperature, mark or reading of the curve.
     struct Case { QString temp, time; std::vector<double> ys; };
     const std::vector<Case> cases = {
         {"", "", {}},
         {"stop", "HigH", {-1.0}},
         {"Er 4", "cont", {20, 20, 20, 20}},
         {"1e300", "99:99", {1e300, -1e300, 0}},
+        {"nan", "00:10", {36, 38}},
         {"37", "00:00", {37}},
+    };
+    const auto usable = [](const ChartAxis& a, const char* which, const std::string& where) {
+        EXPECT_TRUE(std::isfinite(a.Minimum()) && std::isfinite(a.Maximum()) && a.Minimum() < a.Maximum())
+            << which << " axis " << a.Minimum() << ".." << a.Maximum() << " " << where;
+    };
+    // A horizontal line (set temperature, tolerances) stands at a temperature, a vertical one (start, end)
+    // at a sample: both finite and of a sensible size; their other ends follow the axes.
+    const auto sensible = [](const ChartSeries* line, bool vertical, const std::string& where) {
+        for (int i = 0; line && i < line->Count(); ++i) {
+            const double at = vertical ? line->X(i) : line->Y(i);
+            EXPECT_TRUE(std::isfinite(line->X(i)) && std::isfinite(line->Y(i)) && std::fabs(at) < 1e6)
+                << line->name().toStdString() << " at " << line->X(i) << "," << line->Y(i) << " " << where;
+        }
     };
     for (const Case& c : cases) {
         m().link().TypeRk = true;
         s().curve(Curve::B1).Offline = false;
         s().blocks[0] = {2, c.temp, c.time};
-        h.ui.answer(mrNo);
         ASSERT_TRUE(curve1().StartBlockChart());
         for (double y : c.ys) {
             curve1().ClockLineSample(true, false, false, y);
             h.sched.advance(5000);
         }
+        for (double y : c.ys)
+            thCurve().ReadingSample(y);
         for (ProcessChart* chart : {&b1(), &th()}) {
             for (int key = 1; key <= chart->keyCount(); ++key) {
-                EXPECT_NO_THROW(click(*chart, key)) << key;
-                EXPECT_NO_THROW(chart->chart->ToImage({320, 200}));
+                const std::string where = c.temp.toStdString() + " key " + std::to_string(key);
+                click(*chart, key);
+                const QImage image = chart->chart->ToImage({320, 200});
+                EXPECT_FALSE(image.isNull()) << where;
+                usable(chart->chart->BottomAxis(), "bottom", where);
+                usable(chart->chart->LeftAxis(), "left", where);
+                for (const ChartSeries* line : {chart->setLine, chart->tolHigh, chart->tolLow})
+                    sensible(line, false, where);
+                for (const ChartSeries* line : {chart->startLine, chart->endLine})
+                    sensible(line, true, where);
             }
             ProcessChart& report = *m().areas().reportChart;
-            EXPECT_NO_THROW(report.CopyForReport(*chart));
-            EXPECT_NO_THROW(report.chart->ToImage({510, 510}));
+            report.CopyForReport(*chart);
+            EXPECT_FALSE(report.chart->ToImage({510, 510}).isNull());
+            usable(report.chart->BottomAxis(), "report bottom", c.temp.toStdString());
+            usable(report.chart->LeftAxis(), "report left", c.temp.toStdString());
         }
-        for (double y : c.ys)
-            EXPECT_NO_THROW(thCurve().ReadingSample(y));
     }
 }

@@ -312,6 +312,8 @@ TEST(ChartAxisLabels, PointLabelsComeFromThePointsInViewAndOverlapsAreDropped)
         if (l.index % 10 != 0)
             l.text.clear(); // as a label step would
     };
+    // The label step's candidates: every tenth point from point 0.
+    chart.OnLabelCandidates = [](Chart&, const ChartAxis&, const ChartSeries&) { return LabelCandidates{0, 10}; };
     const int draws = chart.drawCount();
     chart.Refresh();
     for (int k = 0; k < 4; ++k)
@@ -322,7 +324,7 @@ TEST(ChartAxisLabels, PointLabelsComeFromThePointsInViewAndOverlapsAreDropped)
     sc.paint();
     ASSERT_FALSE(asked.empty());
     for (const int i : asked)
-        EXPECT_TRUE(i >= 1000 && i <= 2000) << i;
+        EXPECT_TRUE(i >= 1000 && i <= 2000 && i % 10 == 0) << i;
     const auto& shown = chart.BottomAxis().labelsShown();
     ASSERT_GE(shown.size(), 3u);
     const QFontMetrics fm(chart.font());
@@ -331,8 +333,10 @@ TEST(ChartAxisLabels, PointLabelsComeFromThePointsInViewAndOverlapsAreDropped)
         EXPECT_EQ(shown[k].text.toInt() % 10, 0);
     }
     EXPECT_EQ(shown.front().text, "01000");
-    // Candidates that could only overlap a shown label are not asked about.
-    EXPECT_LT(asked.size(), 1001u);
+    // Only candidates are asked about, and of those none that could only overlap a shown label: fewer than
+    // the 101 candidates in view, however many points there are.
+    EXPECT_LE(asked.size(), 2 * shown.size());
+    EXPECT_LT(asked.size(), 101u);
 }
 
 TEST(ChartRepaint, ManyChangesMakeOneRepaint)

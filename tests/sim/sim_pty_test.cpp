@@ -91,6 +91,30 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_FALSE(console.execute("quit", report));
 }
 
+TEST(SimConsole, StartRunsAProcessAsTheInstrumentsOwnKeys)
+{
+    VirtualScheduler sched;
+    SchedulerScope current(sched);
+    InstrumentSim sim(InstrumentKind::FirstFamily);
+    PtyServer server(sim);
+    SimConsole console(sim, server);
+    QString report;
+    EXPECT_EQ(ParseSimCommand("start 1 3 2").kind, SimCommand::Kind::Start);
+    EXPECT_EQ(ParseSimCommand("start 1 3 2").args, (QStringList{"1", "3", "2"}));
+    EXPECT_TRUE(console.execute("help", report));
+    EXPECT_TRUE(report.contains("start <block> <temperature code> <time code>"));
+    // Refused: no second block on the first family, a row out of the table, a row not in use, no numbers.
+    for (const char* bad : {"start 2 3 2", "start 1 16 2", "start 1 9 2", "start 1 x 2", "start 1 3"}) {
+        EXPECT_TRUE(console.execute(bad, report));
+        EXPECT_EQ(sim.model().blocks[0].state, 0) << bad << ": " << report.toStdString();
+    }
+    EXPECT_TRUE(console.execute("start 1 3 2", report));
+    EXPECT_EQ(sim.model().blocks[0].state, 1) << report.toStdString();
+    EXPECT_EQ(sim.model().blocks[0].tempCode, 3);
+    EXPECT_EQ(sim.model().blocks[0].timeCode, 2);
+    EXPECT_TRUE(report.contains("95")) << report.toStdString();
+}
+
 TEST(SimConsole, AReplugBehindTheFixedPathIsFoundAgainUnderTheSameName)
 {
     QTemporaryDir dir;

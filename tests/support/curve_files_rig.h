@@ -1,7 +1,8 @@
 #pragma once
 // The curve files' area on its own, for its tests and its benchmark: the three process charts, their Off-Line
 // boxes and buttons, the open/delete dialog, virtual time, scripted answers and a program folder of its own.
-// Texts show their keys; `askSave` answers the save question.
+// Texts show their keys; `askSave` answers the save question, which the rig acts on as the Off-Line
+// switches do in the program: No lets the curve go, Yes saves it and lets it go only when saved.
 #include "files/TfrmOtworz.h"
 #include "link/link.h"
 #include "panels/CurveFiles.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <optional>
 
 struct CurveFilesRig {
     QTemporaryDir tmp{QDir::tempPath() + "/tevralux-curves-XXXXXX"};
@@ -36,12 +38,24 @@ struct CurveFilesRig {
     TfrmOtworz otworz{texts};
     std::map<int, QString> status;
     std::function<int(Curve)> askSave;
+    // The family block 1's curve was recorded under; unset: the family in use.
+    std::optional<bool> block1FirstFamily;
     CurveFiles files{CurveFiles::Parts{b1, b2, th, &chb_b1_off, &chb_b2_off, &chb_th_off, &btn_p1_z, &btn_p1_do,
                                        &btn_p2_z, &btn_p2_do, &thPanel},
                      session, link, texts,
-                     CurveFiles::Calls{[this](Curve c) { return askSave ? askSave(c) : int(mrCancel); },
+                     CurveFiles::Calls{[this](Curve c) { return mayReplace(c); },
                                        [this](int panel, const QString& t) { status[panel] = t; },
-                                       [this]() -> TfrmOtworz& { return otworz; }}};
+                                       [this]() -> TfrmOtworz& { return otworz; },
+                                       [this] { return block1FirstFamily.value_or(link.TypeRk); }}};
+
+    bool mayReplace(Curve c)
+    {
+        const int answer = askSave ? askSave(c) : int(mrCancel);
+        if (answer == mrNo)
+            return true;
+        const bool first = block1FirstFamily.value_or(link.TypeRk);
+        return answer == mrYes && files.SaveChartData(c == Curve::Th ? 0 : c == Curve::B2 ? 3 : first ? 1 : 2);
+    }
 
     void family(bool th, bool rk, bool r7)
     {
