@@ -3,6 +3,10 @@
 // itself through an identification once the cable is back.
 #include "link_fixture.h"
 
+#include "platform/qt_serial.h"
+#include "sim/sim_support.h"
+#include "sim_console.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -186,6 +190,65 @@ TEST(Unplug, SweptAcrossASixRowWriteBatchInThreeMillisecondSteps)
         failed += !UnplugAt(settingsSend, at);
     EXPECT_EQ(failed, 0) << "of " << moments << " moments";
     EXPECT_GT(moments, 100);
+}
+
+// Runs the Qt loop (the terminal's I/O) and virtual time until done, for at most `virtualMs`.
+template <typename Done>
+bool PumpFor(VirtualScheduler& sched, std::int64_t virtualMs, Done done)
+{
+    for (std::int64_t t = 0; t < virtualMs && !done(); t += 10) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+        sched.advance(10);
+    }
+    return done();
+}
+
+TEST(Unplug, TheRealPortsHangUpInsideAReadSequenceReachesPortLostAndThePlugBringsTheLinkBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/instrument";
+    ServedPty pty(InstrumentKind::FirstFamily, path);
+    ASSERT_TRUE(pty.opened) << pty.server.errorText().toStdString();
+    ScriptedUi ui;
+    UiScope uiScope{ui};
+    QtSerialPort port;
+    port.settings.Port = path;
+    FakeWindow win;
+    Link link;
+    link.window = &win;
+    link.AppDir = dir.path() + "/";
+    link.attachPort(&port);
+    link.TypeRk = true;
+    link.LastRequestCode = "00";
+    link.Online = true;
+    link.tim_TimeOut.setInterval(5000);
+    ASSERT_TRUE(port.open()) << port.errorText().toStdString();
+
+    std::vector<BatchOutcome> ended;
+    ASSERT_TRUE(link.BeginBatch([&](BatchOutcome o) { ended.push_back(o); }));
+    BatchKinds()[0].issue(link);
+    link.EndBatch();
+    ASSERT_TRUE(PumpFor(pty.sched, 5000, [&] { return pty.sim.requests().size() >= 2; }));
+    const qsizetype heard = pty.sim.requests().size();
+
+    SimConsole console(pty.sim, pty.server);
+    QString report;
+    console.execute("hangup", report);
+    ASSERT_TRUE(PumpFor(pty.sched, 3000, [&] { return link.Mode() == LinkMode::Lost; }))
+        << "the terminal's hang-up reaches PortLost";
+    EXPECT_EQ(win.status[0], "OFF");
+    EXPECT_EQ(ended, std::vector<BatchOutcome>{BatchOutcome::CutShort});
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
+
+    console.execute("plug", report);
+    ASSERT_TRUE(PumpFor(pty.sched, 15000, [&] {
+        return !win.applied.empty() && win.applied.back().code == "0101";
+    })) << "the link comes back through an identification";
+    EXPECT_EQ(link.Mode(), LinkMode::Linked);
+    for (const QByteArray& req : pty.sim.requests().mid(heard))
+        EXPECT_EQ(req, "i") << "nothing of the cut batch goes on the new line";
 }
 
 } // namespace
