@@ -106,7 +106,10 @@ void InstrumentSim::receive(const QByteArray& bytes)
     for (int cr = in_.indexOf(InstrumentModel::CR); cr >= 0 && !lost_; cr = in_.indexOf(InstrumentModel::CR)) {
         const QByteArray frame = in_.left(cr);
         in_.remove(0, cr + 1);
+        // The request came at 2400 baud too: the instrument has it only once its CR is through the line.
+        requestWireMs_ = transmitMs(frame.size() + 1);
         handleFrame(frame);
+        requestWireMs_ = 0;
     }
     // A frame never grows this long: noise without a CR is dropped.
     if (lost_ || in_.size() > 1024)
@@ -187,7 +190,8 @@ void InstrumentSim::transmit(const QByteArray& bytes, std::int64_t extraGapMs)
     if (bytes.isEmpty())
         return;
     Scheduler& sched = Scheduler::current();
-    const std::int64_t start = std::max(sched.monoNow() + nextResponseDelay(), lineFreeAtMs_ + extraGapMs);
+    const std::int64_t start =
+        std::max(sched.monoNow() + requestWireMs_ + nextResponseDelay(), lineFreeAtMs_ + extraGapMs);
     std::weak_ptr<int> gen = generation_;
     const int expected = *generation_;
     for (qsizetype pos = 0; pos < bytes.size(); pos += chunkSize_) {

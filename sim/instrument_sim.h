@@ -123,6 +123,7 @@ private:
     int delayMinMs_ = 20, delayMaxMs_ = 50;
     std::uint32_t delaySeed_ = 12345;
     std::int64_t lineFreeAtMs_ = 0;
+    std::int64_t requestWireMs_ = 0; // the wire time of the request being answered
     bool lost_ = false;
     // Scheduled chunks check both: the simulator still exists, and no link loss came in between.
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);

@@ -168,7 +168,8 @@ TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
         b.h.sched.advance(30000);
         EXPECT_GE(b.polls("COM2") - polls, 5) << "polling stopped after the refusal";
         EXPECT_EQ(b.state(), "ON");
-        EXPECT_TRUE(link.ReadReady && link.WriteReady);
+        // Open again by the end of the poll in flight (the moment may fall inside one).
+        EXPECT_TRUE(b.runUntil([&] { return link.ReadReady && link.WriteReady; }, 1000));
         EXPECT_EQ(b.h.ui.messages().size(), 1);
 
         // Reads on demand go through as before.

@@ -35,6 +35,8 @@ TEST(SimLine, RepliesArePacedAt2400BaudInChunks)
     EXPECT_EQ(InstrumentSim::transmitMs(24), 100);
     EXPECT_EQ(InstrumentSim::transmitMs(240), 1000);
 
+    // The request itself, STX "os" CR, is on the wire first: the instrument answers once its CR is in.
+    const std::int64_t request = InstrumentSim::transmitMs(4);
     for (int chunk : {1, 8, 64}) {
         SimLine line(InstrumentKind::FirstFamily);
         line.sim.setResponseDelayMs(0);
@@ -42,8 +44,8 @@ TEST(SimLine, RepliesArePacedAt2400BaudInChunks)
         EXPECT_EQ(line.ask("os"), rkService);
         const int n = int(rkService.size());
         ASSERT_EQ(line.arrivals.size(), (n + chunk - 1) / chunk) << chunk;
-        EXPECT_EQ(line.arrivals.first().first, InstrumentSim::transmitMs(std::min(chunk, n)));
-        EXPECT_EQ(line.arrivals.last().first, InstrumentSim::transmitMs(n)); // about 4.17 ms a character
+        EXPECT_EQ(line.arrivals.first().first, request + InstrumentSim::transmitMs(std::min(chunk, n)));
+        EXPECT_EQ(line.arrivals.last().first, request + InstrumentSim::transmitMs(n)); // about 4.17 ms a character
         for (int i = 0; i + 1 < line.arrivals.size(); ++i)
             EXPECT_EQ(line.arrivals[i].second.size(), chunk);
     }
@@ -57,7 +59,7 @@ TEST(SimLine, ResponseDelayAndABusyLineHoldTheNextReplyBack)
     line.send("oh"); // asked at once: its reply waits until the first is through
     line.sched.advance(5000);
     EXPECT_EQ(line.got, rkService + rkStatus);
-    EXPECT_EQ(line.arrivals.last().first, 30 + InstrumentSim::transmitMs(rkService.size()) +
+    EXPECT_EQ(line.arrivals.last().first, InstrumentSim::transmitMs(4) + 30 + InstrumentSim::transmitMs(rkService.size()) +
                                               InstrumentSim::transmitMs(rkStatus.size()));
 }
 
@@ -69,7 +71,9 @@ TEST(SimLine, TheDefaultDelayBeforeTheFirstByteIsTwentyToFiftyMillisecondsAndVar
         line.ask("r", 1000);
         ASSERT_FALSE(line.arrivals.isEmpty());
         const std::int64_t firstChunk = line.arrivals.first().first - line.sent;
-        delays << firstChunk - InstrumentSim::transmitMs(std::min<qsizetype>(line.sim.chunkSize(), line.got.size()));
+        // Less the request's wire time (STX "r" CR) and the first chunk's.
+        delays << firstChunk - InstrumentSim::transmitMs(3)
+                      - InstrumentSim::transmitMs(std::min<qsizetype>(line.sim.chunkSize(), line.got.size()));
     }
     const auto [lo, hi] = std::minmax_element(delays.begin(), delays.end());
     EXPECT_GE(*lo, 20);
@@ -198,8 +202,9 @@ TEST(SimFaults, SplitReplyPausesAfterTheGivenByte)
     EXPECT_EQ(line.ask("oh"), rkStatus);
     ASSERT_GE(line.arrivals.size(), 2);
     EXPECT_EQ(line.arrivals[0].second, rkStatus.left(5));
-    EXPECT_EQ(line.arrivals[0].first, InstrumentSim::transmitMs(5));
-    EXPECT_EQ(line.arrivals[1].first, InstrumentSim::transmitMs(5) + 100 + InstrumentSim::transmitMs(64));
+    const std::int64_t request = InstrumentSim::transmitMs(4); // STX "oh" CR
+    EXPECT_EQ(line.arrivals[0].first, request + InstrumentSim::transmitMs(5));
+    EXPECT_EQ(line.arrivals[1].first, request + InstrumentSim::transmitMs(5) + 100 + InstrumentSim::transmitMs(64));
 }
 
 TEST(SimFaults, MergedReplyComesWithTheNextOne)
@@ -244,7 +249,7 @@ TEST(SimFaults, LinkLostMidReplyDropsTheRest)
     SimLine line(InstrumentKind::FirstFamily);
     line.sim.setResponseDelayMs(0);
     line.send("oh");
-    line.sched.advance(InstrumentSim::transmitMs(16));
+    line.sched.advance(InstrumentSim::transmitMs(4) + InstrumentSim::transmitMs(16)); // the request, 16 back
     EXPECT_EQ(line.got, rkStatus.left(16));
     line.sim.loseLink();
     line.sched.advance(2000);
@@ -264,7 +269,7 @@ TEST(SimLifetime, PendingChunksOutliveNeitherSimulatorNorPort)
         sim.setResponseDelayMs(0);
         sim.attach(*port);
         port->write("\x02oh\r");
-        sched.advance(40); // one chunk in, the rest still on its way
+        sched.advance(57); // the request through, one chunk in, the rest still on its way
     }
     sched.advance(2000);
     EXPECT_EQ(events, 1);
