@@ -23,6 +23,8 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
         return true;
     if (session_.curve(Curve::B2).QuestionOpen && link_.CurrentBlock == 2)
         return true;
+    // A reply's last line ends the read it answers, applied or not.
+    areas_->actions->ReplyApplied(ReplyCode, LastLine);
     try {
         if (const ReplyDispatcher::Handler* apply = dispatcher_.find(ReplyCode)) {
             (*apply)(Text, LastLine);
@@ -123,6 +125,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     }
     // Nothing read from the instrument before this one may be certified or reported.
     areas_->certificates->InstrumentIdentified();
+    areas_->actions->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
     l.Online = true;
     l.OnlineB2 = f == Family::R7;
@@ -158,7 +161,6 @@ void TfrmMain::ApplyNotDone()
         l.memBufor_odczytu.clear();
         l.memBufor_odczytuP.clear();
         UiServices::current().setBusyCursor(false);
-        areas_->certificates->BatchRefused();
         UiServices::current().showMessage(GetText(keys::kom03));
         TfrmPasek& pasek = *program_.frmPasek;
         if (pasek.isVisible())
