@@ -404,8 +404,11 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     if (!seen.date) {
         if (p->dated) {
             seen.date = true;
-            if (p->date.isValid())
+            if (p->date.isValid()) {
                 b.date->setDate(p->date);
+                // Read from the instrument, even when it equals the today the box proposed.
+                b.stamped = false;
+            }
         } else {
             b.date->setDate(fmt::NullDate());
         }

@@ -422,6 +422,10 @@ TEST_F(CertificateSim, CopyButtonsAreReadableAndOpenWhileBothBlocksAreEdited)
     EXPECT_FALSE(cp().copyButtons[4]->isEnabled());
     b1.edit->click();
     ASSERT_TRUE(b1.date->isEnabled());
+    CertificatePanels::Box& b2 = cp().box(CertificatePanels::Calibration, 2);
+    if (!b2.date->isEnabled())
+        b2.edit->click();
+    ASSERT_TRUE(b2.date->isEnabled());
     for (int n = 5; n <= 8; ++n)
         EXPECT_TRUE(cp().copyButtons[size_t(n - 1)]->isEnabled()) << n;
     b1.id->setText("WZ9");
@@ -475,6 +479,7 @@ TEST_F(CertificateSim, CertifyBelowFirmware2181WritesNoIdentifierAndGoesThrough)
 {
     start(InstrumentKind::FirstFamily);
     model().firmware = "2180";
+    readPanel(m().btn_v_Ustawienia); // the service data bring the version
     readPanel(m().btn_v_Sprawdzenie);
     ASSERT_DOUBLE_EQ(m().session().FirmwareVersionValue(), 2.18);
     cp().box(CertificatePanels::Check, 1).id->setText("WZ0042");
@@ -795,6 +800,8 @@ TEST_F(CertificateSim, AfterAnActionButtonRunItsSnapshotReadsBackIntoTheWindow)
     ASSERT_EQ(windows, 2);
     ASSERT_EQ(m().link().Outcome(), BatchOutcome::Done);
     const QStringList lines = QString::fromLatin1(snapshotBytes()).split("\r\n");
+    EXPECT_EQ(lines.value(1), "2024-03-05");
+    EXPECT_EQ(b.date->date(), QDate(2024, 3, 5));
     EXPECT_EQ(lines.value(2), "WZ0042");
     EXPECT_EQ(lines.value(3), "SW-17/24");
     EXPECT_EQ(b.certificate->text(), "SW-17/24");
