@@ -263,18 +263,14 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
         sent = areas_.service.Send();
     else {
         const bool check = panel == Panel::Check;
-        CertificatePanels& cert = areas_.certificates;
         const int blocks = link_.TypeR7 ? 2 : 1; // the first family has one block: a block-2 write is refused
         // Firmware before 2.181 keeps no identifier: writing one would only earn an "nd".
         if (KeepsStandardIds(session_.FirmwareVersionValue()))
             for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block)
-                link_.WriteStandardId(block, check ? 3 : 2,
-                                      cert.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block)
-                                          .id->text());
+                link_.WriteStandardId(block, check ? 3 : 2, certificate(check, block).id->text());
         const PointArrays& p = session_.points;
         for (int block = 1; block <= blocks; ++block) {
-            const QDate date =
-                cert.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block).date->date();
+            const QDate date = certificate(check, block).date->date();
             for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
                 if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
                     if (check)
@@ -288,13 +284,16 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     return sent;
 }
 
+CertificatePanels::Box& ParameterActions::certificate(bool check, int block) const
+{
+    return areas_.certificates.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
+}
+
 bool ParameterActions::certify(bool check)
 {
-    CertificatePanels& cert = areas_.certificates;
-    const CertificatePanels::Kind kind = check ? CertificatePanels::Check : CertificatePanels::Calibration;
     const int blocks = link_.TypeR7 ? 2 : 1;
     for (int block = 1; block <= blocks; ++block)
-        if (cert::HasControlCharacters(cert.box(kind, block).id->text())) {
+        if (cert::HasControlCharacters(certificate(check, block).id->text())) {
             const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
             tell(text(keys::ControlCharacters) + " " + texts_.GetText(section, "labIdWz" + QString::number(block))
                  + " (" + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
@@ -308,7 +307,7 @@ bool ParameterActions::certify(bool check)
         for (int entry = 1; entry <= 16; ++entry)
             if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty())
                 form.hasValue[size_t(block - 1)] = true;
-        form.date[size_t(block - 1)] = cert.box(kind, block).date->date();
+        form.date[size_t(block - 1)] = certificate(check, block).date->date();
     }
     const std::vector<actions::Missing> missing = actions::CertifyPreChecks(form);
     if (missing.empty())
@@ -335,11 +334,9 @@ bool ParameterActions::certify(bool check)
 
 void ParameterActions::certifiedDates(bool check)
 {
-    CertificatePanels& cert = areas_.certificates;
     PointArrays& p = session_.points;
     for (int block = 1; block <= (link_.TypeR7 ? 2 : 1); ++block) {
-        const QDate date =
-            cert.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block).date->date();
+        const QDate date = certificate(check, block).date->date();
         for (int entry = 1; entry <= 16; ++entry)
             PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = fmt::dateToStr(date);
     }

@@ -5,6 +5,7 @@
 // ended Done, and a failed batch is told in one box: the link's message and the step that did not complete.
 #include "core/language.h"
 #include "link/batch.h"
+#include "panels/CertificatePanels.h"
 
 #include <QDate>
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-class CertificatePanels;
 class Link;
 class ParameterReports;
 class ServicePanel;
@@ -102,7 +102,9 @@ private:
     // Checks, then issues the send or certify of the panel inside a batch (EndBatch called); false when it was
     // refused or another batch runs (told either way), so nothing was sent.
     bool writeBatch(Panel panel, std::function<void(BatchOutcome)> ended);
+    // The pre-checks of certify; false (told) when something is missing.
     bool certify(bool check);
+    CertificatePanels::Box& certificate(bool check, int block) const;
     // After certify went through: the certified points carry the date written.
     void certifiedDates(bool check);
     // Waits under the modal progress window for the running batch; true when it ended Done.
