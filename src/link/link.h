@@ -2,7 +2,6 @@
 // The serial link's state and timers. It belongs to the link, not to widgets: the window reads it
 // and the link talks back to the window through LinkWindow.
 #include "core/language.h"
-#include "link/batch.h"
 #include "platform/serial.h"
 #include "platform/timer.h"
 #include <QByteArray>
@@ -195,17 +194,6 @@ public:
     void tim_OdczytTemperaturyTimer();
     int PollSlot = 1;     // seconds of the slot last polled; 1 is no slot, so the first tick acts
     QString PollSlotTime; // that slot's time in the long time format
-
-    // TEMPORARY STUB of the batch contract (removed at the merge of wt-link).
-    bool BeginBatch(std::function<void(BatchOutcome)> ended = {});
-    void EndBatch();
-    BatchOutcome Outcome() const;
-    QString OutcomeMessage() const;
-    BatchOutcome stubOutcome_ = BatchOutcome::None;
-    bool stubEnded_ = false;
-    std::function<void(BatchOutcome)> stubEndedCall_;
-    Timer stubTimer_{"stubBatch", 50};
-    void stubTick();
 
     // A message text of the language file.
     QString Text(const QString& section, const QString& key) const;
