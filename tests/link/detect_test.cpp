@@ -69,6 +69,7 @@ TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
     until(PassStart + 1900);
     EXPECT_TRUE(det().isVisible());
     EXPECT_TRUE(det().Searching);
+    EXPECT_FALSE(pictureShowsOpen()) << "ports tried during the detection leave the picture alone";
     EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM1");
     until(PassStart + 2000);
     EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM3");
@@ -83,8 +84,8 @@ TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
     EXPECT_TRUE(link().tim_TimeOut.Enabled());
     EXPECT_TRUE(h.port->isOpen());
     EXPECT_EQ(h.port->name(), "COM3");
-    // Opening and closing ports during the detection left the picture alone.
-    EXPECT_FALSE(pictureShowsOpen());
+    // The picture was left alone while ports were tried, and shows the port handed over open.
+    EXPECT_TRUE(pictureShowsOpen());
 }
 
 TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
@@ -266,6 +267,90 @@ TEST(DetectOnPty, FindsTheSimulatorAtTheEndOfThePortList)
     EXPECT_TRUE(found());
     EXPECT_EQ(det.FoundPort, server.slavePath());
     EXPECT_TRUE(h.main().link().TypeTh);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetectTest, TheWindowIsHiddenBeforeTheGiveUpNoticeAndTheQuestionOpen)
+{
+    start({"COM1"});
+    int boxes = 0;
+    const auto hidden = [&](const ScriptedUi::Call&, Form*) {
+        ++boxes;
+        EXPECT_FALSE(det().isVisible()) << "box " << boxes << " would open behind the detection window";
+    };
+    // The notice, then "Search again?" answered Yes: a new pass shows the window again.
+    h.ui.answer(mrOk, hidden).answer(mrYes, hidden);
+    until(PassStart + 2200);
+    ASSERT_EQ(boxes, 2);
+    h.sched.advance(300);
+    EXPECT_TRUE(det().isVisible());
+    EXPECT_TRUE(det().Searching);
+    // The second give-up, answered No.
+    h.ui.answer(mrOk, hidden).answer(mrNo, hidden);
+    h.sched.advance(2500);
+    EXPECT_EQ(boxes, 4);
+    EXPECT_FALSE(det().Searching);
+}
+
+// The instrument found by detection falls silent, the link goes down, and the user clicks "OFF" to search
+// again; detection finds nothing. Only the give-up boxes open: the watchdog never tried the port under it.
+void SearchAfterTheInstrumentFellSilent(DetectTest& t, bool portsRefuse)
+{
+    t.start({"COM1", "COM3"}, InstrumentKind::Thermometer, "COM3");
+    t.until(DetectTest::PassStart + 4500);
+    ASSERT_EQ(t.m().stb_status->panelText(0), "ON");
+    t.sim->loseLink();
+    t.h.sched.advance(11000);
+    ASSERT_EQ(t.m().stb_status->panelText(0), "OFF");
+    t.h.port->denyOpen = portsRefuse;
+    const size_t boxesBefore = t.h.ui.calls.size();
+
+    t.h.ui.answer(mrOk).answer(mrNo);
+    t.m().stb_statusMouseDown(5);
+    ASSERT_EQ(t.link().Mode(), LinkMode::Detecting);
+    for (int step = 0; step < 600 && t.h.ui.calls.size() < boxesBefore + 2; ++step) {
+        t.h.sched.advance(10);
+        ASSERT_FALSE(t.det().Searching && t.link().tim_TimeOut.Enabled()) << "the watchdog runs under detection";
+    }
+    QStringList boxes;
+    for (size_t i = boxesBefore; i < t.h.ui.calls.size(); ++i)
+        boxes << t.h.ui.calls[i].text;
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(t.m().GetText("komunikaty", "kom25"))) << "no box about a port first";
+    EXPECT_EQ(boxes[1], t.m().GetText("komunikaty", "kom01"));
+    EXPECT_EQ(t.link().Mode(), LinkMode::Closed);
+}
+
+TEST_F(DetectTest, TheWatchdogNeverOpensAPortThatRefusesWhileDetectionTriesIt)
+{
+    SearchAfterTheInstrumentFellSilent(*this, true);
+}
+
+TEST_F(DetectTest, TheWatchdogNeverAsksASilentInstrumentWhileDetectionTriesItsPort)
+{
+    SearchAfterTheInstrumentFellSilent(*this, false);
+}
+
+TEST_F(DetectTest, AnIdentificationRecordsThePortSoGoingOnLineDoesNotSearchBehindTheLiveLink)
+{
+    // The user declines detection (nothing answered yet) and connects by hand through the port button.
+    h.ui.answer(mrOk).answer(mrNo);
+    start({"COM1"});
+    until(PassStart + 2200);
+    ASSERT_EQ(det().FoundPort, "COM?");
+    sim = std::make_unique<InstrumentSim>(InstrumentKind::FirstFamily);
+    sim->attach(*h.port);
+    m().SpeedButton15->click();
+    EXPECT_EQ(det().FoundPort, "COM1") << "a connection made by hand records its port";
+    h.sched.advance(20000);
+    ASSERT_EQ(m().stb_status->panelText(0), "ON");
+    // The identification unticked the Off-Line box: no detection behind the live link.
+    EXPECT_FALSE(det().Searching);
+    EXPECT_EQ(link().Mode(), LinkMode::Linked);
+    EXPECT_TRUE(h.port->isOpen());
 }
 
 } // namespace
