@@ -324,6 +324,9 @@ struct CertificateSim : ::testing::Test {
         windows = 0;
         for (int i = 0; i < 2; ++i)
             hp->ui.answer(mrNone, [this, which, during](const ScriptedUi::Call& c, Form* f) {
+                // The box of a failed step takes an answer too (the scripted boxes answer in order).
+                if (c.kind != ScriptedUi::Kind::Modal)
+                    return;
                 EXPECT_EQ(c.text, "frmPasek");
                 if (++windows == which && during)
                     during();
@@ -606,6 +609,7 @@ TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAn
 {
     start(InstrumentKind::FirstFamily);
     m().session().ServiceLevelFull = true;
+    readPanel(m().btn_v_Ustawienia); // the parameter panels shown, as the service login leaves them
     sim->injectFault(SimFault::answerNd("ok"));
     m().btn_b1_serwis_Click();
     hp->sched.advance(20000);
@@ -700,7 +704,8 @@ TEST_F(BatchFaults, NothingFollowsACertifyThatFailed)
             ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
             EXPECT_EQ(hp->ui.messages().first(),
                       failedBox(check ? keys::StepCertifyCheck : keys::StepCertifyCalibration));
-            EXPECT_FALSE(m().link().OutcomeMessage().isEmpty());
+            if (f != Fault::Er) // "er" has no message of its own: the step alone is told
+                EXPECT_FALSE(m().link().OutcomeMessage().isEmpty());
         }
     }
 }
