@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct DispatchTest : ::testing::Test {
@@ -167,9 +169,13 @@ TEST_F(DispatchTest, IdentificationSaveQuestions)
     // A service level asks nothing and keeps the flags.
     m().session().curve(Curve::B1).Unsaved = true;
     m().session().ServiceLevelFull = true;
-    const auto asked = h.ui.calls.size();
+    const auto questions = [&] {
+        return std::count_if(h.ui.calls.begin(), h.ui.calls.end(),
+                             [](const ScriptedUi::Call& c) { return c.kind == ScriptedUi::Kind::MessageBox; });
+    };
+    const auto asked = questions();
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_EQ(h.ui.calls.size(), asked);
+    EXPECT_EQ(questions(), asked);
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
 }
 
@@ -188,7 +194,10 @@ TEST_F(DispatchTest, AnIdentificationReachingAQuestionAlreadyOnScreenStopsThere)
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     EXPECT_TRUE(inner);
     EXPECT_FALSE(m().session().curve(Curve::Th).Unsaved || m().session().curve(Curve::B1).Unsaved);
-    EXPECT_EQ(h.ui.calls.size(), 2u); // the inner call asked nothing
+    // The inner call asked nothing (the read with no instrument behind it tells its failure in a plain box).
+    EXPECT_EQ(std::count_if(h.ui.calls.begin(), h.ui.calls.end(),
+                            [](const ScriptedUi::Call& c) { return c.kind == ScriptedUi::Kind::MessageBox; }),
+              2);
     EXPECT_TRUE(l().Online && l().OnlineB2);
 
     // A block-1 status line arriving while block 1's question is open is dropped, with no note.
