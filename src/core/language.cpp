@@ -276,9 +276,18 @@ TextKey Message(int number)
 const std::vector<TextKey>& RunTimeTextKeys()
 {
 #define TEVRALUX_LIST_KEY(name, section, key) keys::name,
-    static const std::vector<TextKey> list = {TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_LIST_KEY)};
+#define TEVRALUX_LIST_ADDED_KEY(name, section, key, english) keys::name,
+    static const std::vector<TextKey> list = {TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_LIST_KEY)
+                                                  TEVRALUX_ACTION_TEXT_KEYS(TEVRALUX_LIST_ADDED_KEY)};
+#undef TEVRALUX_LIST_ADDED_KEY
 #undef TEVRALUX_LIST_KEY
     return list;
+}
+
+QString GetText(const TextSource& texts, const TextKey& k)
+{
+    const QString text = texts.GetText(k.section, k.key);
+    return text == MissingText && !k.fallback.isEmpty() ? k.fallback : text;
 }
 
 std::vector<TextKey> ProgramTextKeys()

@@ -42,7 +42,10 @@ public:
 struct TextKey {
     QString section;
     QString key;
-    bool operator==(const TextKey&) const = default;
+    // The built-in English text of a key the program adds, used when a language file lacks it; empty for the
+    // keys every language file has.
+    QString fallback{};
+    bool operator==(const TextKey& o) const { return section == o.section && key == o.key; }
 };
 
 // Keys the program reads at run time rather than through the table: every message and question, the progress
@@ -108,10 +111,38 @@ struct TextKey {
     X(CurveSavedBySelf, "komunikaty", "kom_zapisano") X(CurveFileTooLarge, "komunikaty", "kom_za_duzy")       \
     X(CurveNotANumber, "komunikaty", "kom_nie_liczba") X(CurveFileExists, "komunikaty", "kom_istnieje")
 
+// Keys the parameter actions add, with their built-in English texts: name, section, key, English.
+#define TEVRALUX_ACTION_TEXT_KEYS(X)                                                                         \
+    /* a read batch that did not complete, and the names of its reads */                                    \
+    X(ReadsIncomplete, "komunikaty", "kom_odczyt_niepelny", "These reads did not complete:")                 \
+    X(ReadServiceData, "komunikaty", "odczyt_s", "service data")                                             \
+    X(ReadTemperatureTable, "komunikaty", "odczyt_t", "temperature table")                                   \
+    X(ReadTimeTable, "komunikaty", "odczyt_c", "time table")                                                 \
+    X(ReadStatus, "komunikaty", "odczyt_h", "status")                                                        \
+    X(ReadTestPoints, "komunikaty", "odczyt_n", "check points")                                              \
+    X(ReadCalibrationPoints, "komunikaty", "odczyt_u", "calibration points")                                 \
+    X(ReadCalibrationData, "komunikaty", "odczyt_k", "calibration data")                                     \
+    X(ReadErrorRegister, "komunikaty", "odczyt_m", "error register")                                         \
+    /* another batch still runs: the step waits for nothing and does not start */                           \
+    X(LinkBusy, "komunikaty", "kom_zajety", "The instrument is still busy with an earlier task.")            \
+    X(StepRead, "komunikaty", "krok_czytaj", "reading the data from the instrument.")                        \
+    /* the service send and certify refuse after a read that did not complete */                            \
+    X(ServiceNotRead, "komunikaty", "kom_us_odczyt",                                                         \
+      "The service data were not read completely from the instrument: read them again before sending. "       \
+      "Nothing was sent.")                                                                                   \
+    X(CertifyMissing, "komunikaty", "kom_cert_brak", "Nothing was certified. Missing:")                       \
+    X(CertifyNoRead, "komunikaty", "cert_odczyt", "a complete read of the points (read them again)")         \
+    X(CertifyNoValue, "komunikaty", "cert_wartosc", "a point with a value")                                  \
+    X(CertifyNoDate, "komunikaty", "cert_data", "the certificate date")
+
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};
 TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_DECLARE_KEY)
 #undef TEVRALUX_DECLARE_KEY
+#define TEVRALUX_DECLARE_ADDED_KEY(name, section, key, english)                                               \
+    inline const TextKey name{QStringLiteral(section), QStringLiteral(key), QStringLiteral(english)};
+TEVRALUX_ACTION_TEXT_KEYS(TEVRALUX_DECLARE_ADDED_KEY)
+#undef TEVRALUX_DECLARE_ADDED_KEY
 } // namespace keys
 
 // What a row of the translation table sets.
@@ -139,11 +170,12 @@ void TranslateWindow(QWidget& window, const TextSource& texts);
 // Applies the rows of windowName to window (for a window whose rows are kept under another name).
 void TranslateWindow(QWidget& window, const QString& windowName, const TextSource& texts);
 
-// The keys of TEVRALUX_RUN_TIME_TEXT_KEYS, in that order.
+// The keys of TEVRALUX_RUN_TIME_TEXT_KEYS and TEVRALUX_ACTION_TEXT_KEYS, in that order.
 const std::vector<TextKey>& RunTimeTextKeys();
 // The message key kom01 .. kom33 of "komunikaty" by its number: the same key as keys::kom01 .. keys::kom33.
 TextKey Message(int number);
-inline QString GetText(const TextSource& texts, const TextKey& k) { return texts.GetText(k.section, k.key); }
+// The text of a key; a key the program adds gives its built-in English text when the language file lacks it.
+QString GetText(const TextSource& texts, const TextKey& k);
 
 // Every key the program reads from a language file: the table's and the run-time ones, each once.
 std::vector<TextKey> ProgramTextKeys();

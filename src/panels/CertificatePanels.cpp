@@ -100,18 +100,6 @@ std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line)
     return CalibrationPoint{*row + 1, *v == 0 ? QString() : fmt::floatToStr(double(*v) / 10.0)};
 }
 
-QString ReadSequence(ReadPanel panel)
-{
-    switch (panel) {
-    case ReadPanel::Check: return QStringLiteral("tcnuk");
-    case ReadPanel::Settings: return QStringLiteral("stchnukm");
-    case ReadPanel::Calibration: return QStringLiteral("stnchuk");
-    case ReadPanel::Service: return QStringLiteral("stnchukm");
-    case ReadPanel::None: break;
-    }
-    return QStringLiteral("stchnkum");
-}
-
 bool HasControlCharacters(const QString& s)
 {
     for (QChar c : s)
@@ -122,8 +110,6 @@ bool HasControlCharacters(const QString& s)
 
 } // namespace cert
 
-using cert::ReadPanel;
-
 namespace {
 constexpr int kNotesMax = 254;
 
@@ -132,23 +118,13 @@ PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTe
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
 int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0); }
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
-
-// A call into another area; not wired yet, it does nothing.
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 } // namespace
 
-CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
-                                     const TextSource& texts, Calls calls)
-    : parts_(parts), session_(session), link_(link), fields_(fields), texts_(texts), calls_(std::move(calls))
+CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields)
+    : parts_(parts), session_(session), link_(link), fields_(fields)
 {
     buildPanel(Check, parts_.checkPanel);
     buildPanel(Calibration, parts_.calibrationPanel);
-    if (parts_.actionButton)
-        connect(parts_.actionButton, &QToolButton::clicked, this, [this] { spb_raportClick(); });
 }
 
 // ---- form
@@ -166,7 +142,7 @@ void CertificatePanels::buildPanel(Kind k, QWidget* panel)
     // Both blocks' fields: date, standard (identifier, certificate, date), notes; block 1 to 2 or back.
     for (int i = 0; i < 4; ++i) {
         const int n = (check ? 1 : 5) + i;
-        auto* b = makeControl<QPushButton>(panel, "btn" + QString::number(n), 388, 60 + 30 * i, 12, 25);
+        auto* b = makeControl<QPushButton>(panel, "btn" + QString::number(n), 368, 60 + 30 * i, 28, 25);
         b->setText(i % 2 == 0 ? ">" : "<");
         copyButtons[size_t(n - 1)] = b;
         connect(b, &QPushButton::clicked, this, [this, n] { CopyClick(n); });
@@ -180,7 +156,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     const QString kind = check ? "sp" : "ka";
     Box& x = box(k, block);
     const QString boxName = check ? (block == 1 ? "grbSpLewy" : "grbSpPrawy") : (block == 1 ? "grbKaLewy" : "grbKaPrawy");
-    x.box = makeControl<QGroupBox>(panel, boxName, block == 1 ? 8 : 400, 16, 380, 400);
+    x.box = makeControl<QGroupBox>(panel, boxName, block == 1 ? 8 : 400, 16, 356, 400);
     QGroupBox* g = x.box;
     // Label names as the form has them: the check panel's follow its block, the calibration panel's its side.
     const auto lab = [&](const QString& name, int y, const char* text, QWidget* parent) {
@@ -191,7 +167,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     lab(check ? sp + "_lab_data" : "lab_b" + b + "_kal_dat", 40, "data:", g);
     x.date = makeControl<QDateEdit>(g, "dtp_b" + b + "_" + kind, 120, 38, 110, 21);
     auto* standard =
-        makeControl<QGroupBox>(g, check ? sp + "_grb_wzorzec" : "lab_b" + b + "_kal_wz", 8, 64, 364, 96);
+        makeControl<QGroupBox>(g, check ? sp + "_grb_wzorzec" : "lab_b" + b + "_kal_wz", 8, 64, 340, 96);
     standard->setTitle("wzorzec:");
     const QString k2 = "lab_k" + b;
     lab(check ? sp + "_lab_idwz" : k2 + "_idwz", 18, "identyfikator", standard);
@@ -201,7 +177,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     lab(check ? sp + "_lab_dw" : k2 + "_dw", 70, "data wzorcowania", standard);
     x.standardDate = makeControl<QDateEdit>(standard, "dtp_b" + b + "_" + kind + "_wzorc", 120, 68, 110, 21);
     lab(check ? sp + "_lab_uwagi" : k2 + "_uwagi", 166, "uwagi:", g);
-    x.notes = makeControl<QPlainTextEdit>(g, "mem_b" + b + "_" + kind + "_uwagi", 8, 184, 364, 50);
+    x.notes = makeControl<QPlainTextEdit>(g, "mem_b" + b + "_" + kind + "_uwagi", 8, 184, 340, 50);
     x.notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(x.notes, &QPlainTextEdit::textChanged, this, [n = x.notes] {
         if (n->toPlainText().size() > kNotesMax) {
@@ -210,17 +186,17 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
             n->moveCursor(QTextCursor::End);
         }
     });
-    auto* tempTitle = makeControl<QLabel>(g, (check ? "pan_v_spr_t" : "pan_v_kan_t") + b, 8, 240, 364, 17);
+    auto* tempTitle = makeControl<QLabel>(g, (check ? "pan_v_spr_t" : "pan_v_kan_t") + b, 8, 240, 340, 17);
     tempTitle->setText("Temperatura [oC]");
     const int columns = check ? 2 : 3;
-    x.grid = makeControl<QTableWidget>(g, "stg_v_" + kind + "_b" + b, 8, 258, 364, 134);
+    x.grid = makeControl<QTableWidget>(g, "stg_v_" + kind + "_b" + b, 8, 258, 340, 134);
     x.grid->setColumnCount(columns);
     x.grid->setRowCount(2);
     x.grid->horizontalHeader()->hide(); // the titles are the grid's fixed row 0
     x.grid->verticalHeader()->hide();
     x.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColor(x.grid, clBtnFace);
-    x.edit = makeControl<CheckBox>(g, (check ? "chb_b" + b + "_spr" : "chb_b" + b + "_kal"), 250, 40, 120, 17);
+    x.edit = makeControl<CheckBox>(g, (check ? "chb_b" + b + "_spr" : "chb_b" + b + "_kal"), 240, 40, 108, 17);
     x.edit->setText("edycja");
     Box* self = &x;
     x.edit->OnClick = [this, self] { editBoxClick(*self); };
@@ -253,6 +229,18 @@ void CertificatePanels::editBoxClick(Box& b)
         w->setEnabled(on);
         setColor(w, on ? clWindow : clBtnFace);
     }
+    for (Kind k : {Check, Calibration})
+        if (&b == &box(k, 1) || &b == &box(k, 2))
+            updateCopyButtons(k);
+}
+
+void CertificatePanels::updateCopyButtons(Kind k)
+{
+    // Copying into a certified block would change its certificate: both blocks must be open for editing.
+    const bool both = box(k, 1).date->isEnabled() && box(k, 2).date->isEnabled();
+    for (int i = 0; i < 4; ++i)
+        if (QPushButton* b = copyButtons[size_t((k == Check ? 0 : 4) + i)])
+            b->setEnabled(both);
 }
 
 QDate CertificatePanels::today() const { return Scheduler::current().wallNow().date(); }
@@ -277,6 +265,7 @@ void CertificatePanels::SetBlockEditMode(QGroupBox* groupBox, bool on)
         w->setEnabled(on);
         setColor(w, w->isEnabled() ? clWindow : clBtnFace);
     }
+    updateCopyButtons(b == &box(Check, 1) || b == &box(Check, 2) ? Check : Calibration);
 }
 
 void CertificatePanels::CopyClick(int n)
@@ -402,17 +391,24 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     // A line that is no point (bad number, row beyond the table) changes nothing: the rest of the list still
     // goes where it belongs.
     const std::optional<cert::PointLine> p = cert::ParsePointLine(text);
-    if (!p)
-        throw std::runtime_error("not a point line");
     const Kind k = test ? Check : Calibration;
     const int side = link_.CurrentBlock == 1 ? 1 : 2;
+    if (!p) {
+        // A refused last line still closes its list: the next list must not start from this one's flags.
+        if (lastLine)
+            EndPointList(test, side);
+        throw std::runtime_error("not a point line");
+    }
     Box& b = box(k, side);
     Seen& seen = seen_[test ? 0 : 1][size_t(side - 1)];
     if (!seen.date) {
         if (p->dated) {
             seen.date = true;
-            if (p->date.isValid())
+            if (p->date.isValid()) {
                 b.date->setDate(p->date);
+                // Read from the instrument, even when it equals the today the box proposed.
+                b.stamped = false;
+            }
         } else {
             b.date->setDate(fmt::NullDate());
         }
@@ -447,12 +443,6 @@ void CertificatePanels::EndPointList(bool test, int side)
     Seen& seen = seen_[test ? 0 : 1][size_t(side - 1)];
     SetBlockEditMode(box(k, side).box, cert::EditModeAfterList(seen.value, seen.date));
     seen = {};
-    if (side == 2) {
-        // Copying into a certified block would change its certificate; once both are editable it is allowed again.
-        const bool both = box(k, 1).date->isEnabled() && box(k, 2).date->isEnabled();
-        for (int i = 0; i < 4; ++i)
-            copyButtons[size_t((k == Check ? 0 : 4) + i)]->setEnabled(both);
-    }
     if (test)
         syncGridRows(libProg->count() + 1); // no empty row below the programme points
 }
@@ -502,168 +492,4 @@ void CertificatePanels::InstrumentIdentified()
 {
     ClearPoints();
     seen_ = {};
-}
-
-// ---- read
-
-ReadPanel CertificatePanels::visiblePanel() const
-{
-    if (parts_.checkPanel->isVisible())
-        return ReadPanel::Check;
-    if (parts_.settingsPanel && parts_.settingsPanel->isVisible())
-        return ReadPanel::Settings;
-    if (parts_.calibrationPanel->isVisible())
-        return ReadPanel::Calibration;
-    if (parts_.servicePanel && parts_.servicePanel->isVisible())
-        return ReadPanel::Service;
-    return ReadPanel::None;
-}
-
-void CertificatePanels::Read()
-{
-    const ReadPanel panel = visiblePanel();
-    switch (panel) {
-    case ReadPanel::Check:
-        ClearTestGrids(1);
-        break;
-    case ReadPanel::Settings:
-        call(calls_.hideUserSettings);
-        break;
-    case ReadPanel::Calibration:
-        ClearCalibrationGrids();
-        break;
-    case ReadPanel::Service:
-        session_.AcceptBuzzerReply = true;
-        if (calls_.clearServiceTable) {
-            calls_.clearServiceTable(1);
-            calls_.clearServiceTable(2);
-        }
-        break;
-    case ReadPanel::None:
-        call(calls_.clearProcessLists);
-        call(calls_.hideUserSettings);
-        ClearTestGrids(1);
-        ClearTestGrids(2);
-        break;
-    }
-    if (panel != ReadPanel::None)
-        call(calls_.clearProcessLists);
-    // The point lists are read again: what the previous read left must not be certified or reported.
-    ClearPoints();
-    Link& l = link_;
-    for (QChar c : cert::ReadSequence(panel)) {
-        switch (c.toLatin1()) {
-        case 's': l.RequestServiceData(); break;
-        case 't': l.RequestTemperatureTable(); break;
-        case 'c': l.RequestTimeTable(); break;
-        case 'h': l.RequestStatus(); break;
-        case 'n': l.RequestTestPoints(); break;
-        case 'u': l.RequestUserCalibrationPoints(); break;
-        case 'k': l.RequestCalibrationData(); break;
-        case 'm': l.RequestErrorRegister(); break;
-        default: break;
-        }
-    }
-}
-
-// ---- action button
-
-void CertificatePanels::tell(const TextKey& key, const QString& more) const
-{
-    const QString text = GetText(texts_, key);
-    UiServices::current().showMessage(more.isEmpty() ? text : text + " " + more);
-}
-
-void CertificatePanels::tellStepFailed(const TextKey& step) const { tell(keys::StepFailed, GetText(texts_, step)); }
-
-bool CertificatePanels::Certify(Kind k)
-{
-    const bool check = k == Check;
-    // The first family has one block: a block-2 write would only be refused.
-    const int blocks = link_.TypeR7 ? 2 : 1;
-    for (int block = 1; block <= blocks; ++block)
-        if (cert::HasControlCharacters(box(k, block).id->text())) {
-            const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
-            tell(keys::ControlCharacters, texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
-                                              + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
-            return false;
-        }
-    bool any = false;
-    for (int block = 1; block <= blocks; ++block) {
-        if (link_.WriteStandardId(block, check ? 3 : 2, box(k, block).id->text()))
-            any = true;
-        else
-            tell(keys::kom10);
-    }
-    PointArrays& p = session_.points;
-    for (int block = 1; block <= blocks; ++block) {
-        const QDate date = box(k, block).date->date();
-        for (int entry = 1; entry <= 16; ++entry) {
-            if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
-                const bool sent = check ? link_.WriteTestPointDate(block, entry - 1, date)
-                                        : link_.WriteCalibrationPointDate(block, entry - 1, date);
-                any = any || sent;
-            }
-            PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = fmt::dateToStr(date);
-        }
-    }
-    return any;
-}
-
-void CertificatePanels::spb_raportClick()
-{
-    session_.AcceptBuzzerReply = true;
-    refused_ = false;
-    const ReadPanel panel = visiblePanel();
-    const TextKey step = panel == ReadPanel::Check         ? keys::StepCertifyCheck
-                         : panel == ReadPanel::Calibration ? keys::StepCertifyCalibration
-                                                           : keys::StepSend;
-    const auto writesUnderWay = [this] { return !link_.memBufor_zapisu.isEmpty() || !link_.WriteReady; };
-    bool written = false;
-    if (panel == ReadPanel::Settings || panel == ReadPanel::Service) {
-        call(calls_.send);
-        written = writesUnderWay();
-        if (panel == ReadPanel::Service)
-            if (QObject* memo = fields_.control("mem_u"))
-                SetMemoLine(memo, 0,
-                            texts_.GetText("panDraloSerwis", "labNrSeryjny") + " " + fields_.text("edi_b2_us_sn"));
-    } else if (panel == ReadPanel::Check || panel == ReadPanel::Calibration) {
-        written = Certify(panel == ReadPanel::Check ? Check : Calibration) && writesUnderWay();
-    }
-    if (!written && panel != ReadPanel::None) {
-        tellStepFailed(step);
-        return;
-    }
-
-    // A snapshot that was not written is never reloaded over what the user typed.
-    const bool snapshotWritten = calls_.saveSnapshot && calls_.saveSnapshot();
-    Read();
-    if (panel == ReadPanel::Service)
-        call(calls_.readErrorRegister);
-
-    const auto linkDown = [this] { return refused_ || (calls_.linkUp && !calls_.linkUp()); };
-    // With nothing on its way the pumps would never close the window: it is not shown at all.
-    const bool pending = !link_.memBufor_zapisu.isEmpty() || !link_.memBufor_odczytu.isEmpty() || !link_.WriteReady
-                         || !link_.ReadReady || link_.LastRequestCode != QLatin1String("00");
-    if (linkDown() || !pending) {
-        tellStepFailed(linkDown() && panel != ReadPanel::None ? step : keys::StepReadBack);
-        return;
-    }
-    TfrmPasek& pasek = calls_.progress();
-    pasek.prg_postep->setMaximum(0);
-    pasek.labKomunikat->clear();
-    // The pumps close the window once both queues are empty; one of them must be looking.
-    if (!link_.timBufor_zapisu.Enabled())
-        link_.timBufor_odczytu.setEnabled(true);
-    const int result = pasek.ShowModal();
-    if (result != mrOk || linkDown()) {
-        // Writes go first: once the window says it reads, every write of the batch was answered.
-        const bool reading = pasek.labKomunikat->text() == GetText(texts_, keys::ProgressReading);
-        tellStepFailed(reading || panel == ReadPanel::None ? keys::StepReadBack : step);
-        return;
-    }
-    if (panel != ReadPanel::Settings)
-        call(calls_.buildReport);
-    if (snapshotWritten)
-        call(calls_.loadSnapshot);
 }

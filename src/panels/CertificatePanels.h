@@ -1,8 +1,7 @@
 #pragma once
 // The check and calibration panels: each block's certificate fields with their edit mode, the copy buttons, the
-// point grids and the programme list; the point and calibration-data replies; the read sequence of the parameter
-// panels; and the action button, which sends or certifies, reads everything back under the progress window and
-// builds the panel's report only when that whole batch went through.
+// point grids and the programme list; the point and calibration-data replies. What is read, sent and certified
+// from these panels is the parameter actions' (ParameterActions.h).
 #include "core/language.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
@@ -24,7 +23,6 @@
 class Link;
 class ReplyDispatcher;
 class Session;
-class TfrmPasek;
 
 namespace cert {
 
@@ -48,11 +46,6 @@ std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line);
 // A reply date "dd.mm.yy" (2000 + yy); none when it is no valid date.
 std::optional<QDate> WireDate(const QString& text);
 
-// The panel that decides the read sequence: the first visible of check, settings, calibration, service.
-enum class ReadPanel { Check, Settings, Calibration, Service, None };
-// The request letters of that panel's read, in order.
-QString ReadSequence(ReadPanel panel);
-
 // A certificate goes into edit mode when its list had values but no date: points not yet certified.
 inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen && !dateSeen; }
 
@@ -66,33 +59,13 @@ class CertificatePanels : public QObject {
 public:
     enum Kind { Check = 0, Calibration = 1 };
 
-    // The shell's containers: the two panels this area fills, the two it only looks at, the action button.
+    // The shell's containers: the two panels this area fills.
     struct Parts {
         QWidget* checkPanel = nullptr;
         QWidget* calibrationPanel = nullptr;
-        QWidget* settingsPanel = nullptr;
-        QWidget* servicePanel = nullptr;
-        QToolButton* actionButton = nullptr;
-    };
-    // What the other areas do for the read sequence and the action button.
-    struct Calls {
-        std::function<void()> clearProcessLists;         // the front panels' preset lists
-        std::function<void()> hideUserSettings;          // settings panel
-        std::function<void(int block)> clearServiceTable; // service panel
-        std::function<void()> send;                      // btn_u_zapClick: settings or service send
-        std::function<bool()> saveSnapshot;              // btn_u_doClick: false when nothing was written
-        std::function<void()> loadSnapshot;              // btn_u_zClick
-        std::function<void()> buildReport;               // spb_raport_oldClick
-        std::function<void()> readErrorRegister;         // btn_us2_odczrejblClick
-        std::function<bool()> linkUp;                    // the link answers ("ON")
-        std::function<TfrmPasek&()> progress;            // the progress window
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
-                      const TextSource& texts, Calls calls);
-
-    // The calls into the other areas; the shell wires them as those areas come.
-    Calls& calls() { return calls_; }
+    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields);
 
     // 0205 0209 0208 0308 0408 0508 0608.
     void registerReplies(ReplyDispatcher& d);
@@ -120,14 +93,8 @@ public:
     void PointListLeftBlock1(bool testPoints);
     // A new instrument was identified: nothing read from the previous one stays in the point lists.
     void InstrumentIdentified();
-
-    // ---- actions
-    // The read of the visible parameter panel (btn_u_odczClick).
-    void Read();
-    // The action button.
-    void spb_raportClick();
-    // The instrument answered "nd" to a request of the running batch.
-    void BatchRefused() { refused_ = true; }
+    // The point lists are read again: the point arrays and TT's point values start empty.
+    void ClearPoints();
 
     // ---- controls (named as in the form)
     struct Box {
@@ -159,26 +126,18 @@ private:
     void EndPointList(bool test, int block);
     void ApplyCalibrationDate(const QString& dateName, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
-    void ClearPoints();
-
-    cert::ReadPanel visiblePanel() const;
-    // Certify: the standard's identifier and a date for every point with a value; false when nothing went out.
-    bool Certify(Kind k);
-    void tell(const TextKey& key, const QString& more = {}) const;
-    void tellStepFailed(const TextKey& step) const;
+    // Copying between the blocks is open while both are in edit mode.
+    void updateCopyButtons(Kind k);
     QDate today() const;
 
     Parts parts_;
     Session& session_;
     Link& link_;
     const PanelFields& fields_;
-    const TextSource& texts_;
-    Calls calls_;
     std::array<std::array<Box, 2>, 2> boxes_{};
     // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.
     struct Seen {
         bool date = false, value = false;
     };
     std::array<std::array<Seen, 2>, 2> seen_{};
-    bool refused_ = false;
 };

@@ -107,8 +107,9 @@ public:
     // Empties the measured column of a block (1 or 2); block 2 also empties both tables and its factory data.
     void ClearServiceTable(int Block);
 
-    // The service branch of the send.
-    void Send();
+    // The service send, inside the batch of the parameter actions; false when it refused before anything was
+    // sent.
+    bool Send();
 
     // ---- handlers
     // In-use box of a row of either table (chb_b2_us_tuN, chb_b2_us_cuN), found from its name.

@@ -105,7 +105,7 @@ QString ServicePanel::FieldName(const service::FieldFault& f) const
     return {};
 }
 
-void ServicePanel::Send()
+bool ServicePanel::Send()
 {
     using service::Fault;
     const service::SendForm form = GatherSendForm();
@@ -118,17 +118,26 @@ void ServicePanel::Send()
             {Fault::BadCoefficient, keys::ServiceBadCoefficient},
             {Fault::ControlCharacters, keys::ServiceControlCharacters}};
         message(why.at(fault->fault), " " + FieldName(*fault));
-        return;
+        return false;
     }
-    // Any error on the way ends the sequence with the program's message.
+    // Any error on the way ends the sequence with the program's message. Once the batch has failed nothing
+    // more goes out, and a write's own message would only repeat what its owner tells once.
+    const bool inBatch = link_.Outcome() == BatchOutcome::Running;
+    const auto failed = [&] { return inBatch && BatchFailed(link_.Outcome()); };
+    const auto tellUnlessFailed = [&](const TextKey& k) {
+        if (!failed())
+            message(k);
+    };
     try {
         Link& l = link_;
         const bool two = form.twoBlocks;
         if (!l.WriteSerialNumber(form.serial))
-            message(keys::kom05);
+            tellUnlessFailed(keys::kom05);
         else
             WriteIniStrings(host_.appDir() + "dralo.ini", {"conf"}, {"sn"}, {form.serial});
 
+        if (failed())
+            return true;
         CompactServiceTemperatures(2);
         CompactServiceTimes(2);
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
@@ -136,6 +145,8 @@ void ServicePanel::Send()
             const QString t = edi_b2_us_t[i]->text();
             l.WriteServiceTemperature(int(i), used, chb_b2_us_ts[i]->isChecked(), used && !t.isEmpty() ? t : "0");
         }
+        if (failed())
+            return true;
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
             const auto& measured = b == 0 ? edi_b1_us_z : edi_b2_us_z;
             for (size_t i = 0; i < size_t(service::Rows); ++i)
@@ -144,30 +155,37 @@ void ServicePanel::Send()
                         l.WriteMeasuredValue(int(b) + 1, int(i), *v);
             l.WriteFactoryCalibrationDate(int(b) + 1, dtp_us_d1[b]->date());
         }
+        if (failed())
+            return true;
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
             const bool used = chb_b2_us_cu[i]->isChecked();
             const QString t = used ? service::EncodeTime(edi_b2_us_c[i]->text()).value_or("0000") : "0000";
             l.WriteServiceTime(int(i), used, chb_b2_us_cs[i]->isChecked(), t);
         }
+        if (failed())
+            return true;
         if (!l.WriteProductionDate(dtp_b2_us_dp->date()))
-            message(keys::kom06);
+            tellUnlessFailed(keys::kom06);
         if (!l.WriteBuzzer(rbt_b2_us_buzer_wl->isChecked()))
-            message(keys::kom04);
+            tellUnlessFailed(keys::kom04);
+        if (failed())
+            return true;
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
             l.WriteCoefficientA(int(b) + 1, edi_us_a[b]->text());
             l.WriteCoefficientB(int(b) + 1, edi_us_b[b]->text());
         }
         for (size_t b = 0; b < (two ? 2u : 1u); ++b)
             if (!l.WriteLinearCalibrationDate(int(b) + 1, dtp_us_data[b]->date()))
-                message(keys::kom08);
+                tellUnlessFailed(keys::kom08);
         if (!l.WriteServiceDate(dtp_b2_us_ds->date()))
-            message(keys::kom09);
-        if (form.standardIds)
+            tellUnlessFailed(keys::kom09);
+        if (form.standardIds && !failed())
             for (int kind = 0; kind < 2; ++kind)
                 for (size_t b = 0; b < (two ? 2u : 1u); ++b)
                     if (!l.WriteStandardId(int(b) + 1, kind, (kind == 0 ? edi_us_idwz : edi_us_idwzp)[b]->text()))
-                        message(keys::kom10);
+                        tellUnlessFailed(keys::kom10);
     } catch (const std::exception&) {
         message(keys::kom10);
     }
+    return true;
 }

@@ -151,16 +151,10 @@ void SettingsPanel::ApplyErrorRegister(const QString& t)
     const QString shown = session_.ErrorRegisterEmpty ? text(keys::kom27) : t;
     fields_.setText("mem_b2_us_err", shown);
     mem_b1_bledy->setPlainText(shown);
-    // The error register is the settings read's last reply: with both tables in before it, the batch went
-    // through (a cut batch clears the queue, so its error register never comes; a refusal is no register).
-    if (readState_ == ReadState::Pending && temperaturesIn_ && timesIn_ && settings::IsErrorRegisterLine(t))
-        readState_ = ReadState::Complete;
 }
 
-void SettingsPanel::ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool lastLine)
+void SettingsPanel::ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool /*lastLine*/)
 {
-    if (lastLine)
-        (time ? timesIn_ : temperaturesIn_) = true;
     if (!line)
         return;
     const auto oneOf = [](QChar c, const char* set) { return !c.isNull() && QByteArray(set).contains(char(c.unicode())); };
@@ -234,7 +228,6 @@ void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time
 void SettingsPanel::InstrumentIdentified()
 {
     session_.TT.clear();
-    readState_ = ReadState::None;
 }
 
 void SettingsPanel::TemperatureTableReadStarts()
@@ -242,8 +235,6 @@ void SettingsPanel::TemperatureTableReadStarts()
     for (int n = 1; n <= 16; ++n)
         for (int c = 2; c <= 7; ++c)
             session_.TT.at(n, c).clear();
-    readState_ = ReadState::Pending;
-    temperaturesIn_ = timesIn_ = false;
 }
 
 // ---- the table and the panel's rows
@@ -327,21 +318,9 @@ void SettingsPanel::HideUserSettings()
 
 // ---- the send
 
-void SettingsPanel::btn_u_zapClick()
-{
-    if (panel_->isVisible())
-        SendSettings();
-    else if (servicePanel_ && servicePanel_->isVisible() && calls_.ServiceSend)
-        calls_.ServiceSend();
-}
-
 bool SettingsPanel::SendSettings()
 {
     UiServices& ui = UiServices::current();
-    if (!ReadComplete()) {
-        ui.showMessage(text(keys::SettingsNotRead));
-        return false;
-    }
     // Every value is checked before anything changes or goes out: a refusal leaves the panel and the
     // instrument as they were.
     const auto refuse = [&](const TextKey& column, int n, const QString& value) {
@@ -388,17 +367,22 @@ bool SettingsPanel::SendSettings()
         }
         entries.push_back(entry);
     }
+    // Once the batch has failed nothing more goes out: its owner tells the failure, once.
+    const bool inBatch = link_.Outcome() == BatchOutcome::Running;
+    const auto failed = [&] { return inBatch && BatchFailed(link_.Outcome()); };
     for (const Entry& e : entries) {
+        if (failed())
+            return true;
         link_.WriteUserTemperature(e.row, e.temperature);
         for (int b = 1; b <= blocks; ++b) {
             link_.WriteUserCalibrationValue(b, e.row, e.values[size_t(2 * (b - 1))]);
             link_.WriteTestValue(b, e.row, e.values[size_t(2 * (b - 1) + 1)]);
         }
     }
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= 16 && !failed(); ++n)
         if (QLineEdit* e = edi_u_c[size_t(n - 1)]; UserEntry(e))
             link_.WriteUserTime(n - 1, settings::TimeOnWire(settings::UserTime(e->text()).value_or(QString())));
-    if (!link_.WriteBuzzer(rbt_u_buzer_wl->isChecked()))
+    if (!failed() && !link_.WriteBuzzer(rbt_u_buzer_wl->isChecked()) && !failed())
         ui.showMessage(text(keys::kom04));
     return true;
 }

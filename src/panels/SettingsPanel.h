@@ -63,8 +63,6 @@ public:
     struct Calls {
         // Appends a programme point (entry 1..16 and its temperature) to libProg and the four point grids.
         std::function<void(int entry, const QString& value)> AddProgrammePoint;
-        // The service panel's send, when that panel is the one shown.
-        std::function<void()> ServiceSend;
     };
     // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
     // and the send look at; `fields` finds the other parameter panels' controls by name.
@@ -82,19 +80,16 @@ public:
     // ---- the table lines beyond their presets (the block replies hand them on); nullptr: a refused line
     void ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool lastLine);
 
-    // ---- the read batch, for the send's check that it sends what was read
-    // A new instrument is identified: TT holds nothing of it, and its settings have not been read.
+    // ---- the read
+    // A new instrument is identified: TT holds nothing of it.
     void InstrumentIdentified();
     // The temperature table is read again (every panel's read does it before the point lists): the point
-    // values in TT are emptied, and the read counts as complete once its tables and error register are in.
+    // values in TT are emptied.
     void TemperatureTableReadStarts();
-    bool ReadComplete() const { return readState_ == ReadState::Complete; }
     // The firmware version of the last service data as a number; -1 when it was none.
     double FirmwareVersionValue() const { return session_.FirmwareVersionValue(); }
 
-    // ---- the send
-    // btn_u_zap: the settings send on the settings panel, the service send on the service panel.
-    void btn_u_zapClick();
+    // ---- the send (inside the batch of the parameter actions, which check the read first)
     // Writes the changeable entries, their times and the buzzer; false when it refused and sent nothing.
     bool SendSettings();
 
@@ -111,7 +106,6 @@ public:
     QRadioButton *rbt_u_buzer_wl = nullptr, *rbt_u_buzer_wyl = nullptr;
 
 private:
-    enum class ReadState { None, Pending, Complete };
 
     void buildForm(QWidget* panel);
     QString text(const TextKey& k) const;
@@ -136,6 +130,4 @@ private:
     const TextSource& texts_;
     const PanelFields& fields_;
     Calls calls_;
-    ReadState readState_ = ReadState::None;
-    bool temperaturesIn_ = false, timesIn_ = false;
 };

@@ -52,7 +52,7 @@ public:
     void Translate();
     // The text of a key of the language in use, read anew from the language file.
     QString GetText(const QString& section, const QString& key) const override;
-    QString GetText(const TextKey& k) const { return GetText(k.section, k.key); }
+    QString GetText(const TextKey& k) const { return ::GetText(static_cast<const TextSource&>(*this), k); }
     QString appDir() const override { return AppDir; }
     QString languageName() const override { return LanguageName; }
     void setLanguageName(const QString& name) override { LanguageName = name; }

@@ -40,11 +40,9 @@ void TfrmMain::CreateAreas()
     settingsCalls.AddProgrammePoint = [this](int entry, const QString& value) {
         areas_->certificates->AddProgrammePoint(entry, value);
     };
-    settingsCalls.ServiceSend = [this] { areas_->service->Send(); };
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
                                                  a.parameterFields, std::move(settingsCalls));
     a.settings->registerReplies(dispatcher_);
-    connect(btn_u_zap, &QPushButton::clicked, this, [this] { areas_->settings->btn_u_zapClick(); });
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
@@ -85,22 +83,9 @@ void TfrmMain::CreateAreas()
                                 [this]() -> TfrmKonfiguracja& { return *program_.frmKonfiguracja; }},
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
-    CertificatePanels::Calls certCalls;
-    certCalls.clearProcessLists = [this] { areas_->blockReplies->ClearProcessLists(); };
-    certCalls.loadSnapshot = [this] { btn_u_zClick(); };
-    certCalls.saveSnapshot = [this] { return areas_->snapshot->btn_u_doClick(); };
-    certCalls.buildReport = [this] { areas_->parameterReports->spb_raport_oldClick(); };
-    certCalls.clearServiceTable = [this](int block) { areas_->service->ClearServiceTable(block); };
-    certCalls.send = [this] { areas_->settings->btn_u_zapClick(); };
-    certCalls.hideUserSettings = [this] { areas_->settings->HideUserSettings(); };
-    certCalls.readErrorRegister = [this] { btn_us2_odczrejblClick(); };
-    certCalls.linkUp = [this] { return stb_status->panelText(0) == QLatin1String("ON"); };
-    certCalls.progress = [this]() -> TfrmPasek& { return *program_.frmPasek; };
     a.certificates = std::make_unique<CertificatePanels>(
-        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_ustawienia, pan_v_serwis, spb_raport},
-        session_, link_, a.parameterFields, *this, std::move(certCalls));
+        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, a.parameterFields);
     a.certificates->registerReplies(dispatcher_);
-    connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
     CertificatePanels& c = *a.certificates;
     grbSpLewy = c.box(CertificatePanels::Check, 1).box;
     grbSpPrawy = c.box(CertificatePanels::Check, 2).box;
@@ -122,6 +107,15 @@ void TfrmMain::CreateAreas()
             },
             status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
             [this] { return areas_->offline->blockCurveIsFirstFamily(); }});
+    a.actions = std::make_unique<ParameterActions>(
+        ParameterActions::Parts{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
+        *this,
+        ParameterActions::Areas{*a.certificates, *a.settings, *a.service, *a.snapshot, *a.parameterReports,
+                                [this] { areas_->blockReplies->ClearProcessLists(); },
+                                [this]() -> TfrmPasek& { return *program_.frmPasek; }});
+    connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
+    connect(btn_u_zap, &QPushButton::clicked, this, [this] { areas_->actions->Send(); });
+    connect(spb_raport, &QToolButton::clicked, this, [this] { areas_->actions->spb_raportClick(); });
 }
 
 bool TfrmMain::SaveChartData(int ChartKind) { return areas_->curveFiles->SaveChartData(ChartKind); }

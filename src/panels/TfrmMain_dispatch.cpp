@@ -23,6 +23,8 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
         return true;
     if (session_.curve(Curve::B2).QuestionOpen && link_.CurrentBlock == 2)
         return true;
+    // A reply's last line ends the read it answers, applied or not.
+    areas_->actions->ReplyApplied(ReplyCode, LastLine);
     try {
         if (const ReplyDispatcher::Handler* apply = dispatcher_.find(ReplyCode)) {
             (*apply)(Text, LastLine);
@@ -124,6 +126,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     }
     // Nothing read from the instrument before this one may be certified or reported.
     areas_->certificates->InstrumentIdentified();
+    areas_->actions->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
     l.Online = true;
     l.OnlineB2 = f == Family::R7;
@@ -152,7 +155,6 @@ void TfrmMain::ApplyNotDone()
 {
     // A failure in these steps is ignored: the instrument has already answered.
     try {
-        areas_->certificates->BatchRefused();
         link_.NotDone(); // the queues, the batch it refuses, kom03 and the progress window
     } catch (...) {
     }

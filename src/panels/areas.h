@@ -12,6 +12,7 @@
 #include "panels/OfflineSwitches.h"
 #include "panels/ProcessReports.h"
 #include "panels/CertificatePanels.h"
+#include "panels/ParameterActions.h"
 #include "platform/panel_fields.h"
 #include "reports/ParameterReports.h"
 
@@ -40,7 +41,7 @@ struct Areas {
     std::unique_ptr<ServicePanel> service;
     // The process report wizard's side in the window: report buttons, chart pictures, the report editors.
     std::unique_ptr<ProcessReports> processReports;
-    // The check and calibration panels, the point replies, the read sequence and the action button.
+    // The check and calibration panels with the point replies.
     std::unique_ptr<CertificatePanels> certificates;
     // The check, calibration, service and thermometer certificates, and the reopening of a saved one.
     std::unique_ptr<ParameterReports> parameterReports;
@@ -48,6 +49,8 @@ struct Areas {
     std::unique_ptr<SettingsPanel> settings;
     // The charts' curve files: to-file and from-file buttons, SaveChartData.
     std::unique_ptr<CurveFiles> curveFiles;
+    // The parameter panels' read, send and action button, each a batch of the link.
+    std::unique_ptr<ParameterActions> actions;
 };
 
 // The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).

@@ -1,13 +1,17 @@
 // The check and calibration panels: certificate edit mode and copy buttons, the point and calibration-data
 // replies, the read sequences, and the action button against the simulated instrument, faults included.
 #include "panels/CertificatePanels.h"
+#include "panels/ParameterActions.h"
 #include "panels/TfrmPasek.h"
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -125,6 +129,10 @@ TEST_F(CertificateTest, CopyButtonsCopyTheirOwnFieldsOnly)
 {
     CertificatePanels::Box& b1 = box(CertificatePanels::Check, 1);
     CertificatePanels::Box& b2 = box(CertificatePanels::Check, 2);
+    // Copying is open while both blocks are in edit mode.
+    for (auto k : {CertificatePanels::Check, CertificatePanels::Calibration})
+        for (int block : {1, 2})
+            m().SetBlockEditMode(box(k, block).box, true);
     b2.date->setDate(QDate(2024, 6, 1));
     b2.id->setText("WZ77");
     b2.certificate->setText("C-12");
@@ -250,7 +258,10 @@ TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
 struct CertificateSim : ::testing::Test {
     std::unique_ptr<ProgramHarness> hp = std::make_unique<ProgramHarness>();
     InstrumentSim* sim = nullptr;
-    QStringList events; // what the other areas were asked to do
+    QTemporaryDir pdfs;
+
+    CertificateSim() { qputenv("TEVRALUX_PRINT_TO_PDF", pdfs.path().toLocal8Bit()); }
+    ~CertificateSim() override { qunsetenv("TEVRALUX_PRINT_TO_PDF"); }
 
     TfrmMain& m() { return hp->main(); }
     CertificatePanels& cp() { return *m().areas().certificates; }
@@ -258,6 +269,9 @@ struct CertificateSim : ::testing::Test {
 
     void start(InstrumentKind kind)
     {
+        for (const char* t : {"rk_test_report.rtf", "rk_user_report.rtf", "r7_test_report.rtf", "r7_user_report.rtf",
+                              "rk_prod_report.rtf", "r7_prod_report.rtf"})
+            QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/") + t, hp->appDir + t);
         sim = &hp->createWithInstrument(kind);
         // Test points for entries 1, 2 and 5 of block 1, none certified yet.
         for (auto [row, value] : {std::pair{0, 371}, std::pair{1, 502}, std::pair{4, 999}})
@@ -266,14 +280,26 @@ struct CertificateSim : ::testing::Test {
         model().blocks[1].test[3] = {948, {}};
         hp->sched.advance(20000);
         ASSERT_EQ(m().stb_status->panelText(0), "ON");
-        CertificatePanels::Calls& c = cp().calls();
-        c.send = [this] { events << "send"; };
-        c.saveSnapshot = [this] {
-            events << "save snapshot";
-            return true;
-        };
-        c.loadSnapshot = [this] { events << "load snapshot"; };
-        c.buildReport = [this] { events << "report"; };
+    }
+    // The files the action button leaves in the family's data folder: today's snapshot and reports.
+    QStringList dataFiles(const QString& mask) const
+    {
+        QStringList out;
+        for (const char* f : {"TRK_data", "TR7_data"})
+            for (const QString& n : QDir(hp->appDir + f).entryList({mask}, QDir::Files))
+                out << QString(f) + "/" + n;
+        return out;
+    }
+    QStringList reports() const { return dataFiles("test_*.rtf") + dataFiles("cal_*.rtf"); }
+    QStringList snapshots() const { return dataFiles("_*.txt"); }
+    QByteArray snapshotBytes() const
+    {
+        const QStringList s = snapshots();
+        if (s.isEmpty())
+            return {};
+        QFile f(hp->appDir + s.first());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
     }
     // Opens a panel and reads it; the requests it sent.
     QList<QByteArray> readPanel(QPushButton* panelButton)
@@ -290,15 +316,26 @@ struct CertificateSim : ::testing::Test {
                 out << sim->requests()[i];
         return out;
     }
-    // Answers the progress window by letting virtual time run until the batch closes it.
-    void waitOutTheProgressWindow()
+    // Answers every progress window the action button shows by letting virtual time run until its batch
+    // closes it; `during` runs once, inside the window of that number (1: the send or certify, 2: the read-back).
+    int windows = 0;
+    void waitOutTheProgressWindows(int which = 0, std::function<void()> during = {})
     {
-        hp->ui.answer(mrNone, [this](const ScriptedUi::Call& c, Form* f) {
-            EXPECT_EQ(c.text, "frmPasek");
-            for (int i = 0; i < 1200 && f->ModalResult() == mrNone; ++i)
-                hp->sched.advance(100);
-        });
+        windows = 0;
+        for (int i = 0; i < 2; ++i)
+            hp->ui.answer(mrNone, [this, which, during](const ScriptedUi::Call& c, Form* f) {
+                // The box of a failed step takes an answer too (the scripted boxes answer in order).
+                if (c.kind != ScriptedUi::Kind::Modal)
+                    return;
+                EXPECT_EQ(c.text, "frmPasek");
+                if (++windows == which && during)
+                    during();
+                for (int k = 0; k < 1200 && f->ModalResult() == mrNone; ++k)
+                    hp->sched.advance(100);
+            });
     }
+    // What the script still holds once the action is over: the windows that were not shown.
+    void dropUnusedAnswers() { hp->ui.script.clear(); }
     QList<QByteArray> writes() const
     {
         QList<QByteArray> out;
@@ -311,6 +348,13 @@ struct CertificateSim : ::testing::Test {
     {
         const QTableWidgetItem* i = g->item(r, c);
         return i ? i->text() : QString();
+    }
+    // The one box a failed step gives: the link's message, then the step.
+    QString failedBox(const TextKey& step)
+    {
+        const QString why = m().link().OutcomeMessage();
+        const QString notDone = m().GetText(keys::StepFailed) + " " + m().GetText(step);
+        return why.isEmpty() ? notDone : why + "\r\n" + notDone;
     }
 };
 
@@ -357,6 +401,43 @@ TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
     EXPECT_TRUE(cp().copyButtons[0]->isEnabled());
 }
 
+TEST_F(CertificateSim, CopyButtonsAreReadableAndOpenWhileBothBlocksAreEdited)
+{
+    start(InstrumentKind::SecondFamily);
+    readPanel(m().btn_v_Kalibracja);
+    m().resize(800, 600);
+    m().FormResize();
+    QWidget* panel = m().pan_v_kalibracja;
+    for (int n = 5; n <= 8; ++n) {
+        QPushButton* b = cp().copyButtons[size_t(n - 1)];
+        ASSERT_TRUE(b->isVisible()) << n;
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 12) << n;
+        const QRect r(b->mapTo(panel, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(panel->rect().contains(r)) << n;
+        // Between the two boxes, over neither.
+        for (int block : {1, 2})
+            EXPECT_FALSE(cp().box(CertificatePanels::Calibration, block).box->geometry().intersects(b->geometry()))
+                << n;
+    }
+    // Block 1's calibration is certified (out of edit mode): copying is closed until the user opens it.
+    CertificatePanels::Box& b1 = cp().box(CertificatePanels::Calibration, 1);
+    ASSERT_FALSE(b1.date->isEnabled());
+    EXPECT_FALSE(cp().copyButtons[4]->isEnabled());
+    b1.edit->click();
+    ASSERT_TRUE(b1.date->isEnabled());
+    CertificatePanels::Box& b2 = cp().box(CertificatePanels::Calibration, 2);
+    if (!b2.date->isEnabled())
+        b2.edit->click();
+    ASSERT_TRUE(b2.date->isEnabled());
+    for (int n = 5; n <= 8; ++n)
+        EXPECT_TRUE(cp().copyButtons[size_t(n - 1)]->isEnabled()) << n;
+    b1.id->setText("WZ9");
+    cp().copyButtons[4]->click();
+    EXPECT_EQ(cp().box(CertificatePanels::Calibration, 2).id->text(), "WZ9");
+    b1.edit->click();
+    EXPECT_FALSE(cp().copyButtons[5]->isEnabled());
+}
+
 TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
 {
     start(InstrumentKind::FirstFamily);
@@ -365,12 +446,15 @@ TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
     b.date->setDate(QDate(2024, 3, 4));
     b.id->setText("WZ0042");
     const qsizetype before = writes().size();
-    waitOutTheProgressWindow();
+    waitOutTheProgressWindows();
     m().spb_raport->click();
+    EXPECT_EQ(windows, 2);
     EXPECT_EQ(writes().mid(before),
               (QList<QByteArray>{"zq13WZ0042", "zj10040324", "zj11040324", "zj14040324"}))
         << "no block-2 write to a one-block instrument";
-    EXPECT_EQ(events, (QStringList{"save snapshot", "report", "load snapshot"}));
+    EXPECT_TRUE(hp->ui.messages().isEmpty()) << hp->ui.messages().join(" | ").toStdString();
+    EXPECT_EQ(snapshots().size(), 1);
+    EXPECT_EQ(reports().size(), 1) << reports().join(' ').toStdString();
     EXPECT_EQ(model().blocks[0].test[4].date, QDate(2024, 3, 4));
     // Read back: the certified points now carry their date.
     EXPECT_FALSE(b.date->isEnabled());
@@ -385,13 +469,30 @@ TEST_F(CertificateSim, CertifyingTheCalibrationOfBothBlocks)
     readPanel(m().btn_v_Kalibracja);
     cp().box(CertificatePanels::Calibration, 2).date->setDate(QDate(2024, 12, 31));
     const qsizetype before = writes().size();
-    waitOutTheProgressWindow();
+    waitOutTheProgressWindows();
     m().spb_raport->click();
     const QList<QByteArray> w = writes().mid(before);
     EXPECT_TRUE(w.contains("zg25311224")) << w.join(' ').toStdString();
     EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const QByteArray& r) { return r.startsWith("zg"); }), 2)
         << w.join(' ').toStdString();
-    EXPECT_EQ(events.last(), "load snapshot");
+    EXPECT_EQ(reports().size(), 1);
+}
+
+TEST_F(CertificateSim, CertifyBelowFirmware2181WritesNoIdentifierAndGoesThrough)
+{
+    start(InstrumentKind::FirstFamily);
+    model().firmware = "2180";
+    readPanel(m().btn_v_Ustawienia); // the service data bring the version
+    readPanel(m().btn_v_Sprawdzenie);
+    ASSERT_DOUBLE_EQ(m().session().FirmwareVersionValue(), 2.18);
+    cp().box(CertificatePanels::Check, 1).id->setText("WZ0042");
+    const qsizetype before = writes().size();
+    waitOutTheProgressWindows();
+    m().spb_raport->click();
+    EXPECT_EQ(writes().mid(before), (QList<QByteArray>{"zj10050324", "zj11050324", "zj14050324"}));
+    EXPECT_EQ(m().link().Outcome(), BatchOutcome::Done);
+    EXPECT_TRUE(hp->ui.messages().isEmpty()) << hp->ui.messages().join(" | ").toStdString();
+    EXPECT_EQ(reports().size(), 1);
 }
 
 TEST_F(CertificateSim, AnIdentifierWithControlCharactersStopsTheCertifyBeforeAnyWrite)
@@ -402,51 +503,316 @@ TEST_F(CertificateSim, AnIdentifierWithControlCharactersStopsTheCertifyBeforeAny
     const qsizetype before = writes().size();
     m().spb_raport->click();
     EXPECT_EQ(writes().size(), before);
-    ASSERT_FALSE(hp->ui.messages().isEmpty());
+    ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(hp->ui.messages().first().startsWith(m().GetText("komunikaty", "kom_znaki")));
-    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(snapshots().isEmpty());
+    EXPECT_TRUE(reports().isEmpty());
 }
 
-TEST_F(CertificateSim, TheActionButtonNeverCertifiesOrReportsWhatFailed)
+TEST(CertifyPreChecks, NameEverythingMissing)
 {
+    using actions::Missing;
+    const QDate day(2024, 3, 4), none = fmt::NullDate();
     struct Case {
         const char* name;
-        std::function<void(CertificateSim&)> inject;
-        bool modal; // the progress window was shown (and closed by the failure)
+        actions::CertifyForm form;
+        std::vector<Missing> missing;
     };
     const Case cases[] = {
-        {"the instrument refuses a date", [](CertificateSim& t) { t.sim->injectFault(SimFault::answerNd("zj")); }, true},
-        {"a write's answer is lost", [](CertificateSim& t) { t.sim->injectFault(SimFault::dropAnswer("zj1")); }, true},
-        {"the instrument hangs up", [](CertificateSim& t) { t.sim->injectFault(SimFault::lostLink("zj")); }, true},
-        {"nothing can be sent",
-         [](CertificateSim& t) {
-             t.hp->port->close();
-             t.hp->port->failOpen = true;
-         },
-         false},
+        {"all there", {true, 1, {true, false}, {day, none}}, {}},
+        {"a block without points needs no date", {true, 2, {true, false}, {day, none}}, {}},
+        {"the last read did not complete", {false, 1, {true, false}, {day, none}}, {Missing::CompleteRead}},
+        {"no point has a value", {true, 2, {false, false}, {day, day}}, {Missing::PointValue}},
+        {"block 2 beyond a one-block instrument counts for nothing", {true, 1, {false, true}, {none, day}},
+         {Missing::PointValue}},
+        {"the null date of a box switched on by hand", {true, 1, {true, false}, {none, none}}, {Missing::DateBlock1}},
+        {"no date at all", {true, 2, {true, true}, {day, QDate()}}, {Missing::DateBlock2}},
+        {"everything at once", {false, 2, {true, true}, {none, none}},
+         {Missing::CompleteRead, Missing::DateBlock1, Missing::DateBlock2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        hp.reset(); // each case on a program and instrument of its own
-        hp = std::make_unique<ProgramHarness>();
-        events.clear();
-        start(InstrumentKind::FirstFamily);
-        readPanel(m().btn_v_Sprawdzenie);
-        c.inject(*this);
-        const std::size_t calls = hp->ui.calls.size();
-        if (c.modal)
-            waitOutTheProgressWindow();
+    for (const Case& c : cases)
+        EXPECT_EQ(actions::CertifyPreChecks(c.form), c.missing) << c.name;
+}
+
+TEST(ReadBatches, WhatAReadBringsAndWhatItLeftUndone)
+{
+    using actions::Panel;
+    // The identification's read brings everything any panel's read does; the check panel's read does not
+    // bring the settings.
+    for (Panel p : {Panel::Check, Panel::Settings, Panel::Calibration, Panel::Service})
+        EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::None), actions::ReadSequence(p)));
+    EXPECT_FALSE(actions::ReadCovers(actions::ReadSequence(Panel::Check), actions::ReadSequence(Panel::Settings)));
+    EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::Service), actions::ReadSequence(Panel::Calibration)));
+    const std::pair<const char*, char> replies[] = {{"0102", 's'}, {"0402", 's'}, {"0104", 't'}, {"0106", 'c'},
+                                                    {"1007", 'h'}, {"0205", 'n'}, {"0209", 'u'}, {"0608", 'k'},
+                                                    {"0110", 'm'}, {"0111", 0},   {"0311", 0},   {"0203", 0}};
+    for (const auto& [code, letter] : replies)
+        EXPECT_EQ(actions::ReadOfReply(code), QChar(letter)) << code;
+    EXPECT_EQ(actions::ReadsMissing("stchnukm", "stc"), "hnukm");
+}
+
+struct CertifyRefusal : CertificateSim {
+    // Certify on the check panel, with everything else ready: what it says, and that nothing went out.
+    void certifyRefusedWith(const QString& named)
+    {
+        const qsizetype before = writes().size();
+        hp->ui.calls.clear();
         m().spb_raport->click();
-        EXPECT_FALSE(events.contains("report"));
-        EXPECT_FALSE(m().program().frmPasek->isVisible());
-        EXPECT_EQ(hp->ui.script.size(), 0u);
-        const QString told = m().GetText("komunikaty", "kom_krok") + " " + m().GetText("komunikaty", "krok_spr");
-        EXPECT_TRUE(hp->ui.messages().contains(told)) << hp->ui.messages().join(" | ").toStdString();
-        bool modalShown = false;
-        for (std::size_t i = calls; i < hp->ui.calls.size(); ++i)
-            modalShown = modalShown || hp->ui.calls[i].kind == ScriptedUi::Kind::Modal;
-        EXPECT_EQ(modalShown, c.modal);
+        EXPECT_EQ(writes().size(), before) << writes().mid(before).join(' ').toStdString();
+        ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+        const QString told = hp->ui.messages().first();
+        EXPECT_TRUE(told.startsWith(m().GetText(keys::CertifyMissing))) << told.toStdString();
+        EXPECT_TRUE(told.contains(named)) << told.toStdString();
+        EXPECT_FALSE(told.contains(m().GetText(keys::StepFailed))) << "no second, 'not completed' part";
+        EXPECT_TRUE(snapshots().isEmpty());
+        EXPECT_TRUE(reports().isEmpty());
     }
+};
+
+TEST_F(CertifyRefusal, AfterAReadThatDidNotComplete)
+{
+    start(InstrumentKind::FirstFamily);
+    sim->injectFault(SimFault::answerNd("ou"));
+    readPanel(m().btn_v_Sprawdzenie);
+    // The read told which of its reads did not complete, in one box.
+    ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+    EXPECT_TRUE(hp->ui.messages().first().contains(m().GetText(keys::ReadsIncomplete) + " "
+                                                   + m().GetText(keys::ReadCalibrationPoints) + ", "
+                                                   + m().GetText(keys::ReadCalibrationData) + "."))
+        << hp->ui.messages().first().toStdString();
+    certifyRefusedWith(m().GetText(keys::CertifyNoRead));
+}
+
+TEST_F(CertifyRefusal, WhenNoPointHasAValue)
+{
+    start(InstrumentKind::FirstFamily);
+    for (auto& p : model().blocks[0].test)
+        p = {0, {}};
+    readPanel(m().btn_v_Sprawdzenie);
+    certifyRefusedWith(m().GetText(keys::CertifyNoValue));
+}
+
+TEST_F(CertifyRefusal, WhenAPointsDateIsTheNullDateOfABoxSwitchedOnByHand)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Kalibracja);
+    // The calibration points carry a date: the box is out of edit mode. Opened by hand, the date is the
+    // null date the list left.
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Calibration, 1);
+    b.date->setDate(fmt::NullDate());
+    b.edit->click();
+    ASSERT_TRUE(b.date->isEnabled());
+    certifyRefusedWith(m().GetText(keys::CertifyNoDate));
+}
+
+TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAnyFrame)
+{
+    start(InstrumentKind::FirstFamily);
+    m().session().ServiceLevelFull = true;
+    readPanel(m().btn_v_Ustawienia); // the parameter panels shown, as the service login leaves them
+    sim->injectFault(SimFault::answerNd("ok"));
+    m().btn_b1_serwis_Click();
+    hp->sched.advance(20000);
+    ASSERT_TRUE(m().pan_v_serwis->isVisible());
+    ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+    EXPECT_TRUE(hp->ui.messages().first().contains(m().GetText(keys::ReadCalibrationData)));
+    m().areas().service->edi_us_a[0]->setText("1.0");
+    m().areas().service->edi_us_b[0]->setText("0.0");
+    for (QAbstractButton* send : {static_cast<QAbstractButton*>(m().btn_u_zap),
+                                  static_cast<QAbstractButton*>(m().spb_raport)}) {
+        const qsizetype from = sim->requests().size();
+        hp->ui.calls.clear();
+        send->click();
+        hp->sched.advance(15000);
+        for (qsizetype i = from; i < sim->requests().size(); ++i)
+            EXPECT_FALSE(sim->requests()[i].startsWith('z')) << sim->requests()[i].toStdString();
+        EXPECT_EQ(hp->ui.messages(), QStringList{m().GetText(keys::ServiceNotRead)});
+        EXPECT_TRUE(snapshots().isEmpty());
+    }
+    // Read again, completely: the send goes.
+    m().btn_u_odcz->click();
+    hp->sched.advance(20000);
+    EXPECT_TRUE(m().areas().actions->ReadComplete(actions::Panel::Service));
+}
+
+// ---- a fault inside each kind of batch
+
+enum class Fault { Nd, Er, Silence, Unplug };
+const char* FaultName(Fault f)
+{
+    return f == Fault::Nd ? "nd" : f == Fault::Er ? "er" : f == Fault::Silence ? "silence" : "unplug";
+}
+
+struct BatchFaults : CertificateSim {
+    std::mt19937 random{20241216};
+    int draw(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+
+    // Injects the fault into the request of the batch whose body starts with `match` (its nth), or unplugs the
+    // port `ms` into the progress window of the batch `window`.
+    void inject(Fault f, const QByteArray& match, int nth, int window, int ms)
+    {
+        switch (f) {
+        case Fault::Nd: sim->injectFault(SimFault::answerNd(match).onNth(nth)); break;
+        case Fault::Er: sim->injectFault(SimFault::answerEr(match).onNth(nth)); break;
+        case Fault::Silence: sim->injectFault(SimFault::silence(match).onNth(nth)); break;
+        case Fault::Unplug: break;
+        }
+        waitOutTheProgressWindows(window, f == Fault::Unplug ? std::function<void()>([this, ms] {
+            hp->sched.advance(ms);
+            hp->port->vanish();
+        })
+                                                               : std::function<void()>());
+    }
+    void fresh(InstrumentKind kind)
+    {
+        hp.reset();
+        hp = std::make_unique<ProgramHarness>();
+        start(kind);
+    }
+};
+
+TEST_F(BatchFaults, NothingFollowsACertifyThatFailed)
+{
+    for (Fault f : {Fault::Nd, Fault::Er, Fault::Silence, Fault::Unplug}) {
+        for (int round = 0; round < 2; ++round) {
+            const bool check = round == 0;
+            fresh(InstrumentKind::FirstFamily);
+            readPanel(check ? m().btn_v_Sprawdzenie : m().btn_v_Kalibracja);
+            if (!check)
+                cp().box(CertificatePanels::Calibration, 1).edit->click();
+            cp().box(check ? CertificatePanels::Check : CertificatePanels::Calibration, 1)
+                .date->setDate(QDate(2024, 3, 4));
+            // Yesterday's good certify left a snapshot: a failed one must leave it as it was, byte for byte.
+            hp->writeFile("TRK_data/_T240001_2024-03-05.txt", "yesterday\r\nline");
+            const QByteArray before = snapshotBytes();
+            const int nth = draw(1, check ? 3 : 1);
+            const int ms = draw(1, 120);
+            SCOPED_TRACE(std::string(FaultName(f)) + (check ? " check" : " calibration") + " nth " +
+                         std::to_string(nth) + " at " + std::to_string(ms) + " ms");
+            const qsizetype from = sim->requests().size();
+            hp->ui.calls.clear();
+            inject(f, check ? "zj" : "zg", nth, 1, ms);
+            m().spb_raport->click();
+            dropUnusedAnswers();
+            EXPECT_TRUE(BatchFailed(m().link().Outcome()));
+            EXPECT_EQ(windows, 1) << "no read-back";
+            EXPECT_EQ(snapshotBytes(), before);
+            EXPECT_TRUE(reports().isEmpty());
+            for (qsizetype i = from; i < sim->requests().size(); ++i)
+                EXPECT_FALSE(sim->requests()[i].startsWith("on") || sim->requests()[i].startsWith("ot"))
+                    << "read back after a failed certify: " << sim->requests()[i].toStdString();
+            ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+            EXPECT_EQ(hp->ui.messages().first(),
+                      failedBox(check ? keys::StepCertifyCheck : keys::StepCertifyCalibration));
+            if (f != Fault::Er) // "er" has no message of its own: the step alone is told
+                EXPECT_FALSE(m().link().OutcomeMessage().isEmpty());
+        }
+    }
+}
+
+TEST_F(BatchFaults, NoCertifyWriteFollowsASendThatFailedAndNoReport)
+{
+    for (Fault f : {Fault::Nd, Fault::Er, Fault::Silence, Fault::Unplug}) {
+        fresh(InstrumentKind::FirstFamily);
+        readPanel(m().btn_v_Ustawienia);
+        const int ms = draw(1, 150);
+        const int nth = draw(1, 4);
+        SCOPED_TRACE(std::string(FaultName(f)) + " nth " + std::to_string(nth) + " at " + std::to_string(ms) + " ms");
+        const qsizetype from = sim->requests().size();
+        hp->ui.calls.clear();
+        inject(f, "z", nth, 1, ms);
+        m().spb_raport->click();
+        dropUnusedAnswers();
+        EXPECT_TRUE(BatchFailed(m().link().Outcome()));
+        EXPECT_EQ(windows, 1);
+        EXPECT_TRUE(snapshots().isEmpty());
+        for (qsizetype i = from; i < sim->requests().size(); ++i) {
+            const QByteArray& r = sim->requests()[i];
+            EXPECT_FALSE(r.startsWith("zj") || r.startsWith("zg") || r.startsWith("zq")) << r.toStdString();
+            EXPECT_FALSE(r.startsWith("os") || r.startsWith("om")) << "read back: " << r.toStdString();
+        }
+        ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+        EXPECT_EQ(hp->ui.messages().first(), failedBox(keys::StepSend));
+    }
+}
+
+TEST_F(BatchFaults, AReadBackThatFailedBuildsNoReport)
+{
+    for (Fault f : {Fault::Nd, Fault::Er, Fault::Silence, Fault::Unplug}) {
+        fresh(InstrumentKind::FirstFamily);
+        readPanel(m().btn_v_Sprawdzenie);
+        const int ms = draw(1, 400);
+        const QByteArray reads[] = {"ot", "oc", "on", "ou", "ok"};
+        const QByteArray match = reads[draw(0, 4)];
+        SCOPED_TRACE(std::string(FaultName(f)) + " " + match.toStdString() + " at " + std::to_string(ms) + " ms");
+        hp->ui.calls.clear();
+        inject(f, match, 1, 2, ms);
+        m().spb_raport->click();
+        dropUnusedAnswers();
+        EXPECT_EQ(windows, 2);
+        EXPECT_TRUE(BatchFailed(m().link().Outcome()));
+        EXPECT_EQ(snapshots().size(), 1) << "the certify went through: its snapshot stays";
+        EXPECT_TRUE(reports().isEmpty());
+        ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
+        EXPECT_EQ(hp->ui.messages().first(), failedBox(keys::StepReadBack));
+    }
+}
+
+TEST_F(BatchFaults, TheIdentificationsReadTellsWhichReadsDidNotComplete)
+{
+    for (int round = 0; round < 3; ++round) {
+        hp.reset();
+        hp = std::make_unique<ProgramHarness>();
+        sim = &hp->createWithInstrument(InstrumentKind::FirstFamily);
+        // Up to the identification's read, then unplugged somewhere inside it.
+        for (int i = 0; i < 4000 && !sim->requests().contains("os"); ++i)
+            hp->sched.advance(5);
+        ASSERT_TRUE(sim->requests().contains("os"));
+        const int ms = draw(1, 900);
+        SCOPED_TRACE("unplugged " + std::to_string(ms) + " ms into the read");
+        hp->sched.advance(ms);
+        hp->port->vanish();
+        hp->sched.advance(12000);
+        hp->port->reappear();
+        hp->sched.advance(30000);
+        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        const QString head = m().GetText(keys::ReadsIncomplete);
+        const QStringList told = hp->ui.messages().filter(head);
+        ASSERT_EQ(told.size(), 1) << hp->ui.messages().join(" | ").toStdString();
+        // The reads named are the tail of the sequence the instrument never answered.
+        EXPECT_TRUE(told.first().endsWith(m().GetText(keys::ReadErrorRegister) + ".")) << told.first().toStdString();
+        // The new identification read everything again, completely.
+        EXPECT_TRUE(m().areas().actions->ReadComplete(actions::Panel::Settings));
+    }
+}
+
+TEST_F(CertificateSim, AfterAnActionButtonRunItsSnapshotReadsBackIntoTheWindow)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    b.id->setText("WZ0042");
+    b.certificate->setText("SW-17/24");
+    b.standardDate->setDate(QDate(2023, 11, 30));
+    b.notes->setPlainText("bath 2");
+    // While the read-back runs, the fields are typed over; the snapshot written before it brings them back.
+    waitOutTheProgressWindows(2, [&] {
+        b.certificate->setText("typed over");
+        b.notes->setPlainText("typed over");
+        b.standardDate->setDate(QDate(2020, 1, 1));
+    });
+    m().spb_raport->click();
+    ASSERT_EQ(windows, 2);
+    ASSERT_EQ(m().link().Outcome(), BatchOutcome::Done);
+    const QStringList lines = QString::fromLatin1(snapshotBytes()).split("\r\n");
+    EXPECT_EQ(lines.value(1), "2024-03-05");
+    EXPECT_EQ(b.date->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(lines.value(2), "WZ0042");
+    EXPECT_EQ(lines.value(3), "SW-17/24");
+    EXPECT_EQ(b.certificate->text(), "SW-17/24");
+    EXPECT_EQ(b.notes->toPlainText(), "bath 2");
+    EXPECT_EQ(b.standardDate->date(), QDate(2023, 11, 30));
+    EXPECT_EQ(b.id->text(), "WZ0042") << "read back from the instrument";
 }
 
 } // namespace

@@ -184,6 +184,8 @@ struct SettingsProgram {
         return writesSince(from);
     }
     QLineEdit* temp(int n) { return s().edi_u_t[size_t(n - 1)]; }
+    // The last read brought everything the settings send writes back.
+    bool readComplete() { return m().areas().actions->ReadComplete(actions::Panel::Settings); }
     QLineEdit* time(int n) { return s().edi_u_c[size_t(n - 1)]; }
 };
 
@@ -266,7 +268,7 @@ TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
     EXPECT_TRUE(s().rbt_u_buzer_wl->isChecked());
     EXPECT_EQ(s().mem_b1_bledy->toPlainText(), m().GetText(keys::kom27));
     EXPECT_TRUE(m().session().ErrorRegisterEmpty);
-    EXPECT_TRUE(s().ReadComplete());
+    EXPECT_TRUE(readComplete());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
@@ -419,42 +421,34 @@ TEST_F(SettingsPanelTest, AValueThatCannotBeSentStopsTheSendBeforeItsFirstWriteA
 TEST_F(SettingsPanelTest, TheSendIsRefusedUnlessTheLastReadWentThrough)
 {
     start();
-    ASSERT_TRUE(s().ReadComplete());
+    ASSERT_TRUE(readComplete());
     // The read is cut short: the instrument stops answering at the user calibration points.
     sim->injectFault(SimFault::lostLink("ou"));
     read();
     sim->restoreLink();
-    EXPECT_FALSE(s().ReadComplete());
+    EXPECT_FALSE(readComplete());
     // (The link comes back with a new identification, whose read goes through.)
     h.sched.advance(30000);
     ASSERT_TRUE(m().link().Online);
-    EXPECT_TRUE(s().ReadComplete());
+    EXPECT_TRUE(readComplete());
 
-    // A read whose error register the instrument refused does not count either: the parser gives the
-    // refusal the register's code.
-    s().TemperatureTableReadStarts();
-    m().ApplyReply("0104", "03:40 m", true);
-    m().ApplyReply("0106", "01:01.30 m", true);
-    m().ApplyReply("0110", "nd", true);
-    EXPECT_FALSE(s().ReadComplete());
+    // A read whose error register the instrument refused does not count either.
+    sim->injectFault(SimFault::answerNd("om"));
+    read();
+    EXPECT_FALSE(readComplete());
     h.ui.calls.clear();
     EXPECT_TRUE(send().isEmpty());
     EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::SettingsNotRead)});
-    // Both tables must have ended before the register.
-    s().TemperatureTableReadStarts();
-    m().ApplyReply("0104", "03:40 m", true);
-    m().ApplyReply("0110", "00 00", true);
-    EXPECT_FALSE(s().ReadComplete());
 
     // Another panel's read empties the point values too: the settings must be read again before a send.
     read();
-    EXPECT_TRUE(s().ReadComplete());
+    EXPECT_TRUE(readComplete());
     TT().at(4, 3) = "39.8";
     m().btn_v_SprawdzenieClick();
     m().btn_u_odczClick();
     h.sched.advance(15000);
     EXPECT_EQ(TT().at(4, 3), "");
-    EXPECT_FALSE(s().ReadComplete());
+    EXPECT_FALSE(readComplete());
 }
 
 TEST_F(SettingsPanelTest, ANewIdentificationLeavesNothingOfTheEarlierTable)
@@ -465,7 +459,7 @@ TEST_F(SettingsPanelTest, ANewIdentificationLeavesNothingOfTheEarlierTable)
     m().ApplyReply("0101", "rk", true);
     EXPECT_EQ(TT().at(4, 3), "");
     EXPECT_EQ(TT().at(9, 1), "");
-    EXPECT_FALSE(s().ReadComplete());
+    EXPECT_FALSE(readComplete());
 }
 
 TEST_F(SettingsPanelTest, ASendThenAReadShowsTheNewValues)
@@ -563,7 +557,7 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
     PanelFields fields{{&root}};
     std::vector<std::pair<int, QString>> points;
     SettingsPanel p(&root, &service, session, link, texts, fields,
-                    {[&](int n, const QString& v) { points.emplace_back(n, v); }, {}});
+                    {[&](int n, const QString& v) { points.emplace_back(n, v); }});
     struct Case {
         const char* line;
         bool time;

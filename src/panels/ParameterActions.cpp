@@ -1,0 +1,417 @@
+#include "panels/ParameterActions.h"
+#include "files/snapshot.h"
+#include "link/link.h"
+#include "panels/CertificatePanels.h"
+#include "panels/ServicePanel.h"
+#include "panels/SettingsPanel.h"
+#include "panels/TfrmPasek.h"
+#include "panels/session.h"
+#include "platform/formats.h"
+#include "platform/ui.h"
+#include "reports/ParameterReports.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace actions {
+
+QString ReadSequence(Panel panel)
+{
+    switch (panel) {
+    case Panel::Check: return QStringLiteral("tcnuk");
+    case Panel::Settings: return QStringLiteral("stchnukm");
+    case Panel::Calibration: return QStringLiteral("stnchuk");
+    case Panel::Service: return QStringLiteral("stnchukm");
+    case Panel::None: break;
+    }
+    return QStringLiteral("stchnkum");
+}
+
+bool ReadCovers(const QString& done, const QString& needed)
+{
+    for (QChar c : needed)
+        if (!done.contains(c))
+            return false;
+    return true;
+}
+
+QChar ReadOfReply(const QString& replyCode)
+{
+    // The reply group names the read: 02 service data, 04 and 06 the tables, 07 status, 05 and 09 the point
+    // lists, 08 calibration data, 10 the error register.
+    static const QList<std::pair<QString, QChar>> groups = {{"02", u's'}, {"04", u't'}, {"06", u'c'}, {"07", u'h'},
+                                                           {"05", u'n'}, {"09", u'u'}, {"08", u'k'}, {"10", u'm'}};
+    const QString group = replyCode.right(2);
+    for (const auto& [g, letter] : groups)
+        if (g == group)
+            return letter;
+    return {};
+}
+
+QString ReadsMissing(const QString& sequence, const QString& done)
+{
+    QString out;
+    for (QChar c : sequence)
+        if (!done.contains(c))
+            out += c;
+    return out;
+}
+
+std::vector<Missing> CertifyPreChecks(const CertifyForm& f)
+{
+    std::vector<Missing> out;
+    if (!f.readComplete)
+        out.push_back(Missing::CompleteRead);
+    bool any = false;
+    for (int b = 0; b < f.blocks; ++b)
+        any = any || f.hasValue[size_t(b)];
+    if (!any)
+        out.push_back(Missing::PointValue);
+    // Every point of a block is certified with its box's date: the null date would be written as a real one.
+    for (int b = 0; b < f.blocks; ++b) {
+        const QDate& d = f.date[size_t(b)];
+        if (f.hasValue[size_t(b)] && (!d.isValid() || d == fmt::NullDate()))
+            out.push_back(b == 0 ? Missing::DateBlock1 : Missing::DateBlock2);
+    }
+    return out;
+}
+
+} // namespace actions
+
+using actions::Panel;
+
+namespace {
+const TextKey& ReadName(QChar letter)
+{
+    switch (letter.toLatin1()) {
+    case 's': return keys::ReadServiceData;
+    case 't': return keys::ReadTemperatureTable;
+    case 'c': return keys::ReadTimeTable;
+    case 'h': return keys::ReadStatus;
+    case 'n': return keys::ReadTestPoints;
+    case 'u': return keys::ReadCalibrationPoints;
+    case 'k': return keys::ReadCalibrationData;
+    default: break;
+    }
+    return keys::ReadErrorRegister;
+}
+} // namespace
+
+ParameterActions::ParameterActions(const Parts& parts, Session& session, Link& link, const TextSource& texts,
+                                   Areas areas)
+    : parts_(parts), session_(session), link_(link), texts_(texts), areas_(std::move(areas))
+{
+}
+
+QString ParameterActions::text(const TextKey& k) const { return GetText(texts_, k); }
+
+void ParameterActions::tell(const QString& text) const { UiServices::current().showMessage(text); }
+
+void ParameterActions::tellFailed(const TextKey& step) const
+{
+    const QString why = link_.OutcomeMessage();
+    const QString notDone = text(keys::StepFailed) + " " + text(step);
+    tell(why.isEmpty() ? notDone : why + "\r\n" + notDone);
+}
+
+void ParameterActions::tellBusy(const TextKey& step) const
+{
+    tell(text(keys::LinkBusy) + "\r\n" + text(keys::StepFailed) + " " + text(step));
+}
+
+Panel ParameterActions::visiblePanel() const
+{
+    if (parts_.checkPanel->isVisible())
+        return Panel::Check;
+    if (parts_.settingsPanel->isVisible())
+        return Panel::Settings;
+    if (parts_.calibrationPanel->isVisible())
+        return Panel::Calibration;
+    if (parts_.servicePanel->isVisible())
+        return Panel::Service;
+    return Panel::None;
+}
+
+// ---- read
+
+bool ParameterActions::ReadComplete(Panel panel) const
+{
+    return !readRunning_ && read_.outcome == BatchOutcome::Done
+           && actions::ReadCovers(read_.sequence, actions::ReadSequence(panel));
+}
+
+void ParameterActions::InstrumentIdentified()
+{
+    // A read under way is the new instrument's own (the link coming up opened the panel again).
+    if (!readRunning_)
+        read_ = {};
+}
+
+void ParameterActions::ReplyApplied(const QString& replyCode, bool lastLine)
+{
+    if (!readRunning_ || !lastLine)
+        return;
+    const QChar letter = actions::ReadOfReply(replyCode);
+    if (!letter.isNull() && read_.sequence.contains(letter) && !read_.done.contains(letter))
+        read_.done += letter;
+}
+
+void ParameterActions::issueRead(Panel panel)
+{
+    CertificatePanels& cert = areas_.certificates;
+    switch (panel) {
+    case Panel::Check:
+        cert.ClearTestGrids(1);
+        break;
+    case Panel::Settings:
+        areas_.settings.HideUserSettings();
+        break;
+    case Panel::Calibration:
+        cert.ClearCalibrationGrids();
+        break;
+    case Panel::Service:
+        session_.AcceptBuzzerReply = true;
+        areas_.service.ClearServiceTable(1);
+        areas_.service.ClearServiceTable(2);
+        break;
+    case Panel::None:
+        areas_.clearProcessLists();
+        areas_.settings.HideUserSettings();
+        cert.ClearTestGrids(1);
+        cert.ClearTestGrids(2);
+        break;
+    }
+    if (panel != Panel::None)
+        areas_.clearProcessLists();
+    // The point lists are read again: what the previous read left must not be certified or reported.
+    cert.ClearPoints();
+    read_ = {actions::ReadSequence(panel), {}, BatchOutcome::Running};
+    readRunning_ = true;
+    Link& l = link_;
+    for (QChar c : read_.sequence) {
+        switch (c.toLatin1()) {
+        case 's': l.RequestServiceData(); break;
+        case 't': l.RequestTemperatureTable(); break;
+        case 'c': l.RequestTimeTable(); break;
+        case 'h': l.RequestStatus(); break;
+        case 'n': l.RequestTestPoints(); break;
+        case 'u': l.RequestUserCalibrationPoints(); break;
+        case 'k': l.RequestCalibrationData(); break;
+        case 'm': l.RequestErrorRegister(); break;
+        default: break;
+        }
+    }
+}
+
+void ParameterActions::readEnded(BatchOutcome o, bool tellIt)
+{
+    if (!readRunning_)
+        return;
+    readRunning_ = false;
+    read_.outcome = o;
+    if (!tellIt || !BatchFailed(o))
+        return;
+    QStringList names;
+    for (QChar c : actions::ReadsMissing(read_.sequence, read_.done))
+        names << text(ReadName(c));
+    const QString why = link_.OutcomeMessage();
+    const QString which = text(keys::ReadsIncomplete) + " " + names.join(", ") + ".";
+    tell(why.isEmpty() ? which : why + "\r\n" + which);
+}
+
+void ParameterActions::Read()
+{
+    const Panel panel = visiblePanel();
+    // The link coming back opens the visible panel again and the identification reads too: a read already
+    // under way that brings everything this one would is enough.
+    if (readRunning_ && actions::ReadCovers(read_.sequence, actions::ReadSequence(panel)))
+        return;
+    if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, true); })) {
+        tellBusy(keys::StepRead);
+        return;
+    }
+    issueRead(panel);
+    link_.EndBatch();
+}
+
+// ---- send and certify
+
+bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended)
+{
+    const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
+    if (panel == Panel::Settings && !ReadComplete(panel)) {
+        tell(text(keys::SettingsNotRead));
+        return false;
+    }
+    if (panel == Panel::Service && !ReadComplete(panel)) {
+        tell(text(keys::ServiceNotRead));
+        return false;
+    }
+    const TextKey step = panel == Panel::Check         ? keys::StepCertifyCheck
+                         : panel == Panel::Calibration ? keys::StepCertifyCalibration
+                                                       : keys::StepSend;
+    if (certifying && !certify(panel == Panel::Check))
+        return false;
+    if (!link_.BeginBatch(std::move(ended))) {
+        tellBusy(step);
+        return false;
+    }
+    bool sent = true;
+    if (panel == Panel::Settings)
+        sent = areas_.settings.SendSettings();
+    else if (panel == Panel::Service)
+        sent = areas_.service.Send();
+    else {
+        const bool check = panel == Panel::Check;
+        const int blocks = link_.TypeR7 ? 2 : 1; // the first family has one block: a block-2 write is refused
+        // Firmware before 2.181 keeps no identifier: writing one would only earn an "nd".
+        if (KeepsStandardIds(session_.FirmwareVersionValue()))
+            for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block)
+                link_.WriteStandardId(block, check ? 3 : 2, certificate(check, block).id->text());
+        const PointArrays& p = session_.points;
+        for (int block = 1; block <= blocks; ++block) {
+            const QDate date = certificate(check, block).date->date();
+            for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
+                if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
+                    if (check)
+                        link_.WriteTestPointDate(block, entry - 1, date);
+                    else
+                        link_.WriteCalibrationPointDate(block, entry - 1, date);
+                }
+        }
+    }
+    link_.EndBatch();
+    return sent;
+}
+
+CertificatePanels::Box& ParameterActions::certificate(bool check, int block) const
+{
+    return areas_.certificates.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
+}
+
+bool ParameterActions::certify(bool check)
+{
+    const int blocks = link_.TypeR7 ? 2 : 1;
+    for (int block = 1; block <= blocks; ++block)
+        if (cert::HasControlCharacters(certificate(check, block).id->text())) {
+            const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
+            tell(text(keys::ControlCharacters) + " " + texts_.GetText(section, "labIdWz" + QString::number(block))
+                 + " (" + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
+            return false;
+        }
+    actions::CertifyForm form;
+    form.readComplete = ReadComplete(check ? Panel::Check : Panel::Calibration);
+    form.blocks = blocks;
+    const PointArrays& p = session_.points;
+    for (int block = 1; block <= blocks; ++block) {
+        for (int entry = 1; entry <= 16; ++entry)
+            if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty())
+                form.hasValue[size_t(block - 1)] = true;
+        form.date[size_t(block - 1)] = certificate(check, block).date->date();
+    }
+    const std::vector<actions::Missing> missing = actions::CertifyPreChecks(form);
+    if (missing.empty())
+        return true;
+    QStringList names;
+    for (actions::Missing m : missing) {
+        switch (m) {
+        case actions::Missing::CompleteRead: names << text(keys::CertifyNoRead); break;
+        case actions::Missing::PointValue: names << text(keys::CertifyNoValue); break;
+        case actions::Missing::DateBlock1:
+        case actions::Missing::DateBlock2: {
+            const bool first = m == actions::Missing::DateBlock1;
+            QString name = text(keys::CertifyNoDate);
+            if (blocks == 2)
+                name += " (" + text(first ? keys::Block1Caption : keys::Block2Caption) + ")";
+            names << name;
+            break;
+        }
+        }
+    }
+    tell(text(keys::CertifyMissing) + " " + names.join("; ") + ".");
+    return false;
+}
+
+void ParameterActions::certifiedDates(bool check)
+{
+    PointArrays& p = session_.points;
+    for (int block = 1; block <= (link_.TypeR7 ? 2 : 1); ++block) {
+        const QDate date = certificate(check, block).date->date();
+        for (int entry = 1; entry <= 16; ++entry)
+            PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = fmt::dateToStr(date);
+    }
+}
+
+void ParameterActions::Send()
+{
+    const Panel panel = visiblePanel();
+    if (panel != Panel::Settings && panel != Panel::Service)
+        return;
+    writeBatch(panel, [this](BatchOutcome o) {
+        if (BatchFailed(o))
+            tellFailed(keys::StepSend);
+    });
+}
+
+// ---- the action button
+
+bool ParameterActions::waitForBatch()
+{
+    if (link_.Outcome() == BatchOutcome::Running) {
+        TfrmPasek& pasek = areas_.progress();
+        pasek.prg_postep->setMaximum(0);
+        pasek.labKomunikat->clear();
+        // The pumps move the batch on; one of them must be looking.
+        if (!link_.timBufor_zapisu.Enabled())
+            link_.timBufor_odczytu.setEnabled(true);
+        pasek.ShowModal(); // the link closes it with the outcome
+    }
+    return link_.Outcome() == BatchOutcome::Done;
+}
+
+void ParameterActions::spb_raportClick()
+{
+    session_.AcceptBuzzerReply = true;
+    const Panel panel = visiblePanel();
+    if (panel == Panel::None)
+        return;
+    const TextKey step = panel == Panel::Check         ? keys::StepCertifyCheck
+                         : panel == Panel::Calibration ? keys::StepCertifyCalibration
+                                                       : keys::StepSend;
+    // 1. The send or certify: the owner tells a failure itself, once.
+    if (!writeBatch(panel, {}))
+        return;
+    if (!waitForBatch()) {
+        tellFailed(step);
+        return;
+    }
+    if (panel == Panel::Check || panel == Panel::Calibration)
+        certifiedDates(panel == Panel::Check);
+    if (panel == Panel::Service)
+        SetMemoLine(areas_.settings.mem_u, 0,
+                    texts_.GetText("panDraloSerwis", "labNrSeryjny") + " " + areas_.service.edi_b2_us_sn->text());
+
+    // 2. The day's snapshot, of what went through; it keeps the certificate fields the instrument does not store.
+    const bool snapshotWritten = areas_.snapshot.btn_u_doClick();
+
+    // 3. Everything read back, as one batch.
+    if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, false); })) {
+        tellBusy(keys::StepReadBack);
+        return;
+    }
+    issueRead(panel);
+    if (panel == Panel::Service)
+        areas_.service.btn_us2_odczrejblClick();
+    link_.EndBatch();
+    const bool readBack = waitForBatch();
+    readEnded(link_.Outcome(), false);
+    if (!readBack) {
+        tellFailed(keys::StepReadBack);
+        return;
+    }
+    // 4. The report of the panel (the settings panel has none), and the snapshot's certificate fields again.
+    if (panel != Panel::Settings)
+        areas_.reports.spb_raport_oldClick();
+    if (snapshotWritten)
+        areas_.snapshot.btn_u_zClick();
+}

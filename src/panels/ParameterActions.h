@@ -1,0 +1,126 @@
+#pragma once
+// The parameter panels' actions on the instrument: the read sequence of the visible panel, the send of the
+// settings and service panels, and the action button (send or certify, then snapshot, read-back, report and the
+// snapshot reloaded). Each step list is one batch of the link at a time; what follows a batch runs only when it
+// ended Done, and a failed batch is told in one box: the link's message and the step that did not complete.
+#include "core/language.h"
+#include "link/batch.h"
+#include "panels/CertificatePanels.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+class Link;
+class ParameterReports;
+class ServicePanel;
+class Session;
+class SettingsPanel;
+class SnapshotFile;
+class TfrmPasek;
+class QToolButton;
+class QWidget;
+
+namespace actions {
+
+// The panel that decides the read sequence: the first visible of check, settings, calibration, service.
+enum class Panel { Check, Settings, Calibration, Service, None };
+// The request letters of that panel's read, in order.
+QString ReadSequence(Panel panel);
+// Every read of `needed` is among those of `done`.
+bool ReadCovers(const QString& done, const QString& needed);
+// The read letter whose reply a line of this code belongs to (by its reply group); none for other codes.
+QChar ReadOfReply(const QString& replyCode);
+// The letters of `sequence` not in `done`, in order.
+QString ReadsMissing(const QString& sequence, const QString& done);
+
+// What certify needs before anything is sent.
+struct CertifyForm {
+    bool readComplete = false;     // the panel's last read went through
+    int blocks = 1;                // blocks of the instrument
+    std::array<bool, 2> hasValue{}; // per block: a point of the list has a value
+    std::array<QDate, 2> date{};    // per block: the certificate date written to its points
+};
+enum class Missing { CompleteRead, PointValue, DateBlock1, DateBlock2 };
+// Every missing thing, in that order; empty when certify may go.
+std::vector<Missing> CertifyPreChecks(const CertifyForm& f);
+
+} // namespace actions
+
+class ParameterActions : public QObject {
+    Q_OBJECT
+public:
+    using Panel = actions::Panel;
+    // The shell's containers: the four parameter panels, whose visibility chooses the step list.
+    struct Parts {
+        QWidget* checkPanel = nullptr;
+        QWidget* settingsPanel = nullptr;
+        QWidget* calibrationPanel = nullptr;
+        QWidget* servicePanel = nullptr;
+    };
+    // The areas whose steps the lists run.
+    struct Areas {
+        CertificatePanels& certificates;
+        SettingsPanel& settings;
+        ServicePanel& service;
+        SnapshotFile& snapshot;
+        ParameterReports& reports;
+        std::function<void()> clearProcessLists; // the front panels' preset lists
+        std::function<TfrmPasek&()> progress;    // the progress window
+    };
+
+    ParameterActions(const Parts& parts, Session& session, Link& link, const TextSource& texts, Areas areas);
+
+    // btn_u_odczClick: the read of the visible panel, one batch; a read that does not complete is told with the
+    // reads it left undone.
+    void Read();
+    // btn_u_zapClick: the settings or service send, one batch.
+    void Send();
+    // The action button.
+    void spb_raportClick();
+
+    // A reply line was applied: its last line ends the read it answers.
+    void ReplyApplied(const QString& replyCode, bool lastLine);
+    // A new instrument was identified: nothing read before counts.
+    void InstrumentIdentified();
+    // The last read went through and brought everything the panel's own read brings.
+    bool ReadComplete(Panel panel) const;
+    Panel visiblePanel() const;
+
+private:
+    struct ReadRun {
+        QString sequence; // the letters of the read
+        QString done;     // the reads whose last line came in
+        BatchOutcome outcome = BatchOutcome::None;
+    };
+    // Clears the panel and issues its read requests (inside a batch begun by the caller).
+    void issueRead(Panel panel);
+    void readEnded(BatchOutcome o, bool tell);
+    // Checks, then issues the send or certify of the panel inside a batch (EndBatch called); false when it was
+    // refused or another batch runs (told either way), so nothing was sent.
+    bool writeBatch(Panel panel, std::function<void(BatchOutcome)> ended);
+    // The pre-checks of certify; false (told) when something is missing.
+    bool certify(bool check);
+    CertificatePanels::Box& certificate(bool check, int block) const;
+    // After certify went through: the certified points carry the date written.
+    void certifiedDates(bool check);
+    // Waits under the modal progress window for the running batch; true when it ended Done.
+    bool waitForBatch();
+
+    void tell(const QString& text) const;
+    // The link's message and, in the same box, the step that did not complete.
+    void tellFailed(const TextKey& step) const;
+    void tellBusy(const TextKey& step) const;
+    QString text(const TextKey& k) const;
+
+    Parts parts_;
+    Session& session_;
+    Link& link_;
+    const TextSource& texts_;
+    Areas areas_;
+    ReadRun read_;         // the running or the last read
+    bool readRunning_ = false;
+};
