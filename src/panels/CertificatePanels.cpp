@@ -2,6 +2,8 @@
 #include "link/link.h"
 #include "panels/TfrmPasek.h"
 #include "panels/dispatcher.h"
+#include "panels/field_rules.h"
+#include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
@@ -125,8 +127,6 @@ bool HasControlCharacters(const QString& s)
 using cert::ReadPanel;
 
 namespace {
-constexpr int kNotesMax = 254;
-
 // The point arrays and the settings table's cells of a list kind: values, dates, and TT's cell per block.
 PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTemps : p.UserCalTemps; }
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
@@ -203,13 +203,8 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     lab(check ? sp + "_lab_uwagi" : k2 + "_uwagi", 166, "uwagi:", g);
     x.notes = makeControl<QPlainTextEdit>(g, "mem_b" + b + "_" + kind + "_uwagi", 8, 184, 364, 50);
     x.notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(x.notes, &QPlainTextEdit::textChanged, this, [n = x.notes] {
-        if (n->toPlainText().size() > kNotesMax) {
-            const QSignalBlocker block(n);
-            n->setPlainText(n->toPlainText().left(kNotesMax));
-            n->moveCursor(QTextCursor::End);
-        }
-    });
+    LimitNoteLength(x.notes, fieldrules::NoteLimit);
+    LimitWidth(x.id, fieldrules::StandardIdWidth); // the certify write carries 6 characters
     auto* tempTitle = makeControl<QLabel>(g, (check ? "pan_v_spr_t" : "pan_v_kan_t") + b, 8, 240, 364, 17);
     tempTitle->setText("Temperatura [oC]");
     const int columns = check ? 2 : 3;
