@@ -222,6 +222,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     for (QDateEdit* d : {x.date, x.standardDate}) {
         d->setDisplayFormat(fmt::ShortDateFormat);
         d->setDate(fmt::NullDate());
+        AcceptTypedDates(d);
     }
     connect(x.date, &QDateEdit::dateChanged, this, [self] { self->stamped = false; });
     if (check && block == 1) {
@@ -576,13 +577,24 @@ bool CertificatePanels::Certify(Kind k)
     const bool check = k == Check;
     // The first family has one block: a block-2 write would only be refused.
     const int blocks = link_.TypeR7 ? 2 : 1;
-    for (int block = 1; block <= blocks; ++block)
-        if (cert::HasControlCharacters(box(k, block).id->text())) {
-            const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
-            tell(keys::ControlCharacters, texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
-                                              + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
-            return false;
-        }
+    for (int block = 1; block <= blocks; ++block) {
+        // The identifier goes out as it stands, or not at all: a loaded one the wire cannot carry is refused.
+        const QString id = box(k, block).id->text();
+        const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
+        const QString field = texts_.GetText(section, "labIdWz" + QString::number(block)) + " (" +
+                              texts_.GetText(section, "grbPanel" + QString::number(block)) + ")";
+        const QString uncarried = fieldrules::Uncarried(id);
+        if (cert::HasControlCharacters(id))
+            tell(keys::ControlCharacters, field);
+        else if (fieldrules::TooWide(id, fieldrules::StandardIdWidth))
+            tell(keys::TooWide, field + " (" + QString::number(fieldrules::StandardIdWidth) + ")");
+        else if (!uncarried.isEmpty())
+            tell(keys::Uncarried, uncarried + " " + field);
+        else
+            continue;
+        box(k, block).id->setFocus();
+        return false;
+    }
     bool any = false;
     for (int block = 1; block <= blocks; ++block) {
         if (link_.WriteStandardId(block, check ? 3 : 2, box(k, block).id->text()))

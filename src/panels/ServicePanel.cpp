@@ -155,6 +155,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, int x, int y)
     d->setDisplayFormat(fmt::ShortDateFormat);
     d->setCalendarPopup(true);
     d->setDate(fmt::NullDate());
+    AcceptTypedDates(d);
     return d;
 }
 

@@ -107,6 +107,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
     d->setDisplayFormat(fmt::ShortDateFormat);
     d->setCalendarPopup(true);
     d->setDate(fmt::NullDate());
+    AcceptTypedDates(d);
     return d;
 }
 

@@ -98,7 +98,46 @@ private:
     bool restoring_ = false;
 };
 
+class TypedDate : public QObject {
+public:
+    explicit TypedDate(QDateEdit* picker) : QObject(picker), picker_(picker) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != picker_ || e->type() != QEvent::KeyPress || inside_)
+            return false;
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed.size() != 1 || !typed[0].isPrint()) {
+            moved_ = false;
+            return false;
+        }
+        if (typed[0] >= u'0' && typed[0] <= u'9') {
+            const auto* line = picker_->findChild<QLineEdit*>();
+            if (line && !line->text().isEmpty() && line->selectedText() == line->text())
+                picker_->setSelectedSection(picker_->sectionAt(0));
+            const auto before = picker_->currentSection();
+            inside_ = true;
+            picker_->event(e);
+            inside_ = false;
+            moved_ = picker_->currentSection() != before;
+            return true;
+        }
+        if (moved_) {
+            moved_ = false;
+            return true; // the section moved on with its last digit: this separator is already done
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* picker_;
+    bool inside_ = false, moved_ = false;
+};
+
 } // namespace
+
+void AcceptTypedDates(QDateEdit* picker) { picker->installEventFilter(new TypedDate(picker)); }
 
 void InstallNumericKeys(QLineEdit* edit, int width, bool tenths)
 {

@@ -3,6 +3,7 @@
 // numbers (a comma becomes a point; anything but digits, ".", "-" and the editing keys is dropped), the
 // widths the wire carries, and the note memos' limit. Pasted text is held to the same rules as typed text;
 // text set by code (a read, a loaded file) is never cut, so a send or save can refuse it by name.
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -13,3 +14,6 @@ void InstallNumericKeys(QLineEdit* edit, int width = -1, bool tenths = false);
 void LimitWidth(QLineEdit* edit, int width);
 // Refuses whatever would make the memo's text longer than `limit`; the text and the cursor stay as they were.
 void LimitNoteLength(QPlainTextEdit* memo, int limit);
+// A date typed in full ("2026-12-16") lands as typed: a separator typed after a section that filled up and
+// moved on by itself is passed over, and typing over the whole text starts at the first section.
+void AcceptTypedDates(QDateEdit* picker);

@@ -5,6 +5,7 @@
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,6 +356,53 @@ TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
     EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 4, 2), "94.8");
     EXPECT_FALSE(cp().copyButtons[4]->isEnabled()) << "copying into a certified calibration is off";
     EXPECT_TRUE(cp().copyButtons[0]->isEnabled());
+}
+
+TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    ASSERT_TRUE(b.date->isEnabled());
+    b.id->setText("WZ0042");
+    const auto typeInto = [](QDateEdit* d, const QString& keys) {
+        d->setSelectedSection(QDateTimeEdit::YearSection); // where the field starts when tabbed into
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(d, &press);
+        }
+    };
+    typeInto(b.date, "2026-12-16");
+    EXPECT_EQ(b.date->date(), QDate(2026, 12, 16));
+    typeInto(b.standardDate, "2025-7-4");
+    EXPECT_EQ(b.standardDate->date(), QDate(2025, 7, 4));
+    const qsizetype before = writes().size();
+    waitOutTheProgressWindow();
+    m().spb_raport->click();
+    EXPECT_EQ(writes().mid(before),
+              (QList<QByteArray>{"zq13WZ0042", "zj10161226", "zj11161226", "zj14161226"}));
+}
+
+TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    const QString field = m().GetText("panDraloSprawdzenie", "labIdWz1") + " (" +
+                          m().GetText("panDraloSprawdzenie", "grbPanel1") + ")";
+    struct Case { QString id; QString message; };
+    for (const Case& c : {Case{"WZ-12345", m().GetText(keys::TooWide) + " " + field + " (6)"},
+                          Case{QString("WZ") + QChar(0x3A9), m().GetText(keys::Uncarried) + " " + QChar(0x3A9) + " " + field}}) {
+        b.id->setText(c.id); // loaded, not typed: the edit takes 6 characters from the keys
+        const qsizetype before = writes().size();
+        hp->ui.calls.clear();
+        m().spb_raport->click(); // refused before the progress window
+        hp->sched.advance(5000);
+        EXPECT_EQ(writes().mid(before), QList<QByteArray>{}) << c.id.toStdString(); // no "zq13WZ-123", no "zj1..."
+        ASSERT_FALSE(hp->ui.messages().isEmpty());
+        EXPECT_EQ(hp->ui.messages().first(), c.message);
+        EXPECT_EQ(b.id->text(), c.id);
+    }
 }
 
 TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
