@@ -3,6 +3,7 @@
 #include "panels/TfrmPasek.h"
 #include "panels/dispatcher.h"
 #include "panels/field_rules.h"
+#include "panels/grid_title.h"
 #include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "platform/formats.h"
@@ -211,7 +212,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     x.grid = makeControl<QTableWidget>(g, "stg_v_" + kind + "_b" + b, 8, 258, 364, 134);
     x.grid->setColumnCount(columns);
     x.grid->setRowCount(2);
-    x.grid->horizontalHeader()->hide(); // the titles are the grid's fixed row 0
+    KeepTitleRowInView(x.grid); // the titles are the grid's row 0, shown in its header as the rows scroll
     x.grid->verticalHeader()->hide();
     x.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColor(x.grid, clBtnFace);

@@ -5,6 +5,7 @@
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -356,6 +357,28 @@ TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
     EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 4, 2), "94.8");
     EXPECT_FALSE(cp().copyButtons[4]->isEnabled()) << "copying into a certified calibration is off";
     EXPECT_TRUE(cp().copyButtons[0]->isEnabled());
+}
+
+TEST_F(CertificateSim, TheGridsKeepTheirTitleRowInViewWhenTheyScroll)
+{
+    start(InstrumentKind::SecondFamily);
+    readPanel(m().btn_v_Kalibracja);
+    for (auto kind : {CertificatePanels::Check, CertificatePanels::Calibration})
+        for (int block : {1, 2}) {
+            QTableWidget* grid = cp().box(kind, block).grid;
+            SCOPED_TRACE(grid->objectName().toStdString());
+            grid->setRowCount(17);
+            grid->resize(grid->width(), 80);
+            grid->scrollToBottom();
+            ASSERT_TRUE(grid->horizontalHeader()->isVisibleTo(grid));
+            ASSERT_FALSE(cell(grid, 0, 0).isEmpty());
+            for (int c = 0; c < grid->columnCount(); ++c)
+                EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), cell(grid, 0, c)) << c;
+            EXPECT_TRUE(grid->isRowHidden(0));
+            // A new title (another language) follows into the header.
+            grid->item(0, 0)->setText("T [C]");
+            EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "T [C]");
+        }
 }
 
 TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
