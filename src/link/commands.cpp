@@ -168,10 +168,10 @@ bool Link::WriteThermoCalibration(const QString& SerialText, QChar VersionChar, 
     const ThermoCalibrationBody body = BuildThermoCalibration(SerialText, VersionChar, A, B, DateToDdmmyy(CalDate));
     switch (body.status) {
     case ThermoCalibrationBody::Status::NotEncodable:
-        showMessage(Text("komunikaty", "kom23") + (port ? port->name() : QString()));
+        showMessage(Text(keys::kom23) + (port ? port->name() : QString()));
         return false;
     case ThermoCalibrationBody::Status::WrongLength:
-        showMessage(Text("komunikaty", "kom22") + body.parts);
+        showMessage(Text(keys::kom22) + body.parts);
         return false;
     case ThermoCalibrationBody::Status::Ok:
         break;

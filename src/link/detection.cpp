@@ -76,9 +76,20 @@ void Detection::attach(Link& link)
     }
 }
 
-QString Detection::Text(const QString& section, const QString& key) const
+QString Detection::Text(const TextKey& key) const { return link_ ? link_->Text(key) : key.key; }
+
+void Detection::BeginSearch()
 {
-    return link_ ? link_->Text(section, key) : key;
+    Searching = true;
+    tim_pyt.setEnabled(true);
+}
+
+void Detection::StopSearch()
+{
+    for (Timer* t : {&tmrPostep, &tmrSzukaj, &tim_pyt, &timFormShow})
+        t->setEnabled(false);
+    Searching = false;
+    CloseWindow();
 }
 
 void Detection::timFormShowTimer()
@@ -147,11 +158,13 @@ void Detection::tmrPostepTimer()
     }
     tmrPostep.setEnabled(false);
     tmrSzukaj.setEnabled(false);
+    // The window goes before the notice and the question, so neither opens behind it.
+    CloseWindow();
     UiServices& ui = UiServices::current();
-    ui.showMessage(detection::GiveUpNotice(Text("komunikaty", "kom25"), Text("komunikaty", "kom26"),
-                                           Text(keys::NoPermission.section, keys::NoPermission.key), deniedPorts));
+    ui.showMessage(detection::GiveUpNotice(Text(keys::kom25), Text(keys::kom26),
+                                           Text(keys::NoPermission), deniedPorts));
     const int answer =
-        ui.messageBox(Text("komunikaty", "kom01"), Text("komunikaty", "kom02"), Buttons::YesNo, MsgIcon::Question);
+        ui.messageBox(Text(keys::kom01), Text(keys::kom02), Buttons::YesNo, MsgIcon::Question);
     // The last port is still polled while the boxes are open; a hit found meanwhile stands.
     if (!Searching)
         return;
@@ -170,6 +183,8 @@ void Detection::DetectionHit()
     ShowProgress();
     FoundPort = port ? port->name() : QString();
     Searching = false;
+    // The port is handed over open: the picture shows it now, not only after the next open or close.
+    setPicture(port && port->isOpen());
     CloseWindow();
 }
 
@@ -181,6 +196,8 @@ void Detection::Cancel()
         port->close(); // still searching: the port picture stays as it is
     FoundPort = "COM?";
     Searching = false;
+    if (link_)
+        link_->DetectionEnded();
     if (link_ && link_->window)
         link_->window->ShowOfflineChoice();
     EndStayOnTop();

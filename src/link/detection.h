@@ -66,8 +66,10 @@ public:
     void portAfterOpen();
     void portAfterClose();
 
-    bool DetectionRunning() const override { return Searching; }
+    void BeginSearch() override;
     void DetectionHit() override;
+    void StopSearch() override;
+    void PortFound(const QString& name) override { FoundPort = name; }
 
 protected:
     // ---- what the detection window does
@@ -79,7 +81,7 @@ protected:
     virtual void EndStayOnTop() = 0;
     virtual void TranslateWindow() = 0;
 
-    QString Text(const QString& section, const QString& key) const;
+    QString Text(const TextKey& key) const;
     Link* link_ = nullptr;
 
 private:

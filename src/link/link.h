@@ -2,6 +2,8 @@
 // The serial link's state and timers. It belongs to the link, not to widgets: the window reads it
 // and the link talks back to the window through LinkWindow.
 #include "core/language.h"
+#include "link/batch.h"
+#include "link/link_mode.h"
 #include "platform/serial.h"
 #include "platform/timer.h"
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // What the link needs of the main window; the window implements it.
 class LinkWindow {
@@ -37,10 +40,9 @@ public:
     virtual void SetProgressMax(int max) = 0;
     virtual void SetProgressLabel(const QString& text) = 0;
     virtual void StepProgress() = 0;
-    virtual void CloseProgress() = 0; // with the modal result OK
-    // The watchdog cut the batch short: the progress window ends with the modal result mrAbort, so what
-    // was to follow the batch does not run.
-    virtual void CloseProgressFailed() = 0;
+    // Closes the progress window with the outcome of what it showed: the modal result mrOk only for Done
+    // (mrCancel for Refused, mrAbort for CutShort and NotSent), so what was to follow does not run.
+    virtual void CloseProgress(BatchOutcome outcome) = 0;
 
     // ---- watchdog, polling and port detection
     // No answer in time: the device choice when no panel shows, the buzzer reply accepted, block 1's state
@@ -53,17 +55,24 @@ public:
     virtual void ShowOfflineChoice() = 0;
     // The port picture of the service panel: open or closed.
     virtual void ShowPortState(bool open) = 0;
+    // Shows the detection window shortly (the main window's one-shot tmrAutowykrywanie).
+    virtual void ShowDetectionWindow() = 0;
 };
 
 // Automatic port detection as the receive path sees it; the detection window implements it.
 class LinkDetection {
 public:
     virtual ~LinkDetection();
-    // A detection pass is in progress: received text is only searched for an identification word.
-    virtual bool DetectionRunning() const = 0;
+    // A detection starts (Link::StartDetection): Searching set, the identification poll tim_pyt on.
+    virtual void BeginSearch() = 0;
     // An identification word came in on the port being tried: stop the pass, keep that port, hide the
     // window. The link itself has already started the watchdog, set TypeTh for "th" and emptied the buffer.
     virtual void DetectionHit() = 0;
+    // The port setup dialog takes the port: the pass stops without a word.
+    virtual void StopSearch() = 0;
+    // An instrument answered on this port, or the user connected it by hand: nothing looks for a port
+    // again behind the live link.
+    virtual void PortFound(const QString& name) = 0;
 };
 
 class Link {
@@ -112,6 +121,9 @@ public:
     // ---- framing and sending (sending.cpp)
     bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
                      const QString& RequestCode);
+    // SendRequest for a request of batch `tag` (0: none): the queue pumps hand back queued lines so.
+    bool SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
+                    const QString& RequestCode, int tag);
     // The one way the port is opened on the user's behalf (requests, the port button, the setup dialog,
     // the service login): one message when it fails. A port open with other settings than its own
     // (name or line settings changed) is opened again with them.
@@ -123,11 +135,39 @@ public:
     // not open what to do about it.
     QString PortOpenMessage() const;
     // While the user has the port in the setup dialog, nothing reopens it behind the dialog.
-    void HoldPort(bool held) { portHeld_ = held; }
-    // The open port went away by itself: the link goes down within one watchdog interval and the port
-    // is tried again, quietly, at every tick until it is back.
+    void HoldPort(bool held);
+    // The port button closed the port: the watchdog stops and the polls leave the port alone until a
+    // request or the user opens it again.
+    void CloseByUser();
+    // The open port went away by itself (or a request could not be written): the link goes down at once
+    // (the received text dropped, "OFF", the Off-Line boxes ticked, a running batch cut short) and the
+    // port is tried again, quietly, at every watchdog tick until it is back.
     void PortLost();
-    bool portLost = false;
+    // The one way a detection starts: detection takes the port; the watchdog and the polls leave it alone
+    // until the detection hits or ends.
+    void StartDetection();
+    // The detection was cancelled or given up: the port is closed, as the user chose.
+    void DetectionEnded();
+    LinkMode Mode() const { return mode_; }
+
+    // ---- batches (batch.cpp has the rules)
+    // Starts a batch: every request issued from now until EndBatch() belongs to it (polls and the
+    // watchdog's identification never do). `ended` runs once when the batch ends, after the reply or tick
+    // that ended it has been handled (never inside the reply dispatcher), with the outcome. False (and
+    // nothing starts) while another batch is still running.
+    bool BeginBatch(std::function<void(BatchOutcome)> ended = {});
+    // The owner has issued all its requests. With nothing of the batch outstanding the batch ends at once
+    // (Done, or the failure already seen); otherwise it ends when its last request has been answered, or
+    // earlier when it fails.
+    void EndBatch();
+    // The outcome of the running or the last batch (None before the first).
+    BatchOutcome Outcome() const { return outcome_; }
+    // The link's own message for the failure; empty when the outcome is Done or there is no such message.
+    QString OutcomeMessage() const { return outcomeMessage_; }
+    // The instrument answered "nd": the pumps stop, the queues are emptied, the batch the request belonged
+    // to is refused (kom03 is its message); with no batch owning it kom03 is shown and the progress window
+    // closed. The dispatcher's case for the answer.
+    void NotDone();
     // An identification is awaited, so a line holding an identification word is taken as one.
     bool IdentificationOutstanding() const;
 
@@ -197,6 +237,7 @@ public:
 
     // A message text of the language file.
     QString Text(const QString& section, const QString& key) const;
+    QString Text(const TextKey& key) const { return Text(key.section, key.key); }
     // Appends a piece as it is to the traffic log of the minute of `at` (now when not given).
     void appendTrafficLog(const QString& piece, const QDateTime& at = {}) const;
 
@@ -204,7 +245,46 @@ private:
     // A link message; dropped while another one is on screen, so the polls and the watchdog never stack
     // boxes.
     void showMessage(const QString& text);
-    bool ensurePortOpen();
+    // A message about a request: kept as the outcome message when the request belongs to the running
+    // batch (its owner tells the user), shown otherwise.
+    void requestMessage(int tag, const QString& text);
+    // Opens the port for a request of `tag` as the mode allows; false (with the message routed) when it
+    // stays closed.
+    bool ensurePortOpen(int tag);
+    // Opens the port; false with the reason in `why`.
+    bool openPort(QString& why);
+    void portEvent(PortEvent e);
+    // Writes a request's frame; a failure fails its batch and takes the link down.
+    bool writeFrame(const QString& frame, int tag);
+    // The port went away (or would not take a write): the link goes down at once, the retry starts.
+    void portWentAway();
+    // Steps of the watchdog's tick that take the link down (all but the identification).
+    // True when writes were cut with no batch to carry the message (the caller shows kom35).
+    bool takeLinkDown(LinkEvent cause);
+    // The running batch meets an event; `tag` is the batch of the request it is about (0: none).
+    void batchEvent(LinkEvent e, int tag, const QString& message = {});
+    // Ends the running batch when it is due (not while the receive path is inside the dispatcher).
+    void checkBatchEnd();
+    // Held while a tick or a pass of the receive path runs: a batch that became due ends when the
+    // outermost one is over, never inside the dispatcher.
+    struct Handling {
+        explicit Handling(Link& l) : link(l) { ++link.handling_; }
+        ~Handling()
+        {
+            if (--link.handling_ == 0)
+                link.checkBatchEnd();
+        }
+        Link& link;
+    };
+    // The batch a request issued now belongs to.
+    int issuingTag() const;
+    bool batchRunning() const { return batchTag_ != 0; }
+    int queuedOf(int tag);
+    // The tag lists follow the queues when the link changes them; code that changes a queue itself (the
+    // tests) leaves lines without a tag.
+    void syncTags();
+    // Drops the queued lines whose batch `drop` picks.
+    void dropQueued(const std::function<bool(int)>& drop);
     void logTraffic(const QString& header, const QString& frame) const;
     void saveRefusalNote() const;
     void unrecognisedLine(const QByteArray& line);
@@ -212,5 +292,20 @@ private:
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
     bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
     bool messageOpen_ = false;       // a link message is on screen
-    bool portHeld_ = false;
+    LinkMode mode_ = LinkMode::Linked;
+
+    // The batch: its tag (0 when none runs), whether its owner is still issuing, its outcome so far.
+    int batchTag_ = 0, nextTag_ = 1, openTag_ = 0;
+    bool ownerDone_ = false, failedAtOnce_ = false;
+    BatchOutcome outcome_ = BatchOutcome::None;
+    BatchOutcome failure_ = BatchOutcome::None;
+    QString outcomeMessage_;
+    std::function<void(BatchOutcome)> ended_;
+    // The batch of each queued line (parallel to the write queue and the read queue; 0: none).
+    QList<int> writeTags_, readTags_;
+    int outstandingTag_ = 0; // the batch of the request last sent
+    int answeredTag_ = 0;    // the batch of the request the last short answer ended
+    bool unbatched_ = false; // a poll or the watchdog is issuing
+    int handling_ = 0;       // depth of Handling (a modal box lets nested ticks and passes in)
+    bool writing_ = false, lostWhileWriting_ = false;
 };

@@ -7,6 +7,8 @@
 #include "link/receive.h"
 #include "platform/textfile.h"
 
+#include <utility>
+
 using namespace linetext;
 
 namespace {
@@ -336,6 +338,14 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
                 PreviousBlock = CurrentBlock;
             }
         }
+        // The batch of the request a short answer ends: "nd" is applied by the dispatcher, after this.
+        const bool refusal = o.code == QLatin1String("0111") || o.code == QLatin1String("0211") || o.writeRefused;
+        if (refusal)
+            answeredTag_ = outstandingTag_;
+        if (o.code == QLatin1String("0211"))
+            batchEvent(LinkEvent::AnsweredError, outstandingTag_);
+        if (o.identification && detection && port)
+            detection->PortFound(port->name()); // nothing looks for a port again behind the live link
         if (o.lastRequestCode)
             LastRequestCode = *o.lastRequestCode;
         if (o.openWriteGate)
@@ -354,8 +364,10 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         tim_TimeOut.setEnabled(false);
         if (window)
             window->ReplyRecognised();
-        if (o.writeRefused)
-            showMessage(Text(keys::WriteRefused.section, keys::WriteRefused.key));
+        if (o.writeRefused) {
+            batchEvent(LinkEvent::AnsweredUserMode, answeredTag_, Text(keys::WriteRefused));
+            requestMessage(answeredTag_, Text(keys::WriteRefused));
+        }
     } catch (...) {
         return o.recognised();
     }
@@ -372,9 +384,14 @@ void Link::unrecognisedLine(const QByteArray& line)
     LastRequestCode = QStringLiteral("00");
     memBufor_odczytu.clear();
     memBufor_odczytuP.clear();
+    // The reads of a running batch went with the queue: it cannot complete.
+    batchEvent(LinkEvent::GarbledLine, 0);
     tim_OdczytTemperatury.setEnabled(false);
     ReceiveBuffer.clear();
     // The identification runs under the watchdog, so a lost answer to it brings the link down and back.
-    if (RequestIdentification())
+    const bool was = std::exchange(unbatched_, true);
+    const bool sent = RequestIdentification();
+    unbatched_ = was;
+    if (sent)
         tim_TimeOut.setEnabled(true);
 }

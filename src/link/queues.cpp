@@ -38,40 +38,48 @@ void Link::ClearQueues()
     memBufor_zapisu.clear();
     memBufor_odczytu.clear();
     memBufor_odczytuP.clear();
+    writeTags_.clear();
+    readTags_.clear();
 }
 
 void Link::timBufor_zapisuTimer()
 {
     if (pumpSending_)
         return;
+    Handling handling(*this);
+    // The window belongs to the running batch, which closes it when it ends.
+    const bool pumpsCloseWindow = window && window->ProgressVisible() && !batchRunning();
     if (!memBufor_zapisu.isEmpty()) {
         setBusy(true);
+        syncTags();
         if (linetext::trimmed(memBufor_zapisu.first()).isEmpty()) {
             memBufor_zapisu.removeFirst();
+            writeTags_.removeFirst();
             return;
         }
         if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return; // the line waits for a later tick
         if (window && window->ProgressVisible() && window->ProgressMax() == 0) {
-            window->SetProgressLabel(Text("panPostep", "zapis"));
+            window->SetProgressLabel(Text(keys::ProgressWriting));
             window->SetProgressMax(int(memBufor_zapisu.size()));
         }
         if (window && window->ProgressVisible())
             window->StepProgress();
-        // The line leaves the queue whatever SendRequest makes of it.
+        // The line leaves the queue; one that cannot be sent fails its batch.
         const QueuedRequest r = SplitQueuedLine(memBufor_zapisu.takeFirst());
+        const int tag = writeTags_.takeFirst();
         PumpGuard guard(pumpSending_);
-        SendRequest(r.prefix, {}, {}, r.text, QStringLiteral("99"));
+        SendTagged(r.prefix, {}, {}, r.text, QStringLiteral("99"), tag);
         return;
     }
     if (!memBufor_odczytu.isEmpty()) {
         if (window)
             window->SetProgressMax(0); // the read pump takes the window over
-    } else if (window && window->ProgressVisible()) {
-        // The batch has gone through once its last answer is in; until then the watchdog may fail it.
+    } else if (pumpsCloseWindow) {
+        // The queues have gone through once the last answer is in; until then the watchdog may cut them.
         if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return;
-        window->CloseProgress();
+        window->CloseProgress(BatchOutcome::Done);
     }
     timBufor_zapisu.setEnabled(false);
     setBusy(false);
@@ -82,27 +90,31 @@ void Link::timBufor_odczytuTimer()
 {
     if (pumpSending_)
         return;
+    Handling handling(*this);
     if (!memBufor_zapisu.isEmpty()) {
         // Writes always go first.
         timBufor_odczytu.setEnabled(false);
         timBufor_zapisu.setEnabled(true);
         return;
     }
+    const bool pumpsCloseWindow = window && window->ProgressVisible() && !batchRunning();
     if (memBufor_odczytu.isEmpty()) {
-        if (window && window->ProgressVisible() &&
-            !SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
+        if (pumpsCloseWindow && !SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return; // the last answer is not in yet
         timBufor_odczytu.setEnabled(false);
         setBusy(false);
-        if (window && window->ProgressVisible())
-            window->CloseProgress();
+        if (pumpsCloseWindow)
+            window->CloseProgress(BatchOutcome::Done);
         return;
     }
     setBusy(true);
+    syncTags();
     const QString line = memBufor_odczytu.first();
     const QString code = memBufor_odczytuP.value(0);
+    const int tag = readTags_.value(0);
     const auto dropFirst = [this] {
         memBufor_odczytu.removeFirst();
+        readTags_.removeFirst();
         if (!memBufor_odczytuP.isEmpty())
             memBufor_odczytuP.removeFirst();
     };
@@ -113,14 +125,14 @@ void Link::timBufor_odczytuTimer()
     if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
         return;
     if (window && window->ProgressVisible() && window->ProgressMax() == 0) {
-        window->SetProgressLabel(Text("panPostep", "odczyt"));
+        window->SetProgressLabel(Text(keys::ProgressReading));
         window->SetProgressMax(int(memBufor_odczytu.size()));
     }
     dropFirst();
     {
         PumpGuard guard(pumpSending_);
         const QueuedRequest r = SplitQueuedLine(line);
-        SendRequest(r.prefix, {}, {}, r.text, code);
+        SendTagged(r.prefix, {}, {}, r.text, code, tag);
     }
     if (window && window->ProgressVisible())
         window->StepProgress();

@@ -132,19 +132,26 @@ void Link::saveRefusalNote() const
 
 void Link::AssembleReplyLines()
 {
+    Handling handling(*this);
+    if (mode_ != LinkMode::Detecting && !RightsOf(mode_).linesAccepted) {
+        ReceiveBuffer.clear(); // the port is not the link's: nothing of it may count
+        return;
+    }
     if (!TypeTh)
         ReceiveBuffer.replace("#", "");
     if (!ReceiveBuffer.contains(ETX) && !ReceiveBuffer.contains(CR))
         return; // wait for more characters
 
-    if (detection && detection->DetectionRunning()) {
+    if (mode_ == LinkMode::Detecting) {
         // Only an identification word counts; anything else waits for the next pass to empty it.
         if (HasIdentificationWord(ReceiveBuffer)) {
+            portEvent(PortEvent::DetectionHit);
             tim_TimeOut.setEnabled(true); // its tick sends the identification through the request path
             if (ReceiveBuffer.contains("th"))
                 TypeTh = true;
             ReceiveBuffer.clear();
-            detection->DetectionHit();
+            if (detection)
+                detection->DetectionHit();
         }
         return;
     }

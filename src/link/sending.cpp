@@ -108,94 +108,118 @@ bool Link::IdentificationOutstanding() const
 QString Link::PortOpenMessage() const
 {
     if (!port)
-        return Text("komunikaty", "kom20");
-    QString text = Text("komunikaty", "kom20") + port->name();
+        return Text(keys::kom20);
+    QString text = Text(keys::kom20) + port->name();
     if (!port->errorText().isEmpty())
         text += " (" + port->errorText() + ")";
     if (port->openError() == OpenError::PermissionDenied)
-        text += "\r\n" + Text(keys::NoPermission.section, keys::NoPermission.key) + " " + port->name();
+        text += "\r\n" + Text(keys::NoPermission) + " " + port->name();
     return text;
 }
 
-bool Link::OpenPort()
+void Link::requestMessage(int tag, const QString& text)
+{
+    if (batchRunning() && tag == batchTag_)
+        return; // the batch's failure carries it; its owner tells the user
+    showMessage(text);
+}
+
+bool Link::openPort(QString& why)
 {
     if (!port) {
-        showMessage(PortOpenMessage());
+        why = PortOpenMessage();
         return false;
     }
     if (port->isOpen()) {
         if (port->openedWith() == port->settings) {
-            showMessage(Text("komunikaty", "kom18") + port->name() + Text("komunikaty", "kom19"));
+            why = Text(keys::kom18) + port->name() + Text(keys::kom19);
             return false;
         }
         port->close(); // the settings in use are not the port's settings any more
     }
     if (!port->open()) {
-        showMessage(PortOpenMessage());
+        why = PortOpenMessage();
         return false;
     }
-    portLost = false;
+    portEvent(PortEvent::Opened);
     return true;
+}
+
+bool Link::OpenPort()
+{
+    QString why;
+    if (openPort(why))
+        return true;
+    showMessage(why);
+    return false;
 }
 
 bool Link::ConnectPort()
 {
+    if (mode_ == LinkMode::Detecting)
+        return false; // detection has the port until it hits or ends
     if (!OpenPort())
         return false;
+    // Connected by hand: nothing looks for a port again behind this one.
+    if (detection)
+        detection->PortFound(port->name());
     tim_TimeOut.setEnabled(true); // its tick sends the identification
     return true;
 }
 
-void Link::PortLost()
+bool Link::ensurePortOpen(int tag)
 {
-    // Detection opens and closes its ports itself and passes over one that fails.
-    if (detection && detection->DetectionRunning())
-        return;
-    portLost = true;
-    // Down within one interval, as on a lost answer; a running watchdog keeps its interval.
-    tim_TimeOut.setEnabled(true);
-}
-
-bool Link::ensurePortOpen()
-{
-    if (port && port->isOpen())
+    const PortRights rights = RightsOf(mode_);
+    if (port && port->isOpen() && rights.linesAccepted)
         return true;
-    if (!port || portHeld_)
+    if (!rights.requestsOpenPort) {
+        // Detection, the setup dialog or the lost port's retry has it: the request cannot go.
+        batchEvent(LinkEvent::NotOpened, tag, Text(keys::kom16) + (port ? port->name() : QString()));
         return false;
-    if (portLost) {
-        // Tried again quietly at every watchdog tick: the status bar already says the link is down.
-        if (!port->open())
-            return false;
-        portLost = false;
-        return true;
     }
-    return OpenPort();
+    QString why;
+    if (openPort(why))
+        return true;
+    batchEvent(LinkEvent::NotOpened, tag, why);
+    requestMessage(tag, why); // one message for a port that will not open (kom16 would only repeat it)
+    return false;
 }
 
 bool Link::SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
                        const QString& RequestCode)
 {
+    return SendTagged(Prefix, Command, Arg1, Arg2, RequestCode, issuingTag());
+}
+
+bool Link::SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
+                      const QString& RequestCode, int tag)
+{
+    // A request of a batch that has failed for good does not go: nothing follows a failed batch.
+    if (tag && (tag != batchTag_ || failedAtOnce_))
+        return false;
     const LinkKind kind = heatingBlock() ? LinkKind::HeatingBlock
                           : TypeTh       ? LinkKind::Thermometer
                                          : LinkKind::None;
+    const auto queueRead = [&](const QString& line, const QString& code) {
+        syncTags();
+        memBufor_odczytu << line;
+        memBufor_odczytuP << code;
+        readTags_ << tag;
+        timBufor_odczytu.setEnabled(true);
+        return true;
+    };
 
     if (kind == LinkKind::None) {
         if (DecideRoute({kind, Prefix, WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode,
-                         !memBufor_zapisu.isEmpty()}) == Route::QueueIdentification) {
-            memBufor_odczytu << Stx + "i" + Cr;
-            memBufor_odczytuP << QStringLiteral("15");
-            timBufor_odczytu.setEnabled(true);
-            return true;
-        }
-        if (!ensurePortOpen())
-            return false; // OpenPort has said why
+                         !memBufor_zapisu.isEmpty()}) == Route::QueueIdentification)
+            return queueRead(Stx + "i" + Cr, QStringLiteral("15"));
+        if (!ensurePortOpen(tag))
+            return false; // the message is routed already
         const QString frame = BuildFrame(kind, {}, {}, {}, {});
         const QString previousCode = LastRequestCode;
         LastRequestCode = QStringLiteral("01");
-        if (!port->write(text::encode(frame))) {
+        if (!writeFrame(frame, tag)) {
             LastRequestCode = previousCode; // nothing went out, so nothing is awaited
-            if (!port->isOpen())
-                PortLost();
             return false;
         }
         if (ServiceLogging)
@@ -204,22 +228,20 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
         return true;
     }
 
-    // One message for a port that will not open: OpenPort's (kom16 would only repeat it).
-    if (!ensurePortOpen())
+    if (!ensurePortOpen(tag))
         return false;
 
     switch (DecideRoute({kind, Prefix, WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode,
                          !memBufor_zapisu.isEmpty()})) {
     case Route::QueueWrite:
         // A queued write keeps no code: the pump sends every write with "99".
+        syncTags();
         memBufor_zapisu << Prefix + Command + Arg1 + Arg2;
+        writeTags_ << tag;
         timBufor_zapisu.setEnabled(true);
         return true;
     case Route::QueueRead:
-        memBufor_odczytu << Prefix + Command + Arg1 + Arg2;
-        memBufor_odczytuP << RequestCode;
-        timBufor_odczytu.setEnabled(true);
-        return true;
+        return queueRead(Prefix + Command + Arg1 + Arg2, RequestCode);
     case Route::SendNow:
     case Route::QueueIdentification:
         break;
@@ -233,14 +255,10 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
             TestListFlag = true;
         LastRequestCode = RequestCode;
     }
-    if (!port->write(text::encode(frame))) {
+    if (!writeFrame(frame, tag)) {
         // The link state stays as it was: nothing was sent, so no answer is awaited.
         LastRequestCode = previousCode;
         TestListFlag = previousTestList;
-        if (!port->isOpen())
-            PortLost(); // the device went away under the write: the watchdog takes the link down
-        else
-            showMessage(Text("komunikaty", "kom17"));
         return false;
     }
     if (kind == LinkKind::Thermometer)
@@ -260,4 +278,26 @@ bool Link::SendRequest(const QString& Prefix, const QString& Command, const QStr
         break;
     }
     return true;
+}
+
+bool Link::writeFrame(const QString& frame, int tag)
+{
+    writing_ = true;
+    lostWhileWriting_ = false;
+    const bool written = port->write(text::encode(frame));
+    writing_ = false;
+    if (written && !lostWhileWriting_) {
+        outstandingTag_ = tag;
+        return true;
+    }
+    // The request did not go: it fails its batch, and the link goes down as for a lost port.
+    const bool vanished = lostWhileWriting_ || !port->isOpen();
+    lostWhileWriting_ = false;
+    batchEvent(LinkEvent::WriteFailed, tag, Text(keys::kom17));
+    // The device is there but would not take it: the user is told of a request of theirs; the polls and
+    // the watchdog's retry stay quiet (the status bar says the link is down).
+    if (!vanished && !unbatched_)
+        requestMessage(tag, Text(keys::kom17));
+    portWentAway();
+    return false;
 }

@@ -8,6 +8,8 @@
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 
+#include <utility>
+
 int WatchdogInterval(int current, bool th, bool rk, bool r7)
 {
     if (current != 5000 && (rk || th))
@@ -43,13 +45,11 @@ PollRequest PollRequestFor(bool online, bool onlineB2, bool th, bool rk, bool r7
 
 QString PollTraceEntry(const QString& label, const QTime& t) { return "\r\n" + label + fmt::clockStamp(t) + "}"; }
 
-void Link::tim_TimeOutTimer()
+bool Link::takeLinkDown(LinkEvent cause)
 {
-    tim_TimeOut.setEnabled(false);
     DropPartialReply();
-    // A batch still on its way is cut short: what was to follow it must not run as if it had gone through.
     const bool writesLost = !memBufor_zapisu.isEmpty() || !WriteReady;
-    const bool batchCut = writesLost || !memBufor_odczytu.isEmpty() || !ReadReady;
+    const bool somethingCut = writesLost || !memBufor_odczytu.isEmpty() || !ReadReady;
     if (window)
         window->LinkLost();
     tim_TimeOut.setInterval(WatchdogInterval(tim_TimeOut.Interval(), TypeTh, TypeRk, TypeR7));
@@ -58,20 +58,113 @@ void Link::tim_TimeOutTimer()
     WriteReady = true;
     ReadReady = true;
     ClearQueues();
-    if (window && batchCut && window->ProgressVisible())
-        window->CloseProgressFailed();
+    const QString cutMessage = writesLost && typeKnown() ? Text(keys::WritesCutShort) : QString();
+    // A batch on its way is cut short whoever's answer was lost: the link went down under it.
+    const bool batchOwnsIt = batchRunning();
+    batchEvent(cause, 0, cutMessage);
+    if (!batchOwnsIt && window && somethingCut && window->ProgressVisible())
+        window->CloseProgress(BatchOutcome::CutShort);
     if (window)
         window->LinkLostOffline(TypeTh, TypeRk, TypeR7);
     Online = false;
     OnlineB2 = false;
     UiServices::current().setBusyCursor(false);
-    // The identification passes both gates now that the watchdog is off. When the port cannot be opened,
-    // the link stays down until the user restarts it; a port that went away by itself is tried again at
-    // every tick instead, so the link comes back with the device.
-    if (RequestIdentification() || portLost)
-        tim_TimeOut.setEnabled(true);
-    if (writesLost && typeKnown())
-        showMessage(Text(keys::WritesCutShort.section, keys::WritesCutShort.key));
+    // With no batch to carry it, the link tells the user itself.
+    return !batchOwnsIt && !cutMessage.isEmpty();
+}
+
+void Link::tim_TimeOutTimer()
+{
+    tim_TimeOut.setEnabled(false);
+    if (mode_ == LinkMode::Detecting)
+        return; // detection has the port; its hit starts the watchdog again
+    Handling handling(*this);
+    const bool tellWritesCut = takeLinkDown(LinkEvent::WatchdogCut);
+    if (RightsOf(mode_).quietRetry && port && port->open())
+        portEvent(PortEvent::Reopened);
+    if (RightsOf(mode_).quietRetry) {
+        tim_TimeOut.setEnabled(true); // still gone: tried again, quietly, at the next tick
+    } else if (RightsOf(mode_).watchdogUsesPort) {
+        // The identification passes both gates now that the watchdog is off. When the port cannot be
+        // opened, the link stays down until the user restarts it.
+        const bool was = std::exchange(unbatched_, true); // the watchdog's identification is in no batch
+        const bool sent = RequestIdentification();
+        unbatched_ = was;
+        if (sent)
+            tim_TimeOut.setEnabled(true);
+    }
+    if (tellWritesCut)
+        showMessage(Text(keys::WritesCutShort));
+}
+
+void Link::portEvent(PortEvent e) { mode_ = NextLinkMode(mode_, e); }
+
+void Link::PortLost()
+{
+    if (writing_) {
+        lostWhileWriting_ = true; // the write's caller takes it from here
+        return;
+    }
+    portWentAway();
+}
+
+void Link::portWentAway()
+{
+    // Detection passes over a port that fails; the dialog and the user have closed it themselves.
+    if (mode_ != LinkMode::Linked)
+        return;
+    Handling handling(*this);
+    portEvent(PortEvent::Lost);
+    // Nothing received before the port is back may count: a complete reply still waiting here would
+    // otherwise stop the watchdog and leave the link "ON" with the cable gone.
+    ReceiveBuffer.clear();
+    tmrZajmijSieTekstem.setEnabled(false);
+    if (port && port->isOpen())
+        port->close();
+    tim_TimeOut.setEnabled(false);
+    const bool tellWritesCut = takeLinkDown(LinkEvent::PortLost);
+    tim_TimeOut.setEnabled(true); // the quiet retry
+    if (tellWritesCut)
+        showMessage(Text(keys::WritesCutShort));
+}
+
+void Link::StartDetection()
+{
+    if (!detection || mode_ == LinkMode::Detecting || mode_ == LinkMode::Held)
+        return;
+    Handling handling(*this);
+    portEvent(PortEvent::DetectionStarted);
+    tim_TimeOut.setEnabled(false);
+    // Nothing queued may go out on a port detection is trying.
+    batchEvent(LinkEvent::DetectionStarted, 0);
+    ClearQueues();
+    WriteReady = true;
+    ReadReady = true;
+    ReceiveBuffer.clear();
+    detection->BeginSearch();
+    if (window)
+        window->ShowDetectionWindow();
+}
+
+void Link::DetectionEnded() { portEvent(PortEvent::DetectionEnded); }
+
+void Link::HoldPort(bool held)
+{
+    if (!held) {
+        portEvent(PortEvent::DialogClosed);
+        return;
+    }
+    if (mode_ == LinkMode::Detecting && detection)
+        detection->StopSearch();
+    portEvent(PortEvent::DialogOpened);
+}
+
+void Link::CloseByUser()
+{
+    portEvent(PortEvent::ClosedByUser);
+    if (port)
+        port->close();
+    tim_TimeOut.setEnabled(false);
 }
 
 void Link::tim_OdczytTemperaturyTimer()
@@ -99,10 +192,14 @@ void Link::tim_OdczytTemperaturyTimer()
     }
     if (tim_OdczytTemperatury.Interval() != 500 && typeKnown())
         tim_OdczytTemperatury.setInterval(500);
+    if (!RightsOf(mode_).pollsUsePort)
+        return; // detection, the setup dialog, a lost port or the user has it
+    const bool was = std::exchange(unbatched_, true); // a poll belongs to no batch
     switch (request) {
     case PollRequest::Status: RequestStatus(); break;
     case PollRequest::Reading: RequestReading(); break;
     case PollRequest::Identification: RequestIdentification(); break;
     case PollRequest::None: break;
     }
+    unbatched_ = was;
 }

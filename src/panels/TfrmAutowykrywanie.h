@@ -32,7 +32,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-    void StartPass() override { FormShow(); }
+    // A new pass: the window was hidden for the give-up notice, so it shows again (and FormShow runs).
+    void StartPass() override
+    {
+        if (isVisible())
+            FormShow();
+        else
+            show();
+    }
     void ShowProgress() override;
     void ShowTriedPort(const QString& text) override;
     void CloseWindow() override { hide(); }

@@ -74,8 +74,7 @@ public:
     void SetProgressMax(int max) override;
     void SetProgressLabel(const QString& text) override;
     void StepProgress() override;
-    void CloseProgress() override;
-    void CloseProgressFailed() override;
+    void CloseProgress(BatchOutcome outcome) override;
 
     // ---- panel switching and layout
     void FormResize();
@@ -95,6 +94,7 @@ public:
     void LinkLostOffline(bool th, bool rk, bool r7) override;
     void ShowOfflineChoice() override;
     void ShowPortState(bool open) override;
+    void ShowDetectionWindow() override { tmrAutowykrywanie.setEnabled(true); }
     void tmrAutowykrywanieTimer();
     void sbStatusClick();
     void Komunikacja1Click();

@@ -65,11 +65,7 @@ void TfrmMain::CreateAreas()
     offlineCalls.saveChartData = [this](int kind) { return SaveChartData(kind); };
     offlineCalls.autoPort = [this] { return program_.frmKonfiguracja->chbAutoPort->isChecked(); };
     offlineCalls.foundPort = [this] { return program_.frmAutowykrywanie->FoundPort; };
-    offlineCalls.startDetection = [this] {
-        program_.frmAutowykrywanie->Searching = true;
-        program_.frmAutowykrywanie->tim_pyt.setEnabled(true);
-        tmrAutowykrywanie.setEnabled(true);
-    };
+    offlineCalls.startDetection = [this] { link_.StartDetection(); };
     offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
     offlineCalls.setStatusText = status;
     a.offline = std::make_unique<OfflineSwitches>(

@@ -26,9 +26,7 @@ void TfrmMain::stb_statusMouseDown(int X)
         if (X < w0) {
             if (stb_status->panelText(0) == "OFF") {
                 if (program_.frmKonfiguracja->chbAutoPort->isChecked()) {
-                    program_.frmAutowykrywanie->Searching = true;
-                    program_.frmAutowykrywanie->tim_pyt.setEnabled(true);
-                    tmrAutowykrywanie.setEnabled(true);
+                    link_.StartDetection();
                 } else {
                     link_.tim_TimeOut.setEnabled(true); // enabling a running watchdog does not restart it
                 }

@@ -151,20 +151,8 @@ void TfrmMain::ApplyNotDone()
 {
     // A failure in these steps is ignored: the instrument has already answered.
     try {
-        Link& l = link_;
-        l.timBufor_zapisu.setEnabled(false);
-        l.timBufor_odczytu.setEnabled(false);
-        l.memBufor_zapisu.clear();
-        l.memBufor_odczytu.clear();
-        l.memBufor_odczytuP.clear();
-        UiServices::current().setBusyCursor(false);
         areas_->certificates->BatchRefused();
-        UiServices::current().showMessage(GetText(keys::kom03));
-        TfrmPasek& pasek = *program_.frmPasek;
-        if (pasek.isVisible())
-            pasek.CloseWithResult(mrCancel); // also ends a modal display of it
-        l.timBufor_zapisu.setEnabled(true);
-        l.timBufor_odczytu.setEnabled(true);
+        link_.NotDone(); // the queues, the batch it refuses, kom03 and the progress window
     } catch (...) {
     }
 }

@@ -75,14 +75,21 @@ void TfrmMain::StepProgress()
     }
 }
 
-void TfrmMain::CloseProgress()
+int ProgressResultOf(BatchOutcome outcome)
 {
-    if (TfrmPasek* p = program().frmPasek)
-        p->CloseWithResult(mrOk);
+    switch (outcome) {
+    case BatchOutcome::Done: return mrOk;
+    case BatchOutcome::Refused: return mrCancel;
+    case BatchOutcome::None:
+    case BatchOutcome::Running:
+    case BatchOutcome::CutShort:
+    case BatchOutcome::NotSent: break;
+    }
+    return mrAbort;
 }
 
-void TfrmMain::CloseProgressFailed()
+void TfrmMain::CloseProgress(BatchOutcome outcome)
 {
     if (TfrmPasek* p = program().frmPasek)
-        p->CloseWithResult(mrAbort);
+        p->CloseWithResult(ProgressResultOf(outcome));
 }

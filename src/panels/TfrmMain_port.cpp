@@ -100,9 +100,7 @@ void TfrmMain::sbStatusClick()
     if (!port)
         return;
     if (port->isOpen()) {
-        port->close();
-        link_.portLost = false; // closed by the user: no longer a vanished port to retry quietly
-        link_.tim_TimeOut.setEnabled(false);
+        link_.CloseByUser();
     } else {
         link_.ConnectPort();
     }

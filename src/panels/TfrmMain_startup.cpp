@@ -120,9 +120,7 @@ void TfrmMain::timShowTimer()
     pan_dralo->hide();
 
     if (konf.chbAutoPort->isChecked()) {
-        det.Searching = true;
-        det.tim_pyt.setEnabled(true);
-        tmrAutowykrywanie.setEnabled(true);
+        link_.StartDetection();
     } else {
         link_.tim_TimeOut.setEnabled(true);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress window the request queues drive: borderless, on top, centred over the main window.
 // Shown modally or not; CloseWithResult ends either kind of showing from outside.
+#include "link/batch.h"
 #include "platform/form.h"
 #include <QLabel>
 #include <QPointer>
@@ -26,6 +27,9 @@ protected:
 private:
     QPointer<const QWidget> mainWindow_;
 };
+
+// The modal result the progress window closes with for an outcome: mrOk only for Done.
+int ProgressResultOf(BatchOutcome outcome);
 
 // Where a window of size `own` goes to be centred over one at `pos` of size `size`: halves to even.
 int CentredPosition(int pos, int size, int own);

@@ -69,6 +69,7 @@ TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
     until(PassStart + 1900);
     EXPECT_TRUE(det().isVisible());
     EXPECT_TRUE(det().Searching);
+    EXPECT_FALSE(pictureShowsOpen()) << "ports tried during the detection leave the picture alone";
     EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM1");
     until(PassStart + 2000);
     EXPECT_EQ(det().StatusBar1->panelText(0), "??:COM3");
@@ -83,8 +84,8 @@ TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
     EXPECT_TRUE(link().tim_TimeOut.Enabled());
     EXPECT_TRUE(h.port->isOpen());
     EXPECT_EQ(h.port->name(), "COM3");
-    // Opening and closing ports during the detection left the picture alone.
-    EXPECT_FALSE(pictureShowsOpen());
+    // The picture was left alone while ports were tried, and shows the port handed over open.
+    EXPECT_TRUE(pictureShowsOpen());
 }
 
 TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)

@@ -32,7 +32,10 @@ public:
     bool ApplyReply(const QString& code, const QString& text, bool last) override
     {
         applied.push_back({code, text, last});
-        return onApply ? onApply(applied.back()) : true;
+        applying = true;
+        const bool ok = onApply ? onApply(applied.back()) : true;
+        applying = false;
+        return ok;
     }
     QString StatusText(int panel) override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
@@ -49,22 +52,20 @@ public:
     }
     void SetProgressLabel(const QString& text) override { progressLabel = text; }
     void StepProgress() override { progressPos = std::min(progressPos + 1, progressMax); }
-    void CloseProgress() override
+    void CloseProgress(BatchOutcome outcome) override
     {
         progressVisible = false;
-        ++progressClosed;
-    }
-    void CloseProgressFailed() override
-    {
-        progressVisible = false;
-        ++progressFailed;
+        closedWith.push_back(outcome);
+        ++(outcome == BatchOutcome::Done ? progressClosed : progressFailed);
     }
     void LinkLost() override {}
     void LinkLostOffline(bool, bool, bool) override {}
     void ShowOfflineChoice() override {}
     void ShowPortState(bool) override {}
+    void ShowDetectionWindow() override { ++detectionShown; }
 
     std::vector<AppliedLine> applied;
+    bool applying = false; // inside ApplyReply
     std::function<bool(const AppliedLine&)> onApply;
     QString status[8];
     int recognised = 0;
@@ -72,6 +73,8 @@ public:
     int tableViewsCleared = 0;
     bool progressVisible = false;
     int progressMax = 0, progressPos = 0, progressClosed = 0, progressFailed = 0;
+    std::vector<BatchOutcome> closedWith; // the outcome of each close of the progress window
+    int detectionShown = 0;
     QString progressLabel;
     std::vector<std::pair<QString, int>> progressTaken; // label and maximum at each change of the maximum
 };

@@ -90,7 +90,7 @@ TEST_F(LinkWindowTest, TheWindowManagerCannotCloseTheProgressWindowWhileThePumps
         EXPECT_FALSE(pasek.close()); // the close box, Alt+F4
         EXPECT_TRUE(pasek.isVisible());
         EXPECT_EQ(pasek.ModalResult(), mrNone);
-        m().CloseProgressFailed(); // the watchdog cut the batch short
+        m().CloseProgress(BatchOutcome::CutShort); // the watchdog cut the batch short
     });
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
     EXPECT_FALSE(pasek.isVisible());

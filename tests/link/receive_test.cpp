@@ -270,20 +270,24 @@ TEST_F(ReceiveTest, ReceivedChunksGoToTheTrafficLogAsTheyCame)
 }
 
 struct FakeDetection : LinkDetection {
-    bool running = true;
+    bool running = false;
     int hits = 0;
-    bool DetectionRunning() const override { return running; }
+    QString found;
+    void BeginSearch() override { running = true; }
     void DetectionHit() override
     {
         running = false;
         ++hits;
     }
+    void StopSearch() override { running = false; }
+    void PortFound(const QString& name) override { found = name; }
 };
 
 TEST_F(ReceiveTest, DuringDetectionOnlyAnIdentificationWordCounts)
 {
     FakeDetection det;
     link.detection = &det;
+    link.StartDetection();
     port.open();
     receive("\x02???\r\n");
     EXPECT_EQ(det.hits, 0);
@@ -296,7 +300,7 @@ TEST_F(ReceiveTest, DuringDetectionOnlyAnIdentificationWordCounts)
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
     EXPECT_TRUE(win.applied.empty());
 
-    det.running = true;
+    link.StartDetection();
     receive("\x02th\r\n");
     EXPECT_TRUE(link.TypeTh);
     link.detection = nullptr;

@@ -237,11 +237,11 @@ TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
 {
     identified();
     port.vanish();
-    EXPECT_TRUE(link.portLost);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the link must go down within one interval";
+    EXPECT_EQ(link.Mode(), LinkMode::Lost);
+    EXPECT_EQ(win.status[0], "OFF") << "the link goes down at once";
+    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the quiet retry runs";
     EXPECT_FALSE(link.RequestStatus());
     sched.advance(5000); // the watchdog: the identification cannot go, the watchdog runs on
-    EXPECT_EQ(win.status[0], "OFF");
     EXPECT_TRUE(link.tim_TimeOut.Enabled());
     sched.advance(20000);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
@@ -249,11 +249,11 @@ TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
     sent();
     sched.advance(5000);
     EXPECT_TRUE(port.isOpen());
-    EXPECT_FALSE(link.portLost);
+    EXPECT_EQ(link.Mode(), LinkMode::Linked);
     EXPECT_EQ(sent(), frame("i"));
 }
 
-TEST_F(SendRequestTest, FailedWriteShowsKom17AndLeavesTheLinkStateAsItWas)
+TEST_F(SendRequestTest, FailedWriteShowsKom17AndTakesTheLinkDownAsALostPortDoes)
 {
     identified();
     port.failWrite = true;
@@ -262,7 +262,14 @@ TEST_F(SendRequestTest, FailedWriteShowsKom17AndLeavesTheLinkStateAsItWas)
     EXPECT_EQ(link.LastRequestCode, "00");
     EXPECT_FALSE(link.TestListFlag);
     EXPECT_TRUE(link.ReadReady);
-    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(win.status[0], "OFF");
+    EXPECT_EQ(link.Mode(), LinkMode::Lost);
+    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the quiet retry";
+    port.failWrite = false;
+    sent();
+    sched.advance(5000);
+    EXPECT_EQ(sent(), frame("i")) << "the port is opened again and asked for the identification";
+    EXPECT_EQ(link.Mode(), LinkMode::Linked);
 }
 
 TEST_F(SendRequestTest, TrafficLogHeadersPerBranch)

@@ -40,7 +40,8 @@ struct DeviceTest : ::testing::Test {
 TEST_F(DeviceTest, StatusBarHitTestAtEachBoundary)
 {
     // Widths 30, 150, 30, 50: panel 0 below 30, panel 1 from 30 to 180, panel 3 from 210 to 260.
-    h.program->frmAutowykrywanie->Searching = false;
+    h.program->frmAutowykrywanie->Cancel(); // the start-up detection
+    EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
     m().stb_statusMouseDown(29); // panel 0 "OFF": detection starts again
     EXPECT_TRUE(h.program->frmAutowykrywanie->Searching);
     m().stb_statusMouseDown(30);

@@ -324,7 +324,6 @@ TEST_F(FrontPanels, AStartThatCannotGoOutEmptiesNothing)
         int asks;
     } cases[] = {
         {"the old curve kept at the save question", [](FrontPanels& f) { f.curves[0].keepOldCurve = true; }, "", 1},
-        {"the request not sent", [](FrontPanels& f) { f.port.failWrite = true; }, "", 1},
         {"a code beyond one hex digit",
          [](FrontPanels& f) {
              // A table line cannot bring such a code (rows past 15 are refused); the guard stays all the same.
@@ -333,6 +332,8 @@ TEST_F(FrontPanels, AStartThatCannotGoOutEmptiesNothing)
              f.b1().ReselectLastTemperature();
          },
          "kodPresetu", 0},
+        // Last: a write that fails takes the link down.
+        {"the request not sent", [](FrontPanels& f) { f.port.failWrite = true; }, "", 1},
     };
     for (const Case& c : cases) {
         FrontPanels& f = *this;

@@ -246,10 +246,10 @@ TEST(OfflineBoxes, GoingOnLineLooksForThePortOnlyWhenDetectionIsOnAndNoneWasFoun
         OneBox t(kBoxes[0]);
         TfrmAutowykrywanie& det = *t.h.program->frmAutowykrywanie;
         t.h.program->frmKonfiguracja->chbAutoPort->setChecked(autoPort);
-        det.Searching = false;
+        det.Cancel(); // no port found
         det.tim_pyt.setEnabled(false);
         t.m().tmrAutowykrywanie.setEnabled(false);
-        det.FoundPort = "COM?";
+        ASSERT_EQ(det.FoundPort, "COM?");
         t.check()->setChecked(false);
         EXPECT_EQ(det.Searching, autoPort);
         EXPECT_EQ(det.tim_pyt.Enabled(), autoPort);
