@@ -85,6 +85,7 @@ struct TextKey {
        line, a settings-file field that cannot be saved (the field follows) */                               \
     X(ThermoReadWithoutCode, "komunikaty", "kom_th_kod_odczyt") X(ThermoPointsUsed, "komunikaty", "kom_th_uzyte") \
     X(ThermoPointsUnusable, "komunikaty", "kom_th_nachylenie") X(ThermoBadField, "komunikaty", "kom_th_pole")   \
+    X(ThermoNotDone, "komunikaty", "kom_th_krok")                                                           \
     /* a field the wire or the file cannot carry: characters of no code page, too long, too many decimals;   \
        a settings temperature refused (the field follows) */                                                 \
     X(Uncarried, "komunikaty", "kom_kodowanie") X(TooWide, "komunikaty", "kom_dlugosc")                      \

@@ -234,12 +234,11 @@ void ThermometerPanel::registerReplies(ReplyDispatcher& d)
     d.add("0312", [this](const QString& t, bool) { ApplyCalibrationDate(t); });
     d.add("0412", [this](const QString& t, bool) { ApplySerial(t); });
     d.add("0612", [this](const QString& t, bool) { ApplyCoefficients(t); });
-    d.add("0712", [this](const QString&, bool) { ServiceModeEntered(); });
-    d.add("0812", [this](const QString&, bool) { CalibrationDone(); });
-    d.add("0912", [this](const QString&, bool) { FactoryRestored(); });
-    d.add("1012", [this](const QString&, bool) { UserModeAnswered(); });
-    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing.
-    d.addNoAction({"0112", "0512"});
+    d.add("0712", [this](const QString&, bool) { serviceMode_ = true; });
+    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing. The
+    // write's and the factory reset's confirmations and "User mode." end their batches in the link, whose
+    // outcome the panel builds on.
+    d.addNoAction({"0112", "0512", "0812", "0912", "1012"});
 }
 
 QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }
@@ -326,7 +325,7 @@ void ThermometerPanel::ApplyCoefficients(const QString& t)
 
 void ThermometerPanel::th_btn_odczytClick()
 {
-    ReadFromThermometer();
+    ReadBack();
     // Without the access code the thermometer keeps A and B to itself: say why they stay empty.
     if (session_.install.ThermoAccessCode.isEmpty())
         message(keys::ThermoReadWithoutCode);
@@ -342,7 +341,6 @@ void ThermometerPanel::ReadFromThermometer()
         th_edi_b->clear();
         th_dtp_data_kal->setDate(fmt::NullDate());
     }
-    await_ = Await::Nothing;
     // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
     // and the notes, which only a save or a load replaces.
     session_.thermoCalibration.readAB.reset();

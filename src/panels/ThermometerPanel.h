@@ -4,6 +4,7 @@
 // recompute of A and B, the settings file, the audit of every unlock in serwis.log). It applies the
 // thermometer's reply lines; the chart of the readings is the thermometer curve's.
 #include "core/language.h"
+#include "link/batch.h"
 #include "panels/thermo_curve.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -163,14 +164,15 @@ private:
     void message(const TextKey& k, const QString& tail = {}) const;
     // Code filling the controls: no change marking, no unsaved flag; the filler sets the colours.
     struct Filling;
-    // The write and the factory reset go out once the thermometer has taken the access code ("Service mode."),
-    // so a request queued ahead can never put them before the code; the read-back follows the instrument's
-    // confirmation.
-    enum class Await { Nothing, CodeForWrite, CodeForFactory, WriteDone, FactoryDone };
-    void ServiceModeEntered();
-    void UserModeAnswered();
-    void CalibrationDone();
-    void FactoryRestored();
+    // The write and the factory reset: the access code in a batch of its own, then (once the thermometer
+    // answered "Service mode.") the step in another, then the read-back in a third; each builds on the
+    // outcome of the one before, and a failed one is told in one box with the step that did not complete.
+    enum class Unlocked { Write, FactoryReset };
+    bool SendAccessCodeThen(Unlocked next);
+    void AccessCodeEnded(BatchOutcome o, Unlocked next);
+    void UnlockedStepEnded(BatchOutcome o, Unlocked step);
+    void ReadBack();
+    void tellNotDone(const QString& why, const TextKey& step) const;
 
     Session& session_;
     Link& link_;
@@ -178,7 +180,8 @@ private:
     const LanguageHost& host_;
     std::function<TfrmPass&()> passDialog_;
     int filling_ = 0;
-    Await await_ = Await::Nothing;
+    bool serviceMode_ = false; // the thermometer answered the access code with "Service mode."
+    bool stepSent_ = false;    // the write or the factory reset went out
     struct PendingWrite {
         QString serial;
         QChar version;

@@ -34,46 +34,76 @@ std::optional<Coefficients> Recompute(double a, double b, double w1, double w2, 
 
 } // namespace thermo
 
-void ThermometerPanel::ServiceModeEntered()
+bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
 {
-    const Await was = await_;
-    await_ = Await::Nothing;
-    if (was == Await::CodeForWrite) {
-        const PendingWrite& p = pending_;
-        if (link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date))
-            await_ = Await::WriteDone;
-    } else if (was == Await::CodeForFactory) {
-        if (link_.RestoreFactorySettings())
-            await_ = Await::FactoryDone;
+    // The write and the factory reset go out only once the thermometer has taken the access code ("Service
+    // mode."): a batch of their own after the code's batch, so a request queued ahead can never put them
+    // before the code.
+    serviceMode_ = false;
+    if (!link_.BeginBatch([this, next](BatchOutcome o) { AccessCodeEnded(o, next); })) {
+        tellNotDone(QString(), keys::StepSend); // another batch is still running
+        return false;
     }
+    link_.SendTextRequest(session_.install.ThermoAccessCode);
+    link_.EndBatch();
+    return true;
 }
 
-void ThermometerPanel::UserModeAnswered()
+void ThermometerPanel::AccessCodeEnded(BatchOutcome o, Unlocked next)
 {
-    // The thermometer would not take the access code: nothing was written, so everything typed stays.
-    // A refused write itself is reported by the link.
-    if (await_ == Await::CodeForWrite || await_ == Await::CodeForFactory)
+    if (o != BatchOutcome::Done) {
+        tellNotDone(link_.OutcomeMessage(), keys::StepSend);
+        return;
+    }
+    if (!serviceMode_) {
+        // "User mode.": the thermometer would not take the code, nothing was written and everything typed stays.
         message(keys::WriteRefused);
-    await_ = Await::Nothing;
+        return;
+    }
+    if (!link_.BeginBatch([this, next](BatchOutcome w) { UnlockedStepEnded(w, next); })) {
+        tellNotDone(QString(), keys::StepSend);
+        return;
+    }
+    const PendingWrite& p = pending_;
+    stepSent_ = next == Unlocked::Write ? link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date)
+                                        : link_.RestoreFactorySettings();
+    link_.EndBatch();
 }
 
-void ThermometerPanel::CalibrationDone()
+void ThermometerPanel::UnlockedStepEnded(BatchOutcome o, Unlocked step)
 {
-    if (await_ != Await::WriteDone)
+    if (o == BatchOutcome::Done && !stepSent_)
+        return; // refused before it went out, with the link's own message: nothing to read back
+    if (o != BatchOutcome::Done) {
+        tellNotDone(link_.OutcomeMessage(), keys::StepSend);
         return;
-    await_ = Await::Nothing;
+    }
     // The thermometer holds the points now: recomputing them again would fold them in twice.
-    session_.thermoCalibration.usedPoints = pending_.points;
-    ReadFromThermometer();
+    if (step == Unlocked::Write)
+        session_.thermoCalibration.usedPoints = pending_.points;
+    ReadBack();
 }
 
-void ThermometerPanel::FactoryRestored()
+void ThermometerPanel::ReadBack()
 {
-    if (await_ != Await::FactoryDone)
+    if (!link_.BeginBatch([this](BatchOutcome o) {
+            if (o != BatchOutcome::Done)
+                tellNotDone(link_.OutcomeMessage(), keys::StepReadBack);
+        })) {
+        tellNotDone(QString(), keys::StepReadBack);
         return;
-    await_ = Await::Nothing;
+    }
     ReadFromThermometer();
+    link_.EndBatch();
 }
+
+void ThermometerPanel::tellNotDone(const QString& why, const TextKey& step) const
+{
+    // One box: the link's own message, then the step that did not complete.
+    const QString what = text(keys::ThermoNotDone) + " " + text(step);
+    UiServices::current().showMessage(why.isEmpty() ? what : why + "\n" + what);
+}
+
 void ThermometerPanel::th_btn_fabryczneClick()
 {
     // Yes cannot be undone: No is the default.
@@ -81,8 +111,7 @@ void ThermometerPanel::th_btn_fabryczneClick()
                                                    MsgIcon::Question);
     if (r != mrYes)
         return;
-    if (link_.SendTextRequest(session_.install.ThermoAccessCode))
-        await_ = Await::CodeForFactory;
+    SendAccessCodeThen(Unlocked::FactoryReset);
 }
 
 void ThermometerPanel::th_btn_wyczyscClick()
@@ -162,8 +191,6 @@ void ThermometerPanel::th_btn_zapiszClick()
     case ThermoCalibrationBody::Status::Ok:
         break;
     }
-    if (!link_.SendTextRequest(session_.install.ThermoAccessCode))
-        return;
     pending_ = p;
-    await_ = Await::CodeForWrite;
+    SendAccessCodeThen(Unlocked::Write);
 }

@@ -361,6 +361,28 @@ TEST_F(ThermometerTest, ShortFormForVersionCAndTheReadBackWaitsForDone)
     EXPECT_EQ(s.model().thermo.a, 1.0);
 }
 
+TEST_F(ThermometerTest, AWriteCutShortIsToldOnceAndNothingIsBuiltOnIt)
+{
+    InstrumentSim& s = thermometer();
+    p.th_btn_odczytClick();
+    sched.advance(2000);
+    unlock();
+    p.th_edi_a->setText("1.5");
+    p.th_edi_w1->setText("20");
+    s.injectFault(SimFault::silence("c")); // the write is never confirmed
+    ui.calls.clear();
+    p.th_btn_zapiszClick();
+    sched.advance(60000); // the watchdog cuts the write's batch
+    QStringList told;
+    for (const QString& m : ui.messages())
+        if (m.contains("kom_th_krok"))
+            told << m;
+    ASSERT_EQ(told.size(), 1) << ui.messages().join(" | ").toStdString();
+    EXPECT_TRUE(told[0].endsWith("kom_th_krok krok_zapis"));
+    EXPECT_EQ(p.th_edi_a->text(), "1.5"); // no read-back emptied it
+    EXPECT_FALSE(session.thermoCalibration.usedPoints); // the points were not taken
+}
+
 TEST_F(ThermometerTest, ARefusedAccessCodeSendsNoWriteAndKeepsWhatWasTyped)
 {
     thermometer("6152").model().thermo.accessCode = "9999"; // the installation's code is not the thermometer's
