@@ -127,6 +127,14 @@ void TfrmKonfiguracja::btnPotwierdzClick()
 {
     // Every file is tried; each one that could not be written is named, and the dialog stays open,
     // so the user knows what was not saved and can try again or cancel.
+    // Characters the code page cannot carry would come back as "?": nothing is saved, and they are named.
+    const QString uncarried = text::uncarried(memoLines(memDane).join(QString()) + edi_nazwa->text() +
+                                             ccbUzytkownik->currentText());
+    if (!uncarried.isEmpty()) {
+        UiServices::current().showMessage(host_.GetText(keys::Uncarried.section, keys::Uncarried.key) + " " +
+                                          uncarried);
+        return;
+    }
     QStringList failed;
     if (!addTypedUser())
         failed << UserListFileName();

@@ -243,9 +243,10 @@ bool hasProperty(const QObject* o, const char* name) { return o->metaObject()->i
 
 QTableWidget* titleRowGrid(const QObject* view)
 {
-    // A grid without a header of its own keeps its titles in the fixed row 0, as the program's grids do.
+    // A grid without a header of its own keeps its titles in the fixed row 0, as the program's grids do; so
+    // does one whose header only shows row 0 ("titleRow").
     auto* grid = qobject_cast<QTableWidget*>(const_cast<QObject*>(view));
-    return grid && grid->horizontalHeader()->isHidden() ? grid : nullptr;
+    return grid && (grid->horizontalHeader()->isHidden() || grid->property("titleRow").toBool()) ? grid : nullptr;
 }
 
 } // namespace

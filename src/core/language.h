@@ -86,6 +86,15 @@ struct TextKey {
     X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
     X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
+    /* the thermometer panel: a read without an access code, points folded in already or giving no usable \
+       line, a settings-file field that cannot be saved (the field follows) */                               \
+    X(ThermoReadWithoutCode, "komunikaty", "kom_th_kod_odczyt") X(ThermoPointsUsed, "komunikaty", "kom_th_uzyte") \
+    X(ThermoPointsUnusable, "komunikaty", "kom_th_nachylenie") X(ThermoBadField, "komunikaty", "kom_th_pole")   \
+    X(ThermoNotDone, "komunikaty", "kom_th_krok")                                                           \
+    /* a field the wire or the file cannot carry: characters of no code page, too long, too many decimals;   \
+       a settings temperature refused (the field follows) */                                                 \
+    X(Uncarried, "komunikaty", "kom_kodowanie") X(TooWide, "komunikaty", "kom_dlugosc")                      \
+    X(MoreThanTenths, "komunikaty", "kom_dziesiate") X(SettingsNotWholeDegrees, "komunikaty", "kom_u_temp")  \
     X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                            \
     /* the service panel: a value the send refuses (the field's name follows), the serial "+" at its end */  \
     X(ServiceEmptyValue, "komunikaty", "kom_us_pusty") X(ServiceNotWholeDegrees, "komunikaty", "kom_us_temp") \

@@ -331,6 +331,11 @@ bool SnapshotFile::btn_u_doClick()
     const QString path = folder + *name;
     c_.snapshotFileName = path;
     lines_ = snapshot::BuildLines(c_.fields, c_.firmwareVersion);
+    // Characters the code page cannot carry would come back as "?": the file is not written, they are named.
+    if (const QString chars = text::uncarried(lines_.join(QString())); !chars.isEmpty()) {
+        UiServices::current().showMessage(text(keys::Uncarried) + " " + chars);
+        return false;
+    }
 
     if (QFileInfo::exists(path) && c_.serviceLevelOn() &&
         UiServices::current().messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02),

@@ -2,6 +2,9 @@
 #include "link/link.h"
 #include "panels/TfrmPasek.h"
 #include "panels/dispatcher.h"
+#include "panels/field_rules.h"
+#include "panels/grid_title.h"
+#include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
@@ -111,8 +114,6 @@ bool HasControlCharacters(const QString& s)
 } // namespace cert
 
 namespace {
-constexpr int kNotesMax = 254;
-
 // The point arrays and the settings table's cells of a list kind: values, dates, and TT's cell per block.
 PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTemps : p.UserCalTemps; }
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
@@ -179,20 +180,15 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     lab(check ? sp + "_lab_uwagi" : k2 + "_uwagi", 166, "uwagi:", g);
     x.notes = makeControl<QPlainTextEdit>(g, "mem_b" + b + "_" + kind + "_uwagi", 8, 184, 340, 50);
     x.notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(x.notes, &QPlainTextEdit::textChanged, this, [n = x.notes] {
-        if (n->toPlainText().size() > kNotesMax) {
-            const QSignalBlocker block(n);
-            n->setPlainText(n->toPlainText().left(kNotesMax));
-            n->moveCursor(QTextCursor::End);
-        }
-    });
+    LimitNoteLength(x.notes, fieldrules::NoteLimit);
+    LimitWidth(x.id, fieldrules::StandardIdWidth); // the certify write carries 6 characters
     auto* tempTitle = makeControl<QLabel>(g, (check ? "pan_v_spr_t" : "pan_v_kan_t") + b, 8, 240, 340, 17);
     tempTitle->setText("Temperatura [oC]");
     const int columns = check ? 2 : 3;
     x.grid = makeControl<QTableWidget>(g, "stg_v_" + kind + "_b" + b, 8, 258, 340, 134);
     x.grid->setColumnCount(columns);
     x.grid->setRowCount(2);
-    x.grid->horizontalHeader()->hide(); // the titles are the grid's fixed row 0
+    KeepTitleRowInView(x.grid); // the titles are the grid's row 0, shown in its header as the rows scroll
     x.grid->verticalHeader()->hide();
     x.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColor(x.grid, clBtnFace);
@@ -203,6 +199,7 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     for (QDateEdit* d : {x.date, x.standardDate}) {
         d->setDisplayFormat(fmt::ShortDateFormat);
         d->setDate(fmt::NullDate());
+        AcceptTypedDates(d);
     }
     connect(x.date, &QDateEdit::dateChanged, this, [self] { self->stamped = false; });
     if (check && block == 1) {

@@ -5,6 +5,7 @@
 #include "panels/ServicePanel.h"
 #include "panels/SettingsPanel.h"
 #include "panels/TfrmPasek.h"
+#include "panels/field_rules.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
@@ -292,13 +293,25 @@ CertificatePanels::Box& ParameterActions::certificate(bool check, int block) con
 bool ParameterActions::certify(bool check)
 {
     const int blocks = link_.TypeR7 ? 2 : 1;
-    for (int block = 1; block <= blocks; ++block)
-        if (cert::HasControlCharacters(certificate(check, block).id->text())) {
-            const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
-            tell(text(keys::ControlCharacters) + " " + texts_.GetText(section, "labIdWz" + QString::number(block))
-                 + " (" + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
-            return false;
-        }
+    for (int block = 1; block <= blocks; ++block) {
+        // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
+        QLineEdit* idEdit = certificate(check, block).id;
+        const QString id = idEdit->text();
+        const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
+        const QString field = texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
+                              + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")";
+        const QString uncarried = fieldrules::Uncarried(id);
+        if (cert::HasControlCharacters(id))
+            tell(text(keys::ControlCharacters) + " " + field);
+        else if (fieldrules::TooWide(id, fieldrules::StandardIdWidth))
+            tell(text(keys::TooWide) + " " + field + " (" + QString::number(fieldrules::StandardIdWidth) + ")");
+        else if (!uncarried.isEmpty())
+            tell(text(keys::Uncarried) + " " + uncarried + " " + field);
+        else
+            continue;
+        idEdit->setFocus();
+        return false;
+    }
     actions::CertifyForm form;
     form.readComplete = ReadComplete(check ? Panel::Check : Panel::Calibration);
     form.blocks = blocks;

@@ -2,12 +2,14 @@
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/numeric_keys.h"
+#include "panels/field_rules.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <cmath>
 #include <stdexcept>
@@ -92,10 +94,16 @@ std::optional<QString> EncodeTenths(const QString& text)
 {
     if (text.isEmpty())
         return QStringLiteral("0");
-    const auto v = fmt::strToFloat(text);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > 99999)
+    // From the digits as typed, never through a binary double: 40.25 is refused, not rounded.
+    static const QRegularExpression tenths(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d?))?$"));
+    const QRegularExpressionMatch m = tenths.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
-    return QString::number(fmt::roundHalfEven(*v * 10));
+    const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
+    if (whole.size() > 5 || whole.toInt() > 99999)
+        return std::nullopt;
+    const int value = whole.toInt() * 10 + (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    return QString::number(m.captured(1).isEmpty() || value == 0 ? value : -value);
 }
 
 bool IsServiceTemperature(const QString& text)
@@ -147,6 +155,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, int x, int y)
     d->setDisplayFormat(fmt::ShortDateFormat);
     d->setCalendarPopup(true);
     d->setDate(fmt::NullDate());
+    AcceptTypedDates(d);
     return d;
 }
 
@@ -226,7 +235,7 @@ void ServicePanel::buildTables(QWidget* p)
         for (QLineEdit* e : {edi_b2_us_t[i], edi_b1_us_z[i], edi_b2_us_z[i], edi_b2_us_c[i]})
             setState(e, false);
         for (QLineEdit* e : {edi_b1_us_z[i], edi_b2_us_z[i]})
-            InstallNumericKeys(e);
+            InstallNumericKeys(e, -1, true); // the wire carries tenths
     }
 }
 
@@ -236,6 +245,7 @@ void ServicePanel::buildFactoryData(QWidget* p)
     QGroupBox* g = grb_us2_danefabr;
     lab_us2_sn = label(g, "lab_us2_sn", 8, 20, 102);
     edi_b2_us_sn = edit(g, "edi_b2_us_sn", 112, 18, 90);
+    LimitWidth(edi_b2_us_sn, fieldrules::BlockSerialWidth);
     SpeedButton17 = makeControl<QToolButton>(g, "SpeedButton17", 204, 18, 22, 22);
     SpeedButton17->setText("+");
     lab_us2_v = label(g, "lab_us2_v", 224, 48, 92);
@@ -282,6 +292,10 @@ void ServicePanel::buildCalibration(QWidget* p)
         edi_us_idwz[b] = edit(g, blk + "_us_idwz", x, 108, 100);
         dtp_us_d1[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_d1", x, 152);
         edi_us_idwzp[b] = edit(g, blk + "_us_idwzp", x, 176, 100);
+        for (QLineEdit* e : {edi_us_a[b], edi_us_b[b]})
+            LimitWidth(e, fieldrules::CoefficientWidth);
+        for (QLineEdit* e : {edi_us_idwz[b], edi_us_idwzp[b]})
+            LimitWidth(e, fieldrules::StandardIdWidth);
     }
     SpeedButton2 = makeControl<QToolButton>(g, "SpeedButton2", 214, 108, 18, 22);
     SpeedButton2->setText(">");
@@ -339,7 +353,7 @@ void ServicePanel::SetMeasuredState(int row)
     const size_t i = size_t(row - 1);
     const bool on = chb_b2_us_tu[i]->isChecked() && chb_b2_us_ts[i]->isChecked();
     setState(edi_b1_us_z[i], on);
-    setState(edi_b2_us_z[i], on);
+    setState(edi_b2_us_z[i], on && twoBlocks()); // a one-block instrument has no block 2 to measure
 }
 
 std::vector<service::Row> ServicePanel::GatherRows(bool time) const

@@ -80,12 +80,16 @@ struct SendForm {
 
 // Which field a refused send names, and why.
 enum class FieldKind { Serial, Temperature, Time, Measured, CoefficientA, CoefficientB, LinearId, FactoryId };
-enum class Fault { EmptyValue, NotWholeDegrees, NotATime, NotANumber, BadCoefficient, ControlCharacters };
+enum class Fault {
+    EmptyValue, NotWholeDegrees, NotATime, NotANumber, BadCoefficient, ControlCharacters,
+    MoreThanTenths, TooWide, Uncarried
+};
 struct FieldFault {
     Fault fault;
     FieldKind field;
     int row = 0;   // 1..16 for the table fields
     int block = 0; // 1 or 2 for measured values, coefficients and identifiers
+    QString chars; // the characters the code page cannot carry (Uncarried)
     bool operator==(const FieldFault&) const = default;
 };
 // The first value the instrument could not take, in the order the send writes them; none when all can go.
@@ -159,6 +163,8 @@ private:
     void WriteRows(const std::vector<service::Row>& rows, bool time);
     service::SendForm GatherSendForm() const;
     bool twoBlocks() const;
+    // The edit a refused send names.
+    QWidget* FieldControl(const service::FieldFault& f) const;
     QString FieldName(const service::FieldFault& f) const;
     void message(const TextKey& k, const QString& tail = {}) const;
 

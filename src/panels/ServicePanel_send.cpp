@@ -3,6 +3,7 @@
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/ServicePanel.h"
+#include "panels/field_rules.h"
 #include "panels/session.h"
 #include "platform/formats.h"
 
@@ -14,6 +15,8 @@ std::optional<FieldFault> CheckSendForm(const SendForm& f)
 {
     if (HasControlCharacters(f.serial))
         return FieldFault{Fault::ControlCharacters, FieldKind::Serial};
+    if (const QString chars = fieldrules::Uncarried(f.serial); !chars.isEmpty())
+        return FieldFault{Fault::Uncarried, FieldKind::Serial, 0, 0, chars};
     for (int i = 0; i < Rows; ++i) {
         const TableRow& r = f.temps[size_t(i)];
         if (!r.inUse)
@@ -27,7 +30,11 @@ std::optional<FieldFault> CheckSendForm(const SendForm& f)
     for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b)
         for (int i = 0; i < Rows; ++i) {
             const TableRow& r = f.temps[size_t(i)];
-            if (r.inUse && r.fixed && !EncodeTenths(r.measured[size_t(b)]))
+            if (!r.inUse || !r.fixed)
+                continue;
+            if (fieldrules::MoreThanTenths(r.measured[size_t(b)]))
+                return FieldFault{Fault::MoreThanTenths, FieldKind::Measured, i + 1, b + 1};
+            if (!EncodeTenths(r.measured[size_t(b)]))
                 return FieldFault{Fault::NotANumber, FieldKind::Measured, i + 1, b + 1};
         }
     for (int i = 0; i < Rows; ++i) {
@@ -50,9 +57,15 @@ std::optional<FieldFault> CheckSendForm(const SendForm& f)
     if (f.standardIds)
         for (const auto& [kind, ids] : {std::pair{FieldKind::LinearId, &f.linearId},
                                         std::pair{FieldKind::FactoryId, &f.factoryId}})
-            for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b)
-                if (HasControlCharacters((*ids)[size_t(b)]))
+            for (int b = 0; b < (f.twoBlocks ? 2 : 1); ++b) {
+                const QString& id = (*ids)[size_t(b)];
+                if (HasControlCharacters(id))
                     return FieldFault{Fault::ControlCharacters, kind, 0, b + 1};
+                if (fieldrules::TooWide(id, fieldrules::StandardIdWidth))
+                    return FieldFault{Fault::TooWide, kind, 0, b + 1};
+                if (const QString chars = fieldrules::Uncarried(id); !chars.isEmpty())
+                    return FieldFault{Fault::Uncarried, kind, 0, b + 1, chars};
+            }
     return std::nullopt;
 }
 
@@ -105,6 +118,23 @@ QString ServicePanel::FieldName(const service::FieldFault& f) const
     return {};
 }
 
+QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
+{
+    using service::FieldKind;
+    const size_t row = size_t(std::max(f.row, 1) - 1), block = size_t(std::max(f.block, 1) - 1);
+    switch (f.field) {
+    case FieldKind::Serial: return edi_b2_us_sn;
+    case FieldKind::Temperature: return edi_b2_us_t[row];
+    case FieldKind::Time: return edi_b2_us_c[row];
+    case FieldKind::Measured: return (block == 0 ? edi_b1_us_z : edi_b2_us_z)[row];
+    case FieldKind::CoefficientA: return edi_us_a[block];
+    case FieldKind::CoefficientB: return edi_us_b[block];
+    case FieldKind::LinearId: return edi_us_idwz[block];
+    case FieldKind::FactoryId: return edi_us_idwzp[block];
+    }
+    return nullptr;
+}
+
 bool ServicePanel::Send()
 {
     using service::Fault;
@@ -116,8 +146,18 @@ bool ServicePanel::Send()
             {Fault::NotATime, keys::ServiceNotATime},
             {Fault::NotANumber, keys::ServiceNotANumber},
             {Fault::BadCoefficient, keys::ServiceBadCoefficient},
-            {Fault::ControlCharacters, keys::ServiceControlCharacters}};
-        message(why.at(fault->fault), " " + FieldName(*fault));
+            {Fault::ControlCharacters, keys::ServiceControlCharacters},
+            {Fault::MoreThanTenths, keys::MoreThanTenths},
+            {Fault::TooWide, keys::TooWide},
+            {Fault::Uncarried, keys::Uncarried}};
+        QString tail = " " + FieldName(*fault);
+        if (fault->fault == Fault::Uncarried)
+            tail = " " + fault->chars + tail;
+        else if (fault->fault == Fault::TooWide)
+            tail += " (" + QString::number(fieldrules::StandardIdWidth) + ")";
+        message(why.at(fault->fault), tail);
+        if (QWidget* w = FieldControl(*fault))
+            w->setFocus();
         return false;
     }
     // Any error on the way ends the sequence with the program's message. Once the batch has failed nothing

@@ -216,9 +216,9 @@ void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time
     if (!time) {
         session_.TT.at(n, 1) = line.value;
         session_.TT.at(n, 8) = QString(line.flag2);
-        // Measured values belong to the maker's fixed entries.
-        for (const char* z : {"edi_b1_us_z", "edi_b2_us_z"})
-            setState(control(z, n), fixed);
+        // Measured values belong to the maker's fixed entries; block 2's only where there is a block 2.
+        setState(control("edi_b1_us_z", n), fixed);
+        setState(control("edi_b2_us_z", n), fixed && link_.TypeR7);
     }
     ShowEntry(time, n, line.value, fixed);
 }
@@ -314,6 +314,8 @@ void SettingsPanel::HideUserSettings()
     }
     rbt_u_buzer_wyl->setChecked(true); // the two are exclusive: "on" goes off
     session_.AcceptBuzzerReply = true;
+    // Every read that hides the rows reads the register again: the old one must not pass for the new one.
+    mem_b1_bledy->clear();
 }
 
 // ---- the send
@@ -328,12 +330,18 @@ bool SettingsPanel::SendSettings()
                        value + "\"");
         return false;
     };
+    // A typed value is refused with its rule, the field named and focused, as the service panel does.
+    const auto refuseTyped = [&](const TextKey& rule, const TextKey& column, QLineEdit* e, size_t i) {
+        ui.showMessage(text(rule) + " " + text(column) + " " + QString::number(i + 1));
+        e->setFocus();
+        return false;
+    };
     std::array<std::optional<QString>, 16> temps, times;
     for (size_t i = 0; i < 16; ++i) {
         if (UserEntry(edi_u_t[i]) && !(temps[i] = settings::UserTemperature(edi_u_t[i]->text())))
-            return refuse(keys::SettingsTemperatureColumn, int(i + 1), edi_u_t[i]->text());
+            return refuseTyped(keys::SettingsNotWholeDegrees, keys::SettingsTemperatureColumn, edi_u_t[i], i);
         if (UserEntry(edi_u_c[i]) && !(times[i] = settings::UserTime(edi_u_c[i]->text())))
-            return refuse(keys::SettingsTimeColumn, int(i + 1), edi_u_c[i]->text());
+            return refuseTyped(keys::ServiceNotATime, keys::SettingsTimeColumn, edi_u_c[i], i);
     }
     // Whole degrees and two-digit hours as the instrument shows them, so the order below is the right one.
     for (size_t i = 0; i < 16; ++i) {

@@ -32,7 +32,7 @@ namespace settings {
 // among them, stay where they are, so no user entry can end up under a row the send does not write.
 void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries);
 
-// A temperature the user typed, as the send writes it: whole degrees 0 to 999 (blanks around it allowed), or
+// A temperature the user typed, as the send writes it: whole degrees 1 to 999 (blanks around it allowed), or
 // empty for an emptied entry; none for anything else.
 std::optional<QString> UserTemperature(const QString& text);
 // A time the user typed, as the edit should show it: "hh:mm" (an hour of one digit gets its leading zero),

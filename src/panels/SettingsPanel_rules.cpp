@@ -42,7 +42,8 @@ std::optional<QString> UserTemperature(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QString();
-    if (!whole.match(t).hasMatch())
+    // "0" would leave an empty entry in the middle of the instrument's table.
+    if (!whole.match(t).hasMatch() || t.toInt() == 0)
         return std::nullopt;
     return QString::number(t.toInt()); // "050" is 50, as the instrument reports it back
 }

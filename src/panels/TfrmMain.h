@@ -184,6 +184,8 @@ private:
     void ShowParameterPanel(QWidget* own, QPushButton* button);
     void ChooseDevice(Family f);
     void ServiceLogin();
+    // The service level ends, by whichever way: the thermometer's calibration editing locks with it.
+    void EndServiceLevel();
     void ApplyIdentification(const QString& word);
     void ApplyNotDone();
     void registerReplies();

@@ -57,7 +57,7 @@ void TfrmMain::ServiceLogin()
     }
     if (!skipLogin && !closedSettings && !s.serviceLevelOn()) {
         const int r = pass.ShowModal();
-        s.ServiceLevelFull = s.ServiceLevelLimited = false;
+        EndServiceLevel();
         if (r != mrOk)
             return; // Cancel or the close box: no level
         const QString code = pass.Edit1->text();
@@ -218,12 +218,17 @@ void TfrmMain::SpeedButton16Click()
     pan_v_parametry->hide();
     pan_v_raport->hide();
     // Block 2's chart gets its left-axis increment of 5 back with the chart area.
-    session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
+    EndServiceLevel();
 }
 
 void TfrmMain::Button1Click()
 {
+    EndServiceLevel();
+    pan_t_ustawienia->hide();
+}
+
+void TfrmMain::EndServiceLevel()
+{
     session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
     areas_->thermometer->LeaveServiceLevel();
-    pan_t_ustawienia->hide();
 }

@@ -132,7 +132,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
     l.OnlineB2 = f == Family::R7;
     if (f == Family::Th) {
         l.SendNumberCommand(3);
-        areas_->thermometer->th_btn_odczytClick();
+        areas_->thermometer->ReadFromThermometer();
     } else {
         // Nothing of an earlier instrument may be sent to this one.
         areas_->settings->InstrumentIdentified();

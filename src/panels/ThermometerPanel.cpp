@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "panels/TfrmPass.h"
 #include "panels/dispatcher.h"
+#include "panels/field_rules.h"
 #include "panels/numeric_keys.h"
 #include "panels/session.h"
 #include "panels/thermometer_internal.h"
@@ -56,6 +57,9 @@ std::optional<QDate> CalibrationDateOf(const QString& t)
 {
     if (t.size() < 8)
         return std::nullopt;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (t[i] < u'0' || t[i] > u'9')
+            return std::nullopt; // digits only: "-1" is no year
     const auto yy = fmt::strToInt(t.mid(0, 2)), mm = fmt::strToInt(t.mid(3, 2)), dd = fmt::strToInt(t.mid(6, 2));
     if (!yy || !mm || !dd)
         return std::nullopt;
@@ -85,8 +89,6 @@ QString AuditLine(const QDateTime& when, UnlockOutcome outcome)
 
 namespace {
 
-constexpr int NoteLimit = 254;
-
 [[noreturn]] void refuse(const char* why) { throw std::runtime_error(why); }
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 110)
@@ -105,18 +107,14 @@ QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
     d->setDisplayFormat(fmt::ShortDateFormat);
     d->setCalendarPopup(true);
     d->setDate(fmt::NullDate());
+    AcceptTypedDates(d);
     return d;
 }
 
 QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     auto* m = makeControl<QPlainTextEdit>(parent, name, x, y, w, h);
-    // A note holds at most 254 characters, as the file and the report expect.
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] {
-        const QString t = m->toPlainText();
-        if (t.size() > NoteLimit)
-            m->setPlainText(t.left(NoteLimit));
-    });
+    LimitNoteLength(m, fieldrules::NoteLimit); // as the file and the report expect
     return m;
 }
 
@@ -213,9 +211,11 @@ void ThermometerPanel::buildSettings(QWidget* s)
     // A coefficient typed by hand is a new calibration: it gets today's date unless one was chosen.
     for (QLineEdit* e : {th_edi_a, th_edi_b})
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
-    // The point edits take numbers only, a comma becoming a point.
-    for (QLineEdit* e : {th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
+    // The coefficients and the point edits take numbers only, a comma becoming a point; the serial number
+    // takes what the long calibration write carries.
+    for (QLineEdit* e : {th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
         InstallNumericKeys(e);
+    LimitWidth(th_edi_sn, fieldrules::ThermoSerialWidth);
 
     // Start state: calibration locked, factory data read-only.
     {
@@ -234,12 +234,11 @@ void ThermometerPanel::registerReplies(ReplyDispatcher& d)
     d.add("0312", [this](const QString& t, bool) { ApplyCalibrationDate(t); });
     d.add("0412", [this](const QString& t, bool) { ApplySerial(t); });
     d.add("0612", [this](const QString& t, bool) { ApplyCoefficients(t); });
-    d.add("0712", [this](const QString&, bool) { ServiceModeEntered(); });
-    d.add("0812", [this](const QString&, bool) { CalibrationDone(); });
-    d.add("0912", [this](const QString&, bool) { FactoryRestored(); });
-    d.add("1012", [this](const QString&, bool) { UserModeAnswered(); });
-    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing.
-    d.addNoAction({"0112", "0512"});
+    d.add("0712", [this](const QString&, bool) { serviceMode_ = true; });
+    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing. The
+    // write's and the factory reset's confirmations and "User mode." end their batches in the link, whose
+    // outcome the panel builds on.
+    d.addNoAction({"0112", "0512", "0812", "0912", "1012"});
 }
 
 QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }
@@ -316,6 +315,7 @@ void ThermometerPanel::ApplyCoefficients(const QString& t)
     if (!ab)
         refuse("bad coefficient line");
     Filling f(*this);
+    session_.thermoCalibration.readAB = *ab; // what a recompute folds the points into
     th_edi_a->setText(thermo::CoefficientText(ab->first));
     th_edi_b->setText(thermo::CoefficientText(ab->second));
     setColor(th_edi_a, clWindow);
@@ -325,6 +325,14 @@ void ThermometerPanel::ApplyCoefficients(const QString& t)
 
 void ThermometerPanel::th_btn_odczytClick()
 {
+    ReadBack();
+    // Without the access code the thermometer keeps A and B to itself: say why they stay empty.
+    if (session_.install.ThermoAccessCode.isEmpty())
+        message(keys::ThermoReadWithoutCode);
+}
+
+void ThermometerPanel::ReadFromThermometer()
+{
     {
         Filling f(*this);
         th_edi_sn->clear();
@@ -333,10 +341,13 @@ void ThermometerPanel::th_btn_odczytClick()
         th_edi_b->clear();
         th_dtp_data_kal->setDate(fmt::NullDate());
     }
-    await_ = Await::Nothing;
-    session_.UnsavedThermoSettings = false;
+    // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
+    // and the notes, which only a save or a load replaces.
+    session_.thermoCalibration.readAB.reset();
     link_.RequestThermoD();
     link_.RequestThermoHash();
+    if (session_.install.ThermoAccessCode.isEmpty())
+        return; // no code to send: A and B would only be refused
     link_.SendTextRequest(session_.install.ThermoAccessCode);
     link_.RequestThermoT();
 }
@@ -362,15 +373,19 @@ void ThermometerPanel::th_chb_edycjaClick()
         SetCalibrationEditing(false);
         return;
     }
+    const QString& code = session_.install.ThermoAccessCode;
+    if (code.isEmpty()) {
+        // Nothing to compare with, so nothing is asked and nothing attempted: no line in the log.
+        message(keys::ThermoCodeNotSet);
+        th_chb_edycja->setChecked(false);
+        return;
+    }
     TfrmPass& pass = passDialog_();
     pass.Edit1->clear();
     const int r = pass.ShowModal();
-    const QString& code = session_.install.ThermoAccessCode;
     thermo::UnlockOutcome outcome = thermo::UnlockOutcome::Cancel;
     if (r == mrOk)
-        // An access code that was never set up opens nothing, an empty box least of all.
-        outcome = !code.isEmpty() && pass.Edit1->text() == code ? thermo::UnlockOutcome::Calibration
-                                                               : thermo::UnlockOutcome::WrongPassword;
+        outcome = pass.Edit1->text() == code ? thermo::UnlockOutcome::Calibration : thermo::UnlockOutcome::WrongPassword;
     pass.Edit1->clear();
     // The log only grows, one line per attempt; what was typed never goes into it.
     AppendToFile(host_.appDir() + "serwis.log",
@@ -379,8 +394,6 @@ void ThermometerPanel::th_chb_edycjaClick()
         SetCalibrationEditing(true);
         return;
     }
-    if (r == mrOk && code.isEmpty())
-        message(keys::ThermoCodeNotSet);
     th_chb_edycja->setChecked(false); // locks again
 }
 void ThermometerPanel::th_edi_idChange(QWidget* sender)

@@ -4,6 +4,7 @@
 // recompute of A and B, the settings file, the audit of every unlock in serwis.log). It applies the
 // thermometer's reply lines; the chart of the readings is the thermometer curve's.
 #include "core/language.h"
+#include "link/batch.h"
 #include "panels/thermo_curve.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -37,17 +38,22 @@ QString ReadingText(double value, int precisionIndex);
 QString CoefficientText(double value);
 // The two HexFloat numbers of a coefficient line "A=xxxxxxxx B=xxxxxxxx"; none for any other line.
 std::optional<std::pair<double, double>> CoefficientsOf(const QString& line);
-// The calibration date of a "yy-mm-dd" text; none for a date that does not exist.
+// The calibration date of a "yy-mm-dd" text (digits only); none for a date that does not exist.
 std::optional<QDate> CalibrationDateOf(const QString& yymmdd);
 
-// The reference points give the line W = c x T + d, folded into the coefficients. T1 must differ from T2.
+// The reference points give the line W = c x T + d, folded into the coefficients, which come out as the
+// thermometer stores them (single precision). None when the slope c is more than MaxSlopeOffset away from 1
+// or a result is not finite (T1 equal or nearly equal to T2).
+constexpr double MaxSlopeOffset = 0.5;
 struct Coefficients {
     double a = 0, b = 0;
 };
-Coefficients Recompute(double a, double b, double w1, double w2, double t1, double t2);
+std::optional<Coefficients> Recompute(double a, double b, double w1, double w2, double t1, double t2);
 
-// The settings file keeps one line per field: a note's line breaks are written as "\n" and the backslash
-// itself as "\\". Any other backslash reads as itself, so files written without escapes load unchanged.
+// The settings file keeps one line per field. A note with line breaks is written after the mark, which no
+// line of a note typed into a memo holds, with its line breaks as "\n" and the backslash itself as "\\";
+// a line without the mark is the note as it stands, so files written without escapes load unchanged.
+inline const QString EscapedNoteMark = QStringLiteral("\x01");
 QString EscapeNote(const QString& note);
 QString UnescapeNote(const QString& line);
 
@@ -62,10 +68,14 @@ struct Settings {
 };
 // The 14 lines of a settings file.
 QStringList SettingsFileLines(const Settings& s);
+// The first of the lines (0-based) a load would refuse: a date that is none, A, B or a point neither a
+// number nor empty; none when every line reads.
+std::optional<int> BadSettingsLine(const QStringList& lines);
 // The settings of a file's lines: exactly 14 (a final empty line allowed), A, B and the points numbers
 // or empty, both dates valid; none otherwise.
 std::optional<Settings> ParseSettingsFile(const QStringList& lines);
-// The proposed name of a settings file: "_", serial number, "_", the day's date.
+// The proposed name of a settings file: "_", serial number, "_", the day's date; a serial that is no safe
+// part of a file name is left out.
 QString SettingsFileName(const QString& serial, const QDate& today);
 // The filter of the settings file dialogs.
 QString SettingsFileFilter(const QString& description);
@@ -100,7 +110,11 @@ public:
     // What the panel holds now.
     thermo::Settings CurrentSettings() const;
 
+    // The read of the panel from the thermometer (also run by the identification and after a write).
+    void ReadFromThermometer();
+
     // ---- handlers
+    // The Read button: the read, and why A and B stay empty when no access code is set up.
     void th_btn_odczytClick();
     void th_chb_edycjaClick();
     void th_btn_fabryczneClick();
@@ -143,18 +157,22 @@ private:
     void StampCalibrationDate();
     void ShowSettings(const thermo::Settings& s, bool takeSerialAndVersion);
     FileDialogRequest SettingsFileDialog() const;
+    // The control of a settings-file line (0-based) and its name as the panel's labels give it.
+    QWidget* FieldOfLine(int line) const;
+    QString FieldName(int line) const;
     QString text(const TextKey& k) const;
     void message(const TextKey& k, const QString& tail = {}) const;
     // Code filling the controls: no change marking, no unsaved flag; the filler sets the colours.
     struct Filling;
-    // The write and the factory reset go out once the thermometer has taken the access code ("Service mode."),
-    // so a request queued ahead can never put them before the code; the read-back follows the instrument's
-    // confirmation.
-    enum class Await { Nothing, CodeForWrite, CodeForFactory, WriteDone, FactoryDone };
-    void ServiceModeEntered();
-    void UserModeAnswered();
-    void CalibrationDone();
-    void FactoryRestored();
+    // The write and the factory reset: the access code in a batch of its own, then (once the thermometer
+    // answered "Service mode.") the step in another, then the read-back in a third; each builds on the
+    // outcome of the one before, and a failed one is told in one box with the step that did not complete.
+    enum class Unlocked { Write, FactoryReset };
+    bool SendAccessCodeThen(Unlocked next);
+    void AccessCodeEnded(BatchOutcome o, Unlocked next);
+    void UnlockedStepEnded(BatchOutcome o, Unlocked step);
+    void ReadBack();
+    void tellNotDone(const QString& why, const TextKey& step) const;
 
     Session& session_;
     Link& link_;
@@ -162,11 +180,13 @@ private:
     const LanguageHost& host_;
     std::function<TfrmPass&()> passDialog_;
     int filling_ = 0;
-    Await await_ = Await::Nothing;
+    bool serviceMode_ = false; // the thermometer answered the access code with "Service mode."
+    bool stepSent_ = false;    // the write or the factory reset went out
     struct PendingWrite {
         QString serial;
         QChar version;
         double a = 0, b = 0;
         QDate date;
+        std::array<QString, 4> points; // W1, W2, T1, T2 as they stood at the write
     } pending_;
 };

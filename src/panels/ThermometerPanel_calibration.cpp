@@ -10,67 +10,108 @@
 #include "platform/ui.h"
 
 #include <array>
+#include <cmath>
+#include <tuple>
 
 // The calibration: the recompute of A and B from two reference points, the write and the factory reset
 // with the replies they wait for.
 
 namespace thermo {
 
-Coefficients Recompute(double a, double b, double w1, double w2, double t1, double t2)
+std::optional<Coefficients> Recompute(double a, double b, double w1, double w2, double t1, double t2)
 {
     const double c = (w2 - w1) / (t2 - t1);
     const double d = w1 - c * t1;
-    return {c * a, c * b + d};
+    // A reference line far from W = T is a typing slip (or T1 near T2), never a calibration.
+    if (!std::isfinite(c) || !std::isfinite(d) || std::abs(c - 1) > MaxSlopeOffset)
+        return std::nullopt;
+    // As the thermometer stores them: single precision, so what is shown is what is written and read back.
+    const float fa = float(c * a), fb = float(c * b + d);
+    if (!std::isfinite(fa) || !std::isfinite(fb))
+        return std::nullopt;
+    return Coefficients{fa, fb};
 }
 
 } // namespace thermo
 
-void ThermometerPanel::ServiceModeEntered()
+bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
 {
-    const Await was = await_;
-    await_ = Await::Nothing;
-    if (was == Await::CodeForWrite) {
-        const PendingWrite& p = pending_;
-        if (link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date))
-            await_ = Await::WriteDone;
-    } else if (was == Await::CodeForFactory) {
-        if (link_.RestoreFactorySettings())
-            await_ = Await::FactoryDone;
+    // The write and the factory reset go out only once the thermometer has taken the access code ("Service
+    // mode."): a batch of their own after the code's batch, so a request queued ahead can never put them
+    // before the code.
+    serviceMode_ = false;
+    if (!link_.BeginBatch([this, next](BatchOutcome o) { AccessCodeEnded(o, next); })) {
+        tellNotDone(QString(), keys::StepSend); // another batch is still running
+        return false;
     }
+    link_.SendTextRequest(session_.install.ThermoAccessCode);
+    link_.EndBatch();
+    return true;
 }
 
-void ThermometerPanel::UserModeAnswered()
+void ThermometerPanel::AccessCodeEnded(BatchOutcome o, Unlocked next)
 {
-    // The thermometer would not take the access code: nothing was written, so everything typed stays.
-    // A refused write itself is reported by the link.
-    if (await_ == Await::CodeForWrite || await_ == Await::CodeForFactory)
+    if (o != BatchOutcome::Done) {
+        tellNotDone(link_.OutcomeMessage(), keys::StepSend);
+        return;
+    }
+    if (!serviceMode_) {
+        // "User mode.": the thermometer would not take the code, nothing was written and everything typed stays.
         message(keys::WriteRefused);
-    await_ = Await::Nothing;
+        return;
+    }
+    if (!link_.BeginBatch([this, next](BatchOutcome w) { UnlockedStepEnded(w, next); })) {
+        tellNotDone(QString(), keys::StepSend);
+        return;
+    }
+    const PendingWrite& p = pending_;
+    stepSent_ = next == Unlocked::Write ? link_.WriteThermoCalibration(p.serial, p.version, p.a, p.b, p.date)
+                                        : link_.RestoreFactorySettings();
+    link_.EndBatch();
 }
 
-void ThermometerPanel::CalibrationDone()
+void ThermometerPanel::UnlockedStepEnded(BatchOutcome o, Unlocked step)
 {
-    if (await_ != Await::WriteDone)
+    if (o == BatchOutcome::Done && !stepSent_)
+        return; // refused before it went out, with the link's own message: nothing to read back
+    if (o != BatchOutcome::Done) {
+        tellNotDone(link_.OutcomeMessage(), keys::StepSend);
         return;
-    await_ = Await::Nothing;
-    th_btn_odczytClick();
+    }
+    // The thermometer holds the points now: recomputing them again would fold them in twice.
+    if (step == Unlocked::Write)
+        session_.thermoCalibration.usedPoints = pending_.points;
+    ReadBack();
 }
 
-void ThermometerPanel::FactoryRestored()
+void ThermometerPanel::ReadBack()
 {
-    if (await_ != Await::FactoryDone)
+    if (!link_.BeginBatch([this](BatchOutcome o) {
+            if (o != BatchOutcome::Done)
+                tellNotDone(link_.OutcomeMessage(), keys::StepReadBack);
+        })) {
+        tellNotDone(QString(), keys::StepReadBack);
         return;
-    await_ = Await::Nothing;
-    th_btn_odczytClick();
+    }
+    ReadFromThermometer();
+    link_.EndBatch();
 }
+
+void ThermometerPanel::tellNotDone(const QString& why, const TextKey& step) const
+{
+    // One box: the link's own message, then the step that did not complete.
+    const QString what = text(keys::ThermoNotDone) + " " + text(step);
+    UiServices::current().showMessage(why.isEmpty() ? what : why + "\n" + what);
+}
+
 void ThermometerPanel::th_btn_fabryczneClick()
 {
-    const int r = UiServices::current().messageBox(text(keys::kom31), text(keys::kom02), Buttons::YesNo,
+    // Yes cannot be undone: No is the default.
+    const int r = UiServices::current().messageBox(text(keys::kom31), text(keys::kom02), Buttons::YesNoDefaultNo,
                                                    MsgIcon::Question);
     if (r != mrYes)
         return;
-    if (link_.SendTextRequest(session_.install.ThermoAccessCode))
-        await_ = Await::CodeForFactory;
+    SendAccessCodeThen(Unlocked::FactoryReset);
 }
 
 void ThermometerPanel::th_btn_wyczyscClick()
@@ -88,9 +129,17 @@ void ThermometerPanel::StampCalibrationDate()
 }
 void ThermometerPanel::th_btn_przeliczClick()
 {
+    // The points fold into the A and B last read from the thermometer, so pressing again never compounds;
+    // into the shown ones when none was read since the panel was filled.
+    Session::ThermoCalibration& cal = session_.thermoCalibration;
+    const std::array<QString, 4> points{th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()};
+    if (cal.usedPoints == points) {
+        message(keys::ThermoPointsUsed);
+        return;
+    }
     std::array<double, 6> v{};
     const std::array<QLineEdit*, 6> fields{th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2};
-    for (size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = cal.readAB ? 2 : 0; i < fields.size(); ++i) {
         const auto n = fmt::strToFloat(fields[i]->text());
         if (!n) {
             message(keys::ThermoNotANumber);
@@ -103,9 +152,16 @@ void ThermometerPanel::th_btn_przeliczClick()
         message(keys::ThermoSamePoints);
         return;
     }
-    const thermo::Coefficients c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
-    th_edi_a->setText(thermo::CoefficientText(c.a));
-    th_edi_b->setText(thermo::CoefficientText(c.b));
+    if (cal.readAB)
+        std::tie(v[0], v[1]) = *cal.readAB;
+    const auto c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
+    if (!c) {
+        message(keys::ThermoPointsUnusable, " W1=" + points[0] + " W2=" + points[1] + " T1=" + points[2] +
+                                                " T2=" + points[3]);
+        return;
+    }
+    th_edi_a->setText(thermo::CoefficientText(c->a));
+    th_edi_b->setText(thermo::CoefficientText(c->b));
     StampCalibrationDate();
 }
 
@@ -122,7 +178,8 @@ void ThermometerPanel::th_btn_zapiszClick()
         message(keys::ThermoNoVersion);
         return;
     }
-    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date()};
+    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date(),
+                   {th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()}};
     const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
     switch (body.status) {
     case ThermoCalibrationBody::Status::NotEncodable:
@@ -134,8 +191,6 @@ void ThermometerPanel::th_btn_zapiszClick()
     case ThermoCalibrationBody::Status::Ok:
         break;
     }
-    if (!link_.SendTextRequest(session_.install.ThermoAccessCode))
-        return;
     pending_ = p;
-    await_ = Await::CodeForWrite;
+    SendAccessCodeThen(Unlocked::Write);
 }

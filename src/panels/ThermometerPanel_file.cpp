@@ -1,5 +1,6 @@
 #include "panels/ThermometerPanel.h"
 #include "files/datafolder.h"
+#include "panels/field_rules.h"
 #include "link/link.h"
 #include "panels/session.h"
 #include "panels/thermometer_internal.h"
@@ -8,13 +9,18 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
+#include <QFileInfo>
+
 // The thermometer's settings file: its lines, their check, and the save and load of the panel.
 
 namespace thermo {
 
 QString EscapeNote(const QString& note)
 {
-    QString out;
+    // A note of one line without the mark is written as it stands, so older readers see it unchanged.
+    if (!note.contains(u'\n') && !note.contains(u'\r') && !note.startsWith(EscapedNoteMark))
+        return note;
+    QString out = EscapedNoteMark;
     for (const QChar ch : note) {
         if (ch == '\\')
             out += QStringLiteral("\\\\");
@@ -28,8 +34,10 @@ QString EscapeNote(const QString& note)
 
 QString UnescapeNote(const QString& line)
 {
+    if (!line.startsWith(EscapedNoteMark))
+        return line; // written without escapes: every backslash is the note's own
     QString out;
-    for (qsizetype i = 0; i < line.size(); ++i) {
+    for (qsizetype i = 1; i < line.size(); ++i) {
         if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
             out += line[i + 1] == 'n' ? QChar('\n') : QChar('\\');
             ++i;
@@ -58,21 +66,26 @@ QStringList SettingsFileLines(const Settings& s)
             EscapeNote(s.calibrationNotes)};
 }
 
+std::optional<int> BadSettingsLine(const QStringList& lines)
+{
+    const auto numberOrEmpty = [](const QString& t) { return t.trimmed().isEmpty() || fmt::strToFloat(t); };
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const bool date = i == 4 || i == 6, number = i >= 7 && i <= 12;
+        if ((date && !fmt::strToDate(lines[i])) || (number && !numberOrEmpty(lines[i])))
+            return i;
+    }
+    return std::nullopt;
+}
+
 std::optional<Settings> ParseSettingsFile(const QStringList& in)
 {
     QStringList lines = in;
     if (lines.size() == 15 && lines.last().isEmpty())
         lines.removeLast();
-    if (lines.size() != 14)
+    if (lines.size() != 14 || BadSettingsLine(lines))
         return std::nullopt;
-    const auto numberOrEmpty = [](const QString& t) { return t.trimmed().isEmpty() || fmt::strToFloat(t); };
-    for (int i : {7, 8, 9, 10, 11, 12})
-        if (!numberOrEmpty(lines[i]))
-            return std::nullopt;
     const auto standardDate = fmt::strToDate(lines[4]);
     const auto calibrationDate = fmt::strToDate(lines[6]);
-    if (!standardDate || !calibrationDate)
-        return std::nullopt;
     Settings s;
     s.serial = lines[0];
     s.version = lines[1];
@@ -93,7 +106,8 @@ std::optional<Settings> ParseSettingsFile(const QStringList& in)
 
 QString SettingsFileName(const QString& serial, const QDate& today)
 {
-    return "_" + serial + "_" + today.toString(QStringLiteral("yyyy-MM-dd"));
+    // A serial loaded off-line may hold anything: one that is no safe part of a file name is left out.
+    return "_" + (IsSafeNamePart(serial) ? serial : QString()) + "_" + today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString SettingsFileFilter(const QString& description)
@@ -134,12 +148,25 @@ FileDialogRequest ThermometerPanel::SettingsFileDialog() const
 
 bool ThermometerPanel::th_btn_doClick()
 {
+    // Checked as a load would check it, before the dialog: a file this program writes it can read back.
+    const QStringList lines = thermo::SettingsFileLines(CurrentSettings());
+    if (const auto bad = thermo::BadSettingsLine(lines)) {
+        message(keys::ThermoBadField, " " + FieldName(*bad));
+        FieldOfLine(*bad)->setFocus();
+        return false;
+    }
+    for (int i = 0; i < int(lines.size()); ++i)
+        if (const QString chars = fieldrules::Uncarried(lines[i]); !chars.isEmpty()) {
+            message(keys::Uncarried, " " + chars + " " + FieldName(i));
+            FieldOfLine(i)->setFocus();
+            return false;
+        }
     FileDialogRequest req = SettingsFileDialog();
     req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
     const QString path = UiServices::current().saveFileDialog(req);
     if (path.isEmpty())
         return false;
-    if (!text::writeLines(path, thermo::SettingsFileLines(CurrentSettings()))) {
+    if (!text::writeLines(path, lines)) {
         // Not saved: the flag and the marks stay, so the close question still comes.
         message(keys::kom11);
         return false;
@@ -157,7 +184,9 @@ void ThermometerPanel::th_btn_zClick()
     const QString path = UiServices::current().openFileDialog(SettingsFileDialog());
     if (path.isEmpty())
         return;
-    const auto lines = text::readLines(path);
+    // A settings file is a few hundred bytes: a huge one is not read into memory at all.
+    constexpr qint64 MaxSettingsFile = qint64(256) * 1024 * 1024;
+    const auto lines = QFileInfo(path).size() > MaxSettingsFile ? std::nullopt : text::readLines(path);
     const auto settings = lines ? thermo::ParseSettingsFile(*lines) : std::nullopt;
     if (!settings) {
         message(keys::kom13);
@@ -168,6 +197,7 @@ void ThermometerPanel::th_btn_zClick()
     if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
         message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
     ShowSettings(*settings, !live);
+    session_.thermoCalibration.readAB.reset(); // the panel now holds the file's A and B
     session_.UnsavedThermoSettings = false;
 }
 
@@ -196,4 +226,25 @@ void ThermometerPanel::ShowSettings(const thermo::Settings& s, bool takeSerialAn
                                                        th_edi_t1, th_edi_t2, th_mem_kal_uwag})
         if (colorOf(w) != clBtnFace)
             setColor(w, clWindow);
+}
+
+QWidget* ThermometerPanel::FieldOfLine(int line) const
+{
+    const std::array<QWidget*, 14> fields{th_edi_sn, th_edi_v,  th_edi_id,       th_edi_sw, th_dtp_dw,
+                                          th_mem_wz_uwag, th_dtp_data_kal, th_edi_a, th_edi_b, th_edi_w1,
+                                          th_edi_w2, th_edi_t1, th_edi_t2, th_mem_kal_uwag};
+    return fields.at(size_t(line));
+}
+
+QString ThermometerPanel::FieldName(int line) const
+{
+    const std::array<QLabel*, 14> labels{th_lab_u_sn, th_lab_u_v, th_lab_u_idwz, th_lab_u_nrsw, th_lab_u_dw,
+                                         th_lab_u_wz_Uwagi, th_lab_dk, th_lab_a, th_lab_b, th_lab_w,
+                                         th_lab_w, th_lab_t, th_lab_t, th_lab_kal_uwagi};
+    QString name = labels.at(size_t(line))->text().trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    if (line >= 9 && line <= 12)
+        name += QString::number(line % 2 == 1 ? 1 : 2); // W1, W2, T1, T2
+    return name;
 }

@@ -52,6 +52,7 @@ void Session::reset(const QString& appDir)
     for (CurveState& c : curves)
         c = CurveState{false, UnsavedSinceReset(), false, false};
     UnsavedThermoSettings = false;
+    thermoCalibration = {};
     blocks = {};
     Mains230V = false;
     CurveSaveDialogOpen = false;

@@ -59,6 +59,13 @@ public:
     const CurveState& curve(Curve c) const { return curves[size_t(c)]; }
     std::array<CurveState, 3> curves{};
     bool UnsavedThermoSettings = false;
+    // The thermometer's calibration as the recompute needs it: A and B as last read from the thermometer
+    // (none since the panel was filled otherwise), and the reference points W1, W2, T1, T2 of the last
+    // successful calibration write, which are folded in already.
+    struct ThermoCalibration {
+        std::optional<std::pair<double, double>> readAB;
+        std::optional<std::array<QString, 4>> usedPoints;
+    } thermoCalibration;
 
     // Index 0 is block 1.
     std::array<BlockState, 2> blocks{};

@@ -63,6 +63,16 @@ QString decode(const QByteArray& bytes)
     return out;
 }
 
+QString uncarried(const QString& s)
+{
+    const CodePage& cp = active();
+    QString out;
+    for (QChar ch : s)
+        if (ch.unicode() >= 0x80 && !cp.reverse.contains(ch.unicode()) && !out.contains(ch))
+            out += ch;
+    return out;
+}
+
 QByteArray encode(const QString& s)
 {
     const CodePage& cp = active();

@@ -15,6 +15,8 @@ QString codePage();
 QString decode(const QByteArray& bytes);
 // Characters the code page lacks become '?'.
 QByteArray encode(const QString& s);
+// The characters of s the code page lacks, each once, in their order: what encode would turn into '?'.
+QString uncarried(const QString& s);
 
 // The lines of a text file (CR LF, LF or a lone CR end a line); nullopt when it cannot be read.
 std::optional<QStringList> readLines(const QString& path);

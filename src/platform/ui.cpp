@@ -74,10 +74,13 @@ int QtUiServices::messageBox(const QString& text, const QString& caption, Button
     switch (buttons) {
     case Buttons::Ok: sb = QMessageBox::Ok; break;
     case Buttons::OkCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: sb = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(qi, caption, text, sb, QApplication::activeWindow());
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok: return mrOk;
     case QMessageBox::Yes: return mrYes;
@@ -214,7 +217,8 @@ bool fits(const ScriptedUi::Call& c, int result)
     switch (c.buttons) {
     case Buttons::Ok: return true; // its only button: any scripted result closes it
     case Buttons::OkCancel: return result == mrOk || result == mrCancel;
-    case Buttons::YesNo: return result == mrYes || result == mrNo;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return result == mrYes || result == mrNo;
     case Buttons::YesNoCancel: return result == mrYes || result == mrNo || result == mrCancel;
     }
     return false;

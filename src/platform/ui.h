@@ -18,7 +18,8 @@ enum ModalResult : int {
     mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7
 };
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (a question whose Yes cannot be undone).
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 struct FileDialogRequest {

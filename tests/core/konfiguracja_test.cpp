@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,21 @@ TEST_F(KonfiguracjaTest, ConfirmSavesEverythingAndCloses)
     EXPECT_EQ(*text::readLines(path("user.dat")), QStringList{"Lab 1"});
     EXPECT_EQ(conf("uzytk"), "0");
     EXPECT_EQ(konf->UserIndex, 0);
+}
+
+TEST_F(KonfiguracjaTest, CharactersTheCodePageCannotCarryAreNamedAndNothingIsSaved)
+{
+    ASSERT_TRUE(text::setCodePage("windows-1250"));
+    // Polish letters pass; a Greek omega and a CJK character would come back as "?".
+    typeAndConfirm(QString::fromUtf8("Łukasz"), QString::fromUtf8("Lab Ω 中 Ω"));
+    EXPECT_EQ(konf->ModalResult(), mrNone);
+    EXPECT_EQ(ui.messages(), QStringList{MissingText + QString::fromUtf8(" Ω中")});
+    EXPECT_FALSE(QFile::exists(path("user.dat")));
+    EXPECT_FALSE(QFile::exists(path("user.lst")));
+    ui.calls.clear();
+    typeAndConfirm(QString::fromUtf8("Łukasz"), QString::fromUtf8("Łódź"));
+    EXPECT_EQ(konf->ModalResult(), mrOk);
+    EXPECT_EQ(*text::readLines(path("user.dat")), QStringList{QString::fromUtf8("Łódź")});
 }
 
 TEST_F(KonfiguracjaTest, AnUnwritableUserListNamesTheFileAndChoosesNoUnsavedName)

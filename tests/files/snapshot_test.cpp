@@ -185,6 +185,20 @@ struct SnapshotTest : ::testing::Test {
     QString golden() const { return folder + kGoldenName; }
 };
 
+TEST_F(SnapshotTest, CharactersTheCodePageCannotCarryAreNamedAndNoFileIsWritten)
+{
+    for (const char* name : {"mem_b1_sp_uwagi", "edi_b2_us_sn", "edi_b1_ka_s"}) {
+        const QString before = p.fields.text(name);
+        p.fields.setText(name, before + QString::fromUtf8("Ω"));
+        ui.calls.clear();
+        EXPECT_FALSE(file.btn_u_doClick()) << name;
+        EXPECT_EQ(ui.messages(), QStringList{GetText(texts, keys::Uncarried) + QString::fromUtf8(" Ω")}) << name;
+        EXPECT_FALSE(QFile::exists(golden())) << name;
+        p.fields.setText(name, before);
+    }
+    ASSERT_TRUE(file.btn_u_doClick()); // Polish letters pass
+}
+
 TEST_F(SnapshotTest, WriterReproducesTheGoldenFileByteForByte)
 {
     ASSERT_TRUE(file.btn_u_doClick());

@@ -6,6 +6,8 @@
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -436,6 +438,75 @@ TEST_F(CertificateSim, CopyButtonsAreReadableAndOpenWhileBothBlocksAreEdited)
     EXPECT_EQ(cp().box(CertificatePanels::Calibration, 2).id->text(), "WZ9");
     b1.edit->click();
     EXPECT_FALSE(cp().copyButtons[5]->isEnabled());
+}
+
+TEST_F(CertificateSim, TheGridsKeepTheirTitleRowInViewWhenTheyScroll)
+{
+    start(InstrumentKind::SecondFamily);
+    readPanel(m().btn_v_Kalibracja);
+    for (auto kind : {CertificatePanels::Check, CertificatePanels::Calibration})
+        for (int block : {1, 2}) {
+            QTableWidget* grid = cp().box(kind, block).grid;
+            SCOPED_TRACE(grid->objectName().toStdString());
+            grid->setRowCount(17);
+            grid->resize(grid->width(), 80);
+            grid->scrollToBottom();
+            ASSERT_TRUE(grid->horizontalHeader()->isVisibleTo(grid));
+            ASSERT_FALSE(cell(grid, 0, 0).isEmpty());
+            for (int c = 0; c < grid->columnCount(); ++c)
+                EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), cell(grid, 0, c)) << c;
+            EXPECT_TRUE(grid->isRowHidden(0));
+            // A new title (another language) follows into the header.
+            grid->item(0, 0)->setText("T [C]");
+            EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "T [C]");
+        }
+}
+
+TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    ASSERT_TRUE(b.date->isEnabled());
+    b.id->setText("WZ0042");
+    const auto typeInto = [](QDateEdit* d, const QString& keys) {
+        d->setSelectedSection(QDateTimeEdit::YearSection); // where the field starts when tabbed into
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(d, &press);
+        }
+    };
+    typeInto(b.date, "2026-12-16");
+    EXPECT_EQ(b.date->date(), QDate(2026, 12, 16));
+    typeInto(b.standardDate, "2025-7-4");
+    EXPECT_EQ(b.standardDate->date(), QDate(2025, 7, 4));
+    const qsizetype before = writes().size();
+    waitOutTheProgressWindow();
+    m().spb_raport->click();
+    EXPECT_EQ(writes().mid(before),
+              (QList<QByteArray>{"zq13WZ0042", "zj10161226", "zj11161226", "zj14161226"}));
+}
+
+TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(m().btn_v_Sprawdzenie);
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    const QString field = m().GetText("panDraloSprawdzenie", "labIdWz1") + " (" +
+                          m().GetText("panDraloSprawdzenie", "grbPanel1") + ")";
+    struct Case { QString id; QString message; };
+    for (const Case& c : {Case{"WZ-12345", m().GetText(keys::TooWide) + " " + field + " (6)"},
+                          Case{QString("WZ") + QChar(0x3A9), m().GetText(keys::Uncarried) + " " + QChar(0x3A9) + " " + field}}) {
+        b.id->setText(c.id); // loaded, not typed: the edit takes 6 characters from the keys
+        const qsizetype before = writes().size();
+        hp->ui.calls.clear();
+        m().spb_raport->click(); // refused before the progress window
+        hp->sched.advance(5000);
+        EXPECT_EQ(writes().mid(before), QList<QByteArray>{}) << c.id.toStdString(); // no "zq13WZ-123", no "zj1..."
+        ASSERT_FALSE(hp->ui.messages().isEmpty());
+        EXPECT_EQ(hp->ui.messages().first(), c.message);
+        EXPECT_EQ(b.id->text(), c.id);
+    }
 }
 
 TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)

@@ -91,8 +91,11 @@ TEST(ServiceRules, MeasuredValuesGoOutInTenths)
     const struct {
         const char* text;
         const char* wire; // nullptr: refused
-    } cases[] = {{"37.5", "375"}, {"", "0"},     {"0", "0"},      {"-1.5", "-15"},  {"40.25", "402"},
-                 {"40.35", "404"}, {"100", "1000"}, {"abc", nullptr}, {"1,5", nullptr}, {"1e9", nullptr}};
+    } cases[] = {{"37.5", "375"},  {"", "0"},          {"0", "0"},           {"-1.5", "-15"},
+                 {"40.2", "402"},  {"40.4", "404"},    {"100", "1000"},      {".5", "5"},
+                 {"40.", "400"},   {"-0.0", "0"},      {"99999.9", "999999"}, {"40.25", nullptr},
+                 {"40.35", nullptr}, {"abc", nullptr}, {"1,5", nullptr},     {"1e9", nullptr},
+                 {"-", nullptr},   {".", nullptr},     {"100000", nullptr}};
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeTenths(c.text).value_or("refused"), c.wire ? c.wire : "refused") << c.text;
     }
@@ -282,6 +285,7 @@ struct ServicePanelTest : ::testing::Test, Rig {};
 TEST_F(ServicePanelTest, TheInUseBoxOpensItsRowAndTheFixedBoxItsMeasuredValues)
 {
     startWithoutInstrument();
+    m().link().TypeR7 = true; // two blocks: both measured values open with the fixed box
     const size_t i = 4; // row 5
     CheckBox* inUse = s().chb_b2_us_tu[i];
     CheckBox* fixed = s().chb_b2_us_ts[i];
@@ -313,6 +317,51 @@ TEST_F(ServicePanelTest, TheInUseBoxOpensItsRowAndTheFixedBoxItsMeasuredValues)
     s().chb_b2_us_cu[i]->click();
     EXPECT_TRUE(s().chb_b2_us_cs[i]->isEnabled() && s().edi_b2_us_c[i]->isEnabled());
     EXPECT_FALSE(s().edi_b2_us_c[i + 1]->isEnabled() || value->isEnabled());
+}
+
+TEST_F(ServicePanelTest, BlockTwoMeasuredValuesTakeNoInputOnAOneBlockInstrument)
+{
+    startWith(InstrumentKind::FirstFamily);
+    s().chb_b2_us_tu[2]->click();
+    s().chb_b2_us_ts[2]->click();
+    EXPECT_TRUE(s().edi_b1_us_z[2]->isEnabled());
+    EXPECT_FALSE(s().edi_b2_us_z[2]->isEnabled());
+    EXPECT_EQ(colorOf(s().edi_b2_us_z[2]), clBtnFace);
+    // Nor as the read fills a fixed row.
+    s().ClearServiceTable(1);
+    s().ClearServiceTable(2);
+    m().btn_u_odczClick();
+    h.sched.advance(20000);
+    bool anyFixed = false;
+    for (size_t i = 0; i < 16; ++i) {
+        anyFixed = anyFixed || s().edi_b1_us_z[i]->isEnabled();
+        EXPECT_FALSE(s().edi_b2_us_z[i]->isEnabled()) << i;
+    }
+    EXPECT_TRUE(anyFixed);
+}
+
+TEST_F(ServicePanelTest, EachEditTakesNoMoreThanTheWireCarries)
+{
+    startWithoutInstrument();
+    const auto type = [](QLineEdit* e, const QString& keys) {
+        e->setEnabled(true);
+        e->clear();
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(e, &press);
+        }
+        return e->text();
+    };
+    struct Case { QLineEdit* edit; const char* typed; const char* kept; };
+    for (const Case& c : {Case{s().edi_us_idwz[0], "WZ-12345", "WZ-123"}, Case{s().edi_us_idwzp[1], "ABCDEFG", "ABCDEF"},
+                          Case{s().edi_b2_us_sn, "trk00012", "trk0001"}, Case{s().edi_us_a[0], "1.000000001", "1.000000"},
+                          Case{s().edi_us_b[1], "-0.12345678", "-0.12345"}, Case{s().edi_b1_us_z[0], "40.25", "40.2"},
+                          Case{s().edi_b2_us_z[3], "-1.55", "-1.5"}}) {
+        EXPECT_EQ(type(c.edit, c.typed), c.kept) << c.typed;
+        // A paste that would go past the rule is refused whole.
+        c.edit->insert("9");
+        EXPECT_EQ(c.edit->text(), c.kept) << c.typed;
+    }
 }
 
 TEST_F(ServicePanelTest, MeasuredEditsTakeNumbersOnlyAndTheOthersAnything)
@@ -366,26 +415,47 @@ TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
         EXPECT_NE(f.get<QLineEdit>(e), nullptr) << e;
     EXPECT_NE(f.get<QPlainTextEdit>("mem_b2_us_err"), nullptr);
 
-    // "02:37 u s", then "05:90 u m" and the block-1 measured value of the fixed row.
-    f.setText("edi_b2_us_t3", "37");
-    f.setChecked("chb_b2_us_tu3", true);
-    f.setChecked("chb_b2_us_ts3", true);
-    f.setText("edi_b1_us_z3", "36.9");
-    f.setText("edi_b2_us_t6", "90");
-    f.setChecked("chb_b2_us_tu6", true);
-    f.setText("dtp_b2_us_dp", "2024-01-15");
+}
+
+TEST_F(ServicePanelTest, TheTableRepliesFillTheServiceRowsOfTheirEntries)
+{
+    // The instrument's rows "02:37 u s" and "05:90 u m", the fixed row's measured values, its production date:
+    // the read's replies go through the dispatcher into the rows of their entry numbers.
+    startWith(InstrumentKind::SecondFamily);
+    InstrumentModel& model = sim->model();
+    model.temps = {};
+    model.temps[2] = {37, true, true};
+    model.temps[5] = {90, true, false};
+    model.blocks[0].measured[2] = 369;
+    model.blocks[1].measured[2] = 371;
+    model.productionDate = QDate(2024, 1, 16);
+    for (int block : {1, 2})
+        s().ClearServiceTable(block);
+    m().btn_u_odczClick();
+    h.sched.advance(30000);
+    const PanelFields& f = m().areas().parameterFields;
+    EXPECT_EQ(f.text("edi_b2_us_t3"), "37");
+    EXPECT_TRUE(f.checked("chb_b2_us_tu3") && f.checked("chb_b2_us_ts3"));
     EXPECT_TRUE(f.enabled("edi_b2_us_t3") && f.enabled("chb_b2_us_ts3"));
+    EXPECT_EQ(f.text("edi_b1_us_z3"), "36.9");
+    EXPECT_EQ(f.text("edi_b2_us_z3"), "37.1");
     EXPECT_EQ(f.color("edi_b1_us_z3"), clWindow);
     EXPECT_TRUE(f.enabled("edi_b2_us_z3"));
+    EXPECT_EQ(f.text("edi_b2_us_t6"), "90");
+    EXPECT_TRUE(f.checked("chb_b2_us_tu6"));
+    EXPECT_FALSE(f.checked("chb_b2_us_ts6"));
     EXPECT_EQ(f.color("edi_b1_us_z6"), clBtnFace);
     EXPECT_FALSE(f.enabled("edi_b2_us_z6"));
-    EXPECT_EQ(s().dtp_b2_us_dp->date(), QDate(2024, 1, 15));
-    EXPECT_EQ(s().edi_b1_us_z[2]->text(), "36.9");
+    for (const char* untouched : {"edi_b2_us_t1", "edi_b2_us_t4", "edi_b2_us_t7"})
+        EXPECT_EQ(f.text(untouched), "") << untouched;
+    EXPECT_EQ(s().dtp_b2_us_dp->date(), QDate(2024, 1, 16));
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
 TEST_F(ServicePanelTest, CompactionMovesRowsAndTheirMeasuredStateWithThem)
 {
     startWithoutInstrument();
+    m().link().TypeR7 = true; // two blocks: both measured values move
     tempRow(1, "50", false);
     tempRow(2, "37", true, "36.9", "37.1");
     tempRow(3, "100", false);
@@ -533,7 +603,7 @@ TEST_F(ServicePanelTest, TheSendWritesExactlyTheseFramesInOrder)
         t.tempRow(2, "37", true, "36.9", "37.1");
         t.tempRow(3, "80", false);
         p.chb_b2_us_tu[2]->setChecked(false); // taken out of use: dropped
-        t.tempRow(4, "40", true, "40.25", "40.0");
+        t.tempRow(4, "40", true, "40.2", "40.0");
         t.timeRow(1, "12:00", false);
         t.timeRow(2, "cont", true);
         p.dtp_b2_us_dp->setDate(QDate(2024, 2, 3));
@@ -545,7 +615,7 @@ TEST_F(ServicePanelTest, TheSendWritesExactlyTheseFramesInOrder)
             p.edi_us_b[b]->setText(b == 0 ? "-0.25" : "0.125");
             p.dtp_us_data[b]->setDate(call[b]);
             p.dtp_us_d1[b]->setDate(calp[b]);
-            p.edi_us_idwz[b]->setText(b == 0 ? "WZ1234567" : "WZ2");
+            p.edi_us_idwz[b]->setText(b == 0 ? "WZ1234" : "WZ2"); // six, as the wire carries
             p.edi_us_idwzp[b]->setText(b == 0 ? "P1" : "P2");
         }
 
@@ -614,7 +684,7 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
          keys::ServiceNotWholeDegrees, "labTemperatura 2"},
         {"time as 7:30", [](Rig& t) { t.timeRow(4, "7:30", false); }, keys::ServiceNotATime,
          "labCzas 4"},
-        {"measured value pasted as text", [](Rig& t) { t.tempRow(1, "37", true, "36,9"); },
+        {"measured value pasted as text", [](Rig& t) { t.tempRow(1, "37", true, "36.9x"); },
          keys::ServiceNotANumber, "labTemperatura 1, labZmierzona1 (grbBlok1)"},
         {"A too long", [](Rig& t) { t.s().edi_us_a[0]->setText("1.00000001"); },
          keys::ServiceBadCoefficient, "labA (grbBlok1)"},
@@ -622,6 +692,15 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
          keys::ServiceControlCharacters, "labNrSeryjny"},
         {"identifier with a tab", [](Rig& t) { t.s().edi_us_idwzp[0]->setText("P\t1"); },
          keys::ServiceControlCharacters, "labIdWz labCALP (grbBlok1)"},
+        // Loaded or set by code past the edit's rules: refused, never cut or rounded on the way.
+        {"measured value with hundredths", [](Rig& t) { t.tempRow(1, "37", true, "36.95"); },
+         keys::MoreThanTenths, "labTemperatura 1, labZmierzona1 (grbBlok1)"},
+        {"identifier of 8 characters", [](Rig& t) { t.s().edi_us_idwz[0]->setText("WZ-12345"); },
+         keys::TooWide, "labIdWz labCALL (grbBlok1) (6)"},
+        {"serial the code page cannot carry", [](Rig& t) { t.s().edi_b2_us_sn->setText(u8"trk\u03A9001"); },
+         keys::Uncarried, u8"\u03A9 labNrSeryjny"},
+        {"identifier the code page cannot carry", [](Rig& t) { t.s().edi_us_idwzp[0]->setText(u8"P\u4E2D1"); },
+         keys::Uncarried, u8"\u4E2D labIdWz labCALP (grbBlok1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,7 +717,7 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
         // The field's name from the panel's own captions, in the language in use.
         QString field = c.field;
         for (const char* key : {"labTemperatura", "labCzas", "labZmierzona1", "labA", "labNrSeryjny", "labIdWz",
-                                "labCALP"})
+                                "labCALP", "labCALL"})
             field.replace(key, t.m().GetText("panDraloSerwis", key));
         field.replace("grbBlok1", t.m().GetText(keys::Block1Caption));
         EXPECT_EQ(t.h.ui.messages(), QStringList{t.m().GetText(c.message) + " " + field});
@@ -656,13 +735,16 @@ TEST_F(ServicePanelTest, ASixCharacterSerialIsNotSentAndTheRestGoesOn)
     s().edi_b2_us_sn->setText("trk010");
     s().edi_us_a[0]->setText("1.0");
     s().edi_us_b[0]->setText("0.0");
+    s().edi_us_idwz[0]->setText("WZ-123");
+    s().edi_us_idwzp[0]->setText("P-77");
     const QStringList writes = sendAndCollect();
     EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::kom05)});
     EXPECT_EQ(h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
     ASSERT_FALSE(writes.isEmpty());
+    // No serial frame ("zstrk010"): the send starts with the table, and the rest goes on to the identifiers.
+    EXPECT_FALSE(writes.join(" ").contains("trk010"));
     EXPECT_EQ(writes.first(), "zt0nm0");
-    // The identifiers go back as the instrument gave them.
-    EXPECT_EQ(writes.last(), "zq11" + s().edi_us_idwzp[0]->text().left(6));
+    EXPECT_EQ(writes.mid(writes.size() - 2), (QStringList{"zq10WZ-123", "zq11P-77"}));
     EXPECT_EQ(sim->model().serial, "T240001");
 }
 

@@ -57,7 +57,7 @@ TEST(SettingsRules, WhatTheUserTypedIsCheckedAndEncodedForTheWire)
     struct Temp {
         const char* typed;
         std::optional<QString> sent;
-    } temps[] = {{"40", "40"}, {" 120 ", "120"}, {"050", "50"}, {"", ""}, {"  ", ""}, {"0", "0"},
+    } temps[] = {{"40", "40"}, {" 120 ", "120"}, {"050", "50"}, {"", ""}, {"  ", ""}, {"0", std::nullopt}, {"000", std::nullopt},
                  {"37.5", std::nullopt}, {"50.0", std::nullopt}, {"-5", std::nullopt}, {"1000", std::nullopt},
                  {"4O", std::nullopt}};
     for (const Temp& t : temps)
@@ -298,9 +298,11 @@ TEST(SettingsReplies, TheStandardIdsAreAskedForFromVersion2181On)
         InstrumentSim& sim = h.createWithInstrument(InstrumentKind::SecondFamily);
         sim.model().firmware = c.firmware;
         sim.model().blocks[1].standardIds[3] = "TST002";
-        // The check panel's identifier fields, which the version clears and the identifiers fill.
-        auto* check1 = makeControl<QLineEdit>(h.main().pan_v_sprawdzenie, "edi_b1_sp_i", 0, 0, 10, 10);
-        auto* check2 = makeControl<QLineEdit>(h.main().pan_v_sprawdzenie, "edi_b2_sp_i", 0, 0, 10, 10);
+        // The check panel's own identifier fields, which the version clears and the identifiers fill.
+        auto* check1 = h.main().areas().parameterFields.get<QLineEdit>("edi_b1_sp_i");
+        auto* check2 = h.main().areas().parameterFields.get<QLineEdit>("edi_b2_sp_i");
+        ASSERT_TRUE(check1 && check2);
+        ASSERT_EQ(h.main().findChildren<QLineEdit*>("edi_b1_sp_i").size(), 1);
         check1->setText("old");
         check2->setText("old");
         h.sched.advance(20000);
@@ -396,6 +398,7 @@ TEST_F(SettingsPanelTest, AValueThatCannotBeSentStopsTheSendBeforeItsFirstWriteA
         const char* text; // typed or pasted (the key filter does not see a paste)
         const char* field;
     } cases[] = {{false, 5, "37.5", "labTemperatura 5"}, {false, 4, "4a", "labTemperatura 4"},
+                 {false, 6, "0", "labTemperatura 6"},
                  {true, 3, "Cont", "labCzas 3"}, {true, 2, "1:5", "labCzas 2"}, {true, 2, "24.00", "labCzas 2"}};
     for (const Case& c : cases) {
         const QString before4 = temp(4)->text(), beforeTT = TT().at(4, 1);
@@ -405,12 +408,13 @@ TEST_F(SettingsPanelTest, AValueThatCannotBeSentStopsTheSendBeforeItsFirstWriteA
         h.ui.calls.clear();
         EXPECT_TRUE(send().isEmpty()) << c.text;
         ASSERT_EQ(h.ui.messages().size(), 1) << c.text;
+        // The rule, then the field, which gets the focus.
         const QString message = h.ui.messages().first();
-        EXPECT_TRUE(message.startsWith(m().GetText(keys::SettingsBadValue))) << message.toStdString();
-        EXPECT_TRUE(message.contains(m().GetText("panDraloUstawienia", QString(c.field).section(' ', 0, 0)) + " " +
-                                     QString(c.field).section(' ', 1)))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(c.text)) << message.toStdString();
+        const TextKey rule = c.isTime ? keys::ServiceNotATime : keys::SettingsNotWholeDegrees;
+        EXPECT_EQ(message, m().GetText(rule) + " " +
+                               m().GetText("panDraloUstawienia", QString(c.field).section(' ', 0, 0)) + " " +
+                               QString(c.field).section(' ', 1));
+        EXPECT_EQ(e->window()->focusWidget(), e) << c.text;
         // Nothing moved either.
         EXPECT_EQ(temp(4)->text(), c.isTime || c.n != 4 ? before4 : QString(c.text));
         EXPECT_EQ(TT().at(4, 1), beforeTT);

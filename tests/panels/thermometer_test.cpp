@@ -115,9 +115,24 @@ TEST_F(ThermometerTest, OffLineReadingsAreShownButChartedOnlyUnderTheFullLevel)
     ASSERT_TRUE(apply("0212", "20.7"));
     EXPECT_EQ(curve.samples, std::vector<double>{20.7});
 
-    p.SetReadingDisplayEnabled(false);
-    EXPECT_FALSE(p.th_mem_temp->isEnabled());
-    EXPECT_FALSE(p.th_cob_precyzja->isEnabled());
+}
+
+TEST_F(ThermometerTest, TheReadingDisplayGoesOffAndOnWithItsPrecisionBox)
+{
+    // Off: the box takes no choice from the user (a key changes nothing), the reading stays readable.
+    ASSERT_TRUE(apply("0212", "20.5"));
+    p.th_cob_precyzja->setCurrentIndex(1);
+    for (const bool on : {false, true, false}) {
+        p.SetReadingDisplayEnabled(on);
+        EXPECT_EQ(p.th_mem_temp->isEnabled(), on);
+        EXPECT_EQ(p.th_cob_precyzja->isEnabled(), on);
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(p.th_cob_precyzja, &down);
+    EXPECT_EQ(p.th_cob_precyzja->currentIndex(), 1);
+    p.SetReadingDisplayEnabled(true);
+    QCoreApplication::sendEvent(p.th_cob_precyzja, &down);
+    EXPECT_EQ(p.th_cob_precyzja->currentIndex(), 2);
 }
 
 // ---- settings replies
@@ -127,8 +142,10 @@ TEST_F(ThermometerTest, CalibrationDateSerialAndVersion)
     ASSERT_TRUE(apply("0312", "24-03-05"));
     EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5));
     EXPECT_EQ(colorOf(p.th_dtp_data_kal), clWindow);
-    EXPECT_FALSE(apply("0312", "24-13-05"));
-    EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5));
+    for (const char* bad : {"24-13-05", "-1-03-05", "24-+3-05", "2a-03-05"}) {
+        EXPECT_FALSE(apply("0312", bad)) << bad;
+        EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5)) << bad;
+    }
 
     ASSERT_TRUE(apply("0412", "Q123456c"));
     EXPECT_EQ(p.th_edi_sn->text(), "Q123456");
@@ -178,21 +195,48 @@ TEST_F(ThermometerTest, RecomputeFoldsTheReferenceLineIntoAAndB)
     p.th_edi_t1->setText("20.5");
     p.th_edi_t2->setText("79.5");
     p.th_btn_przelicz->click();
-    EXPECT_EQ(p.th_edi_a->text(), "1.01694915");
-    EXPECT_EQ(p.th_edi_b->text(), "-0.847457627");
+    // As the thermometer will store them (single precision).
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647");
     EXPECT_EQ(colorOf(p.th_edi_a), clYellow);
     EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5)); // stamped today
     EXPECT_EQ(colorOf(p.th_dtp_data_kal), clWhite);
     EXPECT_TRUE(session.UnsavedThermoSettings);
 
-    // A tiny B keeps its exponent.
+    // A tiny B keeps its exponent, through a line that is not the identity (c = 1.1, d = 0).
+    p.th_edi_a->setText("2");
     p.th_edi_b->setText("3e-7");
     p.th_edi_w1->setText("0");
-    p.th_edi_w2->setText("100");
+    p.th_edi_w2->setText("110");
     p.th_edi_t1->setText("0");
     p.th_edi_t2->setText("100");
     p.th_btn_przelicz->click();
-    EXPECT_EQ(p.th_edi_b->text(), "3e-07");
+    EXPECT_EQ(p.th_edi_a->text(), "2.20000005"); // 2.2 as the thermometer stores it
+    EXPECT_EQ(p.th_edi_b->text(), "3.30000006e-07");
+}
+
+TEST_F(ThermometerTest, ARecomputeFarFromTheIdentityOrNotFiniteIsRefusedNamingThePoints)
+{
+    unlock();
+    struct Case { const char* w2; const char* t2; bool refused; };
+    for (const Case& c : {Case{"80", "20.0000001", true}, Case{"160", "80", true}, Case{"20", "80", true},
+                          Case{"104", "80", false}, Case{"56", "80", false}}) {
+        p.th_edi_a->setText("1");
+        p.th_edi_b->setText("0");
+        p.th_edi_w1->setText("20");
+        p.th_edi_w2->setText(c.w2);
+        p.th_edi_t1->setText("20");
+        p.th_edi_t2->setText(c.t2);
+        ui.calls.clear();
+        p.th_btn_przeliczClick();
+        if (c.refused) {
+            EXPECT_EQ(ui.messages(), QStringList{QString("kom_th_nachylenie W1=20 W2=") + c.w2 + " T1=20 T2=" + c.t2});
+            EXPECT_EQ(p.th_edi_a->text(), "1") << c.w2;
+        } else {
+            EXPECT_TRUE(ui.messages().isEmpty()) << c.w2;
+            EXPECT_NE(p.th_edi_a->text(), "1") << c.w2;
+        }
+    }
 }
 
 TEST_F(ThermometerTest, RecomputeChecksItsInputsFirst)
@@ -252,14 +296,25 @@ TEST_F(ThermometerTest, EveryUnlockAttemptAppendsOneLineAndNeverTheCode)
     EXPECT_EQ(serwisLog().count("\r\n"), 4);
 }
 
-TEST_F(ThermometerTest, AnAccessCodeNotSetUpNeverUnlocks)
+TEST_F(ThermometerTest, AsShippedTheUnlockAsksNothingAndTheReadSaysWhyAAndBStayEmpty)
 {
+    InstrumentSim& s = thermometer("");
     ASSERT_TRUE(session.install.ThermoAccessCode.isEmpty()); // as shipped
-    typeCode(mrOk, "");
-    p.th_chb_edycja->setChecked(true);
+    p.th_chb_edycja->click();
+    EXPECT_FALSE(p.th_chb_edycja->isChecked());
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    ASSERT_EQ(ui.calls.size(), 1u); // no code dialog
     EXPECT_EQ(ui.messages(), QStringList{"kom_th_kod"});
-    EXPECT_EQ(serwisLog(), "2024-03-05 12:00:00 Wrong password\r\n");
+    EXPECT_EQ(serwisLog(), ""); // nothing was attempted
+
+    ui.calls.clear();
+    p.th_btn_odczyt->click();
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_kod_odczyt"});
+    sched.advance(2000);
+    EXPECT_EQ(sent(), frame("d") + frame("#")); // no empty code, no request A and B would refuse
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_a->text(), "");
+    EXPECT_EQ(s.requests().size(), 2);
 }
 
 // ---- read and calibration write against the simulated thermometer
@@ -304,6 +359,28 @@ TEST_F(ThermometerTest, ShortFormForVersionCAndTheReadBackWaitsForDone)
     EXPECT_EQ(sent(), frame("6152") + frame(("c" + FloatToHex(1.5) + FloatToHex(0) + "010324").toLatin1()));
     EXPECT_EQ(p.th_edi_a->text(), "1.5"); // no read-back without "Calibration ..done."
     EXPECT_EQ(s.model().thermo.a, 1.0);
+}
+
+TEST_F(ThermometerTest, AWriteCutShortIsToldOnceAndNothingIsBuiltOnIt)
+{
+    InstrumentSim& s = thermometer();
+    p.th_btn_odczytClick();
+    sched.advance(2000);
+    unlock();
+    p.th_edi_a->setText("1.5");
+    p.th_edi_w1->setText("20");
+    s.injectFault(SimFault::silence("c")); // the write is never confirmed
+    ui.calls.clear();
+    p.th_btn_zapiszClick();
+    sched.advance(60000); // the watchdog cuts the write's batch
+    QStringList told;
+    for (const QString& m : ui.messages())
+        if (m.contains("kom_th_krok"))
+            told << m;
+    ASSERT_EQ(told.size(), 1) << ui.messages().join(" | ").toStdString();
+    EXPECT_TRUE(told[0].endsWith("kom_th_krok krok_zapis"));
+    EXPECT_EQ(p.th_edi_a->text(), "1.5"); // no read-back emptied it
+    EXPECT_FALSE(session.thermoCalibration.usedPoints); // the points were not taken
 }
 
 TEST_F(ThermometerTest, ARefusedAccessCodeSendsNoWriteAndKeepsWhatWasTyped)
@@ -358,6 +435,67 @@ TEST_F(ThermometerTest, FactoryResetIsFollowedByAFreshRead)
     p.th_btn_fabryczneClick();
     sched.advance(500);
     EXPECT_EQ(sent(), QByteArray());
+    // Restoring cannot be undone: No is the default button.
+    ASSERT_EQ(ui.calls.size(), 2u);
+    for (const auto& c : ui.calls) {
+        EXPECT_EQ(c.text, "kom31");
+        EXPECT_EQ(c.buttons, Buttons::YesNoDefaultNo);
+    }
+}
+
+TEST_F(ThermometerTest, RecomputeTwiceOrAfterTheReadBackNeverCompounds)
+{
+    InstrumentSim& s = thermometer();
+    p.th_btn_odczytClick();
+    sched.advance(2000);
+    ASSERT_EQ(p.th_edi_a->text(), "1");
+    unlock();
+    p.th_edi_w1->setText("20");
+    p.th_edi_w2->setText("80");
+    p.th_edi_t1->setText("20.5");
+    p.th_edi_t2->setText("79.5");
+    p.th_btn_przelicz->click();
+    // Shown as the thermometer will store it (single precision).
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647");
+    p.th_btn_przelicz->click();
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647");
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    sent();
+    p.th_btn_zapiszClick();
+    sched.advance(3000);
+    EXPECT_EQ(sent(), frame("6152") + frame(("c" + FloatToHex(1.01694918) + FloatToHex(-0.847457647) +
+                                             "050324Q00123").toLatin1()) +
+                          frame("d") + frame("#") + frame("6152") + frame("t"));
+    // Shown = written = read back.
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647");
+    EXPECT_EQ(FloatToHex(s.model().thermo.a), FloatToHex(1.01694918));
+
+    // The points are in the thermometer now: again with the same points is refused, A and B stay.
+    p.th_btn_przelicz->click();
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_uzyte"});
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
+    // A changed point is a new reference line, folded into what was read.
+    ui.calls.clear();
+    p.th_edi_t2->setText("80");
+    p.th_btn_przelicz->click();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(p.th_edi_a->text(), thermo::CoefficientText(float(1.01694918 * 60.0 / 59.5)));
+}
+
+TEST_F(ThermometerTest, AFullReadOfAAndBLeavesTheUnsavedFlagAsItWas)
+{
+    thermometer();
+    for (const bool unsaved : {true, false}) {
+        session.UnsavedThermoSettings = unsaved;
+        p.th_btn_odczyt->click();
+        sched.advance(2000);
+        ASSERT_EQ(p.th_edi_a->text(), "1");
+        EXPECT_EQ(session.UnsavedThermoSettings, unsaved);
+    }
 }
 
 // ---- settings file
@@ -398,8 +536,10 @@ TEST_F(ThermometerFileTest, SaveAndLoadRoundTripWithDatesAndMultiLineNotes)
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 14);
     EXPECT_EQ((*lines)[4], "2023-11-30");
-    EXPECT_EQ((*lines)[5], "first line\\nsecond \\\\n line");
-    EXPECT_EQ((*lines)[13], "one\\n\\ntwo");
+    // Escaped lines carry the mark; a note of one line is written as it stands.
+    EXPECT_EQ((*lines)[5], "\x01" "first line\\nsecond \\\\n line");
+    EXPECT_EQ((*lines)[13], "\x01" "one\\n\\ntwo");
+    EXPECT_EQ((*lines)[2], "WZ-7");
 
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(ui.fileDialogs[0].fileName, "_Q00123_2024-03-05");
@@ -454,14 +594,68 @@ TEST_F(ThermometerFileTest, ABadFileChangesNothing)
         EXPECT_EQ(ui.messages(), QStringList{"kom13"}) << c.what;
         EXPECT_EQ(thermo::SettingsFileLines(p.CurrentSettings()), good) << c.what;
     }
-    // A final empty line is allowed, and a file written without escapes loads as it stands.
-    good[5] = "C:\\temp notes";
+    // A final empty line is allowed, and a file written without escapes loads as it stands, backslashes
+    // and all.
+    good[5] = "C:\\new\\notes \\\\ 2";
+    good[13] = "see \\n";
     ASSERT_TRUE(text::writeLines(path("ok.dat"), good + QStringList{""}));
     ui.calls.clear();
     ui.answerPath(path("ok.dat"));
     p.th_btn_zClick();
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(p.th_mem_wz_uwag->toPlainText(), "C:\\temp notes");
+    EXPECT_EQ(p.th_mem_wz_uwag->toPlainText(), "C:\\new\\notes \\\\ 2");
+    EXPECT_EQ(p.th_mem_kal_uwag->toPlainText(), "see \\n");
+    // Saved again, the same lines come out.
+    ui.answerPath(path("again.dat"));
+    ASSERT_TRUE(p.th_btn_doClick());
+    EXPECT_EQ(text::readLines(path("again.dat"))->mid(5, 1), QStringList{good[5]});
+
+    // A file larger than 256 MiB is not read at all.
+    QFile huge(path("huge.dat"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1));
+    huge.close();
+    ui.calls.clear();
+    ui.answerPath(path("huge.dat"));
+    p.th_btn_zClick();
+    EXPECT_EQ(ui.messages(), QStringList{"kom13"});
+    QFile::remove(path("huge.dat"));
+}
+
+TEST_F(ThermometerFileTest, ASaveIsCheckedAsALoadWouldBeAndTheRefusalNamesTheField)
+{
+    fill();
+    p.th_lab_a->setText("A:");
+    p.th_lab_w->setText("W");
+    p.th_lab_t->setText(" T ");
+    p.th_lab_u_idwz->setText("Identifier:");
+    // Pasted text meets the key rules first: A and B take numbers only.
+    p.th_edi_a->setText("1");
+    p.th_edi_a->selectAll();
+    p.th_edi_a->insert("abc"); // what a paste does
+    EXPECT_EQ(p.th_edi_a->text(), "1");
+    p.th_edi_a->insert("1,5");
+    EXPECT_EQ(p.th_edi_a->text(), "1.5");
+    // Text that came in otherwise is refused by the save, which names the field and goes to it.
+    struct Case { QLineEdit* edit; const char* text; const char* message; };
+    for (const Case& c : {Case{p.th_edi_a, "1..0169", "kom_th_pole A"}, Case{p.th_edi_w1, "abc", "kom_th_pole W1"},
+                          Case{p.th_edi_t2, "2-", "kom_th_pole T2"},
+                          Case{p.th_edi_id, "WZ\\u03A9", "kom_kodowanie \\u03A9 Identifier"}}) {
+        const QString before = c.edit->text();
+        c.edit->setText(QString::fromUtf8(c.text).replace("\\u03A9", QString(QChar(0x3A9))));
+        ui.calls.clear();
+        ui.fileDialogs.clear();
+        EXPECT_FALSE(p.th_btn_doClick()) << c.text;
+        EXPECT_EQ(ui.messages(), QStringList{QString::fromUtf8(c.message).replace("\\u03A9", QString(QChar(0x3A9)))})
+            << c.text;
+        EXPECT_TRUE(ui.fileDialogs.empty()) << c.text; // refused before the dialog
+        EXPECT_EQ(settings.focusWidget(), c.edit) << c.text;
+        EXPECT_TRUE(session.UnsavedThermoSettings);
+        c.edit->setText(before);
+    }
+    // The proposed name takes only a serial that is a safe part of a file name.
+    EXPECT_EQ(thermo::SettingsFileName("../x", QDate(2024, 3, 5)), "__2024-03-05");
+    EXPECT_EQ(thermo::SettingsFileName("Q00123", QDate(2024, 3, 5)), "_Q00123_2024-03-05");
 }
 
 TEST_F(ThermometerFileTest, OnLineTheInstrumentsSerialAndVersionStay)
@@ -478,7 +672,7 @@ TEST_F(ThermometerFileTest, OnLineTheInstrumentsSerialAndVersionStay)
     EXPECT_EQ(ui.messages(), QStringList{"kom_th_inny Q99999 c"});
 }
 
-TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadClearsIt)
+TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadLeavesIt)
 {
     p.th_edi_id->setText("WZ");
     EXPECT_EQ(colorOf(p.th_edi_id), clYellow);
@@ -499,9 +693,15 @@ TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadClearsIt)
     for (char c : std::string("2x,5"))
         typeKey(p.th_edi_w1, QChar(c));
     EXPECT_EQ(p.th_edi_w1->text(), "2.5");
+    // A and B take numbers only too.
+    p.th_edi_b->clear();
+    for (char c : std::string("-0,x5"))
+        typeKey(p.th_edi_b, QChar(c));
+    EXPECT_EQ(p.th_edi_b->text(), "-0.5");
 
+    // A read refills the serial, version, date, A and B only: the rest stays unsaved.
     p.th_btn_odczytClick();
-    EXPECT_FALSE(session.UnsavedThermoSettings);
+    EXPECT_TRUE(session.UnsavedThermoSettings);
 }
 
 
@@ -538,6 +738,109 @@ TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLoc
     EXPECT_FALSE(p.th_chb_edycja->isChecked());
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+    sim.detach();
+}
+
+TEST(NotesInTheProgram, EveryNotesMemoRefusesWhatDoesNotFitAndKeepsTheCursor)
+{
+    ProgramHarness h;
+    h.create();
+    for (const char* name : {"th_mem_wz_uwag", "th_mem_kal_uwag", "mem_b1_sp_uwagi", "mem_b2_sp_uwagi",
+                             "mem_b1_ka_uwagi", "mem_b2_ka_uwagi"}) {
+        SCOPED_TRACE(name);
+        auto* memo = h.main().findChild<QPlainTextEdit*>(name);
+        ASSERT_NE(memo, nullptr);
+        for (QWidget* w = memo; w; w = w->parentWidget())
+            w->setEnabled(true); // keys reach an enabled memo only
+        const QString full = QString(250, u'a') + "tail";
+        memo->setPlainText(full);
+        const auto cursorAt = [memo](int at) {
+            QTextCursor c = memo->textCursor();
+            c.setPosition(at);
+            memo->setTextCursor(c);
+        };
+        // At the end and in the middle: the key is refused, text and cursor stay.
+        for (const int at : {254, 10}) {
+            cursorAt(at);
+            typeKey(memo, 'x');
+            typeKey(memo, 'y');
+            EXPECT_EQ(memo->toPlainText(), full) << at;
+            EXPECT_EQ(memo->textCursor().position(), at) << at;
+        }
+        // With room for one, one goes in where the cursor is, and the next key is refused.
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        cursorAt(250);
+        QCoreApplication::sendEvent(memo, &del); // "tail" becomes "ail"
+        cursorAt(10);
+        typeKey(memo, 'x');
+        typeKey(memo, 'y');
+        EXPECT_EQ(memo->toPlainText(), QString(10, u'a') + "x" + QString(240, u'a') + "ail");
+        EXPECT_EQ(memo->textCursor().position(), 11);
+        // A paste that does not fit is refused whole.
+        memo->insertPlainText("zz");
+        EXPECT_EQ(memo->toPlainText().size(), 254);
+        EXPECT_EQ(memo->textCursor().position(), 11);
+    }
+}
+
+TEST(ThermometerInTheProgram, CalibrationLocksWhicheverWayTheServiceLevelEnds)
+{
+    ProgramHarness h;
+    h.writeFile("installation.ini", "[access]\nThermoAccessCode=6152\nServiceCode1=" +
+                                        InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    h.create();
+    TfrmMain& m = h.main();
+    ThermometerPanel& p = *m.areas().thermometer;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the thermometer panel's X", [&] { m.Button1->click(); }},
+        {"the block service panel's X", [&] { m.SpeedButton16Click(); }},
+        {"a new login, cancelled", [&] {
+             m.session().ServiceLevelFull = false; // the login asks again
+             h.ui.answer(mrCancel);
+             m.stb_statusMouseDown(220);
+         }},
+    };
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        m.session().ServiceLevelFull = true;
+        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+        p.th_chb_edycja->click();
+        ASSERT_TRUE(p.th_gb_kalibracja->isEnabled());
+        leave();
+        EXPECT_FALSE(m.session().serviceLevelOn());
+        EXPECT_FALSE(p.th_chb_edycja->isChecked());
+        EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
+    }
+}
+
+TEST(ThermometerInTheProgram, TheCloseAsksAboutACalibrationRecordAfterItsWriteAndReadBack)
+{
+    ProgramHarness h;
+    h.writeFile("morva.ini", "[conf]\nauto_port=False\n");
+    h.writeFile("installation.ini", "[access]\nThermoAccessCode=6152\n");
+    h.create();
+    InstrumentSim sim(InstrumentKind::Thermometer);
+    sim.attach(*h.port);
+    TfrmMain& m = h.main();
+    m.show();
+    h.sched.advance(8000);
+    ThermometerPanel& p = *m.areas().thermometer;
+    ASSERT_EQ(p.th_edi_a->text(), "1");
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    p.th_chb_edycja->click();
+    p.th_edi_id->setText("WZ-7");
+    p.th_edi_w1->setText("20");
+    p.th_mem_kal_uwag->setPlainText("bath 3");
+    p.th_edi_a->setText("1.01");
+    p.th_btn_zapisz->click();
+    h.sched.advance(3000);
+    ASSERT_EQ(p.th_edi_a->text(), "1.00999999"); // written and read back
+    EXPECT_TRUE(m.session().UnsavedThermoSettings);
+    // The close asks; No lets it go.
+    h.ui.answer(mrNo);
+    EXPECT_TRUE(m.FormCloseQuery());
+    ASSERT_EQ(h.ui.calls.size(), 2u) << h.ui.messages().join(" | ").toStdString();
+    EXPECT_EQ(h.ui.calls[1].text, m.GetText(keys::kom32));
     sim.detach();
 }
 
