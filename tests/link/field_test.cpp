@@ -48,9 +48,16 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
         EXPECT_TRUE(b.offlineBoxesTicked());
         EXPECT_FALSE(b.link().Online);
 
-        // A long outage: no box at all (the status bar says it), the port tried again quietly.
+        // A long outage: no box of the link (the status bar says it), the port tried again quietly. A read the
+        // unplug cut short says which of its reads did not complete, once.
         b.h.sched.advance(8 * interval);
-        EXPECT_TRUE(b.h.ui.messages().isEmpty()) << b.h.ui.messages().join(" | ").toStdString();
+        const auto linkBoxes = [&] {
+            QStringList out = b.h.ui.messages();
+            out.removeIf([&](const QString& m) { return m.contains(b.h.main().GetText(keys::ReadsIncomplete)); });
+            return out;
+        };
+        EXPECT_TRUE(linkBoxes().isEmpty()) << b.h.ui.messages().join(" | ").toStdString();
+        EXPECT_LE(b.h.ui.messages().size(), 1);
         EXPECT_EQ(b.state(), "OFF");
 
         // Back under the same name: "ON" and polling by itself.
@@ -63,7 +70,7 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
         const int before = b.polls("COM2");
         b.h.sched.advance(60000);
         EXPECT_EQ(b.polls("COM2") - before, 12);
-        EXPECT_TRUE(b.h.ui.messages().isEmpty());
+        EXPECT_TRUE(linkBoxes().isEmpty());
     }
 }
 
