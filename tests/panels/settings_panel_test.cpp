@@ -191,6 +191,20 @@ struct SettingsProgram {
 
 struct SettingsPanelTest : ::testing::Test, SettingsProgram {};
 
+TEST_F(SettingsPanelTest, TheErrorRegisterIsEmptiedWhenANewReadStarts)
+{
+    start();
+    sim->model().errorRegister = {12, 7};
+    read();
+    const QString shown = s().mem_b1_bledy->toPlainText();
+    ASSERT_FALSE(shown.isEmpty());
+    // Until the new read's register comes, the old one must not pass for it.
+    m().btn_u_odczClick();
+    EXPECT_EQ(s().mem_b1_bledy->toPlainText(), "");
+    h.sched.advance(15000);
+    EXPECT_EQ(s().mem_b1_bledy->toPlainText(), shown);
+}
+
 TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
 {
     // A few service-panel rows, which the table lines fill by name.
