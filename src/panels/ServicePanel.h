@@ -89,7 +89,7 @@ struct FieldFault {
     FieldKind field;
     int row = 0;   // 1..16 for the table fields
     int block = 0; // 1 or 2 for measured values, coefficients and identifiers
-    QString chars; // the characters the code page cannot carry (Uncarried)
+    QString chars = {}; // the characters the code page cannot carry (Uncarried)
     bool operator==(const FieldFault&) const = default;
 };
 // The first value the instrument could not take, in the order the send writes them; none when all can go.

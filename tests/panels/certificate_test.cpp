@@ -481,7 +481,7 @@ TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
     typeInto(b.standardDate, "2025-7-4");
     EXPECT_EQ(b.standardDate->date(), QDate(2025, 7, 4));
     const qsizetype before = writes().size();
-    waitOutTheProgressWindow();
+    waitOutTheProgressWindows();
     m().spb_raport->click();
     EXPECT_EQ(writes().mid(before),
               (QList<QByteArray>{"zq13WZ0042", "zj10161226", "zj11161226", "zj14161226"}));
@@ -775,8 +775,9 @@ TEST_F(BatchFaults, NothingFollowsACertifyThatFailed)
             ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
             EXPECT_EQ(hp->ui.messages().first(),
                       failedBox(check ? keys::StepCertifyCheck : keys::StepCertifyCalibration));
-            if (f != Fault::Er) // "er" has no message of its own: the step alone is told
+            if (f != Fault::Er) { // "er" has no message of its own: the step alone is told
                 EXPECT_FALSE(m().link().OutcomeMessage().isEmpty());
+            }
         }
     }
 }
