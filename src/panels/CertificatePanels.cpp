@@ -132,13 +132,6 @@ PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTe
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
 int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0); }
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
-
-// A call into another area; not wired yet, it does nothing.
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 } // namespace
 
 CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
@@ -527,27 +520,25 @@ void CertificatePanels::Read()
         ClearTestGrids(1);
         break;
     case ReadPanel::Settings:
-        call(calls_.hideUserSettings);
+        calls_.hideUserSettings();
         break;
     case ReadPanel::Calibration:
         ClearCalibrationGrids();
         break;
     case ReadPanel::Service:
         session_.AcceptBuzzerReply = true;
-        if (calls_.clearServiceTable) {
-            calls_.clearServiceTable(1);
-            calls_.clearServiceTable(2);
-        }
+        calls_.clearServiceTable(1);
+        calls_.clearServiceTable(2);
         break;
     case ReadPanel::None:
-        call(calls_.clearProcessLists);
-        call(calls_.hideUserSettings);
+        calls_.clearProcessLists();
+        calls_.hideUserSettings();
         ClearTestGrids(1);
         ClearTestGrids(2);
         break;
     }
     if (panel != ReadPanel::None)
-        call(calls_.clearProcessLists);
+        calls_.clearProcessLists();
     // The point lists are read again: what the previous read left must not be certified or reported.
     ClearPoints();
     Link& l = link_;
@@ -583,9 +574,11 @@ bool CertificatePanels::Certify(Kind k)
     const int blocks = link_.TypeR7 ? 2 : 1;
     for (int block = 1; block <= blocks; ++block)
         if (cert::HasControlCharacters(box(k, block).id->text())) {
-            const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
-            tell(keys::ControlCharacters, texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
-                                              + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")");
+            const TextKey label = check ? (block == 1 ? keys::CheckStandardId1 : keys::CheckStandardId2)
+                                        : (block == 1 ? keys::CalibrationStandardId1 : keys::CalibrationStandardId2);
+            const TextKey caption = check ? (block == 1 ? keys::CheckBlock1Caption : keys::CheckBlock2Caption)
+                                          : (block == 1 ? keys::CalibrationBlock1Caption : keys::CalibrationBlock2Caption);
+            tell(keys::ControlCharacters, GetText(texts_, label) + " (" + GetText(texts_, caption) + ")");
             return false;
         }
     bool any = false;
@@ -621,12 +614,12 @@ void CertificatePanels::spb_raportClick()
     const auto writesUnderWay = [this] { return !link_.memBufor_zapisu.isEmpty() || !link_.WriteReady; };
     bool written = false;
     if (panel == ReadPanel::Settings || panel == ReadPanel::Service) {
-        call(calls_.send);
+        calls_.send();
         written = writesUnderWay();
         if (panel == ReadPanel::Service)
             if (QObject* memo = fields_.control("mem_u"))
                 SetMemoLine(memo, 0,
-                            texts_.GetText("panDraloSerwis", "labNrSeryjny") + " " + fields_.text("edi_b2_us_sn"));
+                            GetText(texts_, keys::ServiceSerialLabel) + " " + fields_.text("edi_b2_us_sn"));
     } else if (panel == ReadPanel::Check || panel == ReadPanel::Calibration) {
         written = Certify(panel == ReadPanel::Check ? Check : Calibration) && writesUnderWay();
     }
@@ -636,12 +629,12 @@ void CertificatePanels::spb_raportClick()
     }
 
     // A snapshot that was not written is never reloaded over what the user typed.
-    const bool snapshotWritten = calls_.saveSnapshot && calls_.saveSnapshot();
+    const bool snapshotWritten = calls_.saveSnapshot();
     Read();
     if (panel == ReadPanel::Service)
-        call(calls_.readErrorRegister);
+        calls_.readErrorRegister();
 
-    const auto linkDown = [this] { return refused_ || (calls_.linkUp && !calls_.linkUp()); };
+    const auto linkDown = [this] { return refused_ || !calls_.linkUp(); };
     // With nothing on its way the pumps would never close the window: it is not shown at all.
     const bool pending = !link_.memBufor_zapisu.isEmpty() || !link_.memBufor_odczytu.isEmpty() || !link_.WriteReady
                          || !link_.ReadReady || link_.LastRequestCode != QLatin1String("00");
@@ -663,7 +656,7 @@ void CertificatePanels::spb_raportClick()
         return;
     }
     if (panel != ReadPanel::Settings)
-        call(calls_.buildReport);
+        calls_.buildReport();
     if (snapshotWritten)
-        call(calls_.loadSnapshot);
+        calls_.loadSnapshot();
 }
