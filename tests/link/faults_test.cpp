@@ -137,6 +137,7 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     }
     watch(30000);
     unrecovered = downSince >= 0;
+    b.h.ui.script.clear(); // the standing No of the last step, for a question that did not come
     std::printf("soak: %d faults, %d outages, longest recovery %lld ms, %zu polls\n", faults, outages,
                 static_cast<long long>(longest), b.pollTimes.size());
     EXPECT_FALSE(unrecovered);

@@ -321,7 +321,7 @@ TEST_F(CloseQuery, EveryQuestionIsAskedOnceAndAnyRefusalKeepsTheWindowOpen)
         for (int a : c.answers) {
             h.ui.answer(a);
             if (a == mrYes && c.save == Save::Failed)
-                h.ui.answer(mrOk); // the writer's report
+                h.ui.okBox(); // the writer's report
         }
         EXPECT_EQ(m().FormCloseQuery(), c.closes) << c.what;
         QStringList questions;
@@ -513,7 +513,7 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
 
     // The box: Yes, and the save fails.
     t.h.ui.answer(mrYes);
-    t.h.ui.answer(mrOk); // the writer's report
+    t.h.ui.okBox(); // the writer's report
     clickByHand(t.box(Curve::Th));
     EXPECT_TRUE(t.box(Curve::Th)->isChecked());
     EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->isEnabled());
@@ -523,7 +523,7 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
     // An identification: Yes, and the save fails again. The thermometer is polled again; its readings are
     // shown, never charted.
     t.h.ui.answer(mrYes);
-    t.h.ui.answer(mrOk);
+    t.h.ui.okBox();
     ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
     t.h.sched.advance(30000);
     EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->toPlainText().isEmpty());

@@ -570,7 +570,6 @@ TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
         m().link().TypeRk = true;
         s().curve(Curve::B1).Offline = false;
         s().blocks[0] = {2, c.temp, c.time};
-        h.ui.answer(mrNo);
         ASSERT_TRUE(curve1().StartBlockChart());
         for (double y : c.ys) {
             curve1().ClockLineSample(true, false, false, y);
