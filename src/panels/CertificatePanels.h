@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
+#include "platform/wiring.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -86,12 +87,19 @@ public:
         std::function<void()> readErrorRegister;         // btn_us2_odczrejblClick
         std::function<bool()> linkUp;                    // the link answers ("ON")
         std::function<TfrmPasek&()> progress;            // the progress window
+        QStringList unwired() const
+        {
+            return UnwiredCalls("clearProcessLists", clearProcessLists, "hideUserSettings", hideUserSettings,
+                                "clearServiceTable", clearServiceTable, "send", send, "saveSnapshot", saveSnapshot,
+                                "loadSnapshot", loadSnapshot, "buildReport", buildReport, "readErrorRegister",
+                                readErrorRegister, "linkUp", linkUp, "progress", progress);
+        }
     };
 
     CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
                       const TextSource& texts, Calls calls);
 
-    // The calls into the other areas; the shell wires them as those areas come.
+    // The calls into the other areas, as the shell wired them (a test may put its own in).
     Calls& calls() { return calls_; }
 
     // 0205 0209 0208 0308 0408 0508 0608.

@@ -3,6 +3,7 @@
 // loaders. The formats are files/curve_file.h; the open/delete dialog is TfrmOtworz.
 #include "core/language.h"
 #include "panels/session.h"
+#include "platform/wiring.h"
 
 #include <QObject>
 #include <QPushButton>
@@ -30,6 +31,10 @@ public:
         std::function<int(Curve)> askSave;
         std::function<void(int panel, const QString& text)> setStatus;
         std::function<TfrmOtworz&()> openDialog;
+        QStringList unwired() const
+        {
+            return UnwiredCalls("askSave", askSave, "setStatus", setStatus, "openDialog", openDialog);
+        }
     };
 
     CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls);

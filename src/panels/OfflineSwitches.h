@@ -7,6 +7,7 @@
 #include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 #include <array>
 #include <functional>
@@ -56,6 +57,11 @@ public:
         std::function<QString()> foundPort;
         std::function<void(const QString&)> setCaption;
         std::function<void(int panel, const QString&)> setStatusText;
+        QStringList unwired() const
+        {
+            return UnwiredCalls("saveChartData", saveChartData, "startDetection", startDetection, "autoPort", autoPort,
+                                "foundPort", foundPort, "setCaption", setCaption, "setStatusText", setStatusText);
+        }
     };
 
     // Takes over the boxes' click handlers.

@@ -10,6 +10,7 @@
 #include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
+#include "platform/wiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,10 @@ public:
         std::function<void(int entry, const QString& value)> AddProgrammePoint;
         // The service panel's send, when that panel is the one shown.
         std::function<void()> ServiceSend;
+        QStringList unwired() const
+        {
+            return UnwiredCalls("AddProgrammePoint", AddProgrammePoint, "ServiceSend", ServiceSend);
+        }
     };
     // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
     // and the send look at; `fields` finds the other parameter panels' controls by name.

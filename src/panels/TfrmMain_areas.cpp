@@ -40,6 +40,7 @@ void TfrmMain::CreateAreas()
         areas_->certificates->AddProgrammePoint(entry, value);
     };
     settingsCalls.ServiceSend = [this] { areas_->service->Send(); };
+    RequireWired("SettingsPanel", settingsCalls.unwired());
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
                                                  a.parameterFields, std::move(settingsCalls));
     a.settings->registerReplies(dispatcher_);
@@ -72,6 +73,7 @@ void TfrmMain::CreateAreas()
     };
     offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
     offlineCalls.setStatusText = status;
+    RequireWired("OfflineSwitches", offlineCalls.unwired());
     a.offline = std::make_unique<OfflineSwitches>(
         OfflineSwitches::Parts{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
                                {a.blockChart[0].get(), a.blockChart[1].get()},
@@ -98,6 +100,7 @@ void TfrmMain::CreateAreas()
     certCalls.readErrorRegister = [this] { btn_us2_odczrejblClick(); };
     certCalls.linkUp = [this] { return stb_status->panelText(0) == QLatin1String("ON"); };
     certCalls.progress = [this]() -> TfrmPasek& { return *program_.frmPasek; };
+    RequireWired("CertificatePanels", certCalls.unwired());
     a.certificates = std::make_unique<CertificatePanels>(
         CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_ustawienia, pan_v_serwis, spb_raport},
         session_, link_, a.parameterFields, *this, std::move(certCalls));
@@ -114,18 +117,17 @@ void TfrmMain::CreateAreas()
     chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
     btnCopy = c.copyButtons;
     a.parameterReports = CreateParameterReports(*this);
+    const CurveFiles::Calls curveCalls{
+        [this](Curve c) {
+            return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop ? int(mrNo)
+                                                                                                         : int(mrCancel);
+        },
+        status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; }};
+    RequireWired("CurveFiles", curveCalls.unwired());
     a.curveFiles = std::make_unique<CurveFiles>(
         CurveFiles::Parts{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
                           btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
-        session_, link_, *this,
-        CurveFiles::Calls{
-            [this](Curve c) {
-                return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop
-                           ? int(mrNo)
-                           : int(mrCancel);
-            },
-            status,
-            [this]() -> TfrmOtworz& { return *program_.frmOtworz; }});
+        session_, link_, *this, curveCalls);
 }
 
 bool TfrmMain::SaveChartData(int ChartKind) { return areas_->curveFiles->SaveChartData(ChartKind); }
