@@ -282,6 +282,7 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
         if (n != expected[slot] && wrong.size() < 10)
             wrong << QString("slot %1: %2 samples, %3 expected").arg(slot).arg(n).arg(expected[slot]);
     }
+    b.h.ui.script.clear(); // the standing No of the last step, for a question that did not come
     std::printf("soak of a heating block: %d faults, %d processes, %zu status requests, %d beside a poll, "
                 "samples expected %d, got %d\n",
                 faults, starts + 1, polls.size(), twice, expectedTotal, gotTotal);

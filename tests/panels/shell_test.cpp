@@ -5,7 +5,9 @@
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmPasek.h"
 #include "panels/TfrmPass.h"
+#include "panels/CertificatePanels.h"
 #include "support/program_fixture.h"
+#include "support/wiring_capture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -57,6 +59,21 @@ TEST_F(ShellTest, EveryCodeOfTheParserHasExactlyOneHandler)
     const std::set<QString> parsed = asSet(ParserReplyCodes());
     for (const QString& c : handled)
         EXPECT_TRUE(parsed.count(c)) << c.toStdString() << " is handled but the parser never gives it";
+}
+
+TEST(Wiring, TheBuiltProgramHasEveryCallBetweenAreasWired)
+{
+    WiringFaultCapture capture;
+    ProgramHarness h;
+    h.start();
+    EXPECT_EQ(capture.faults, QStringList{});
+    // What the check would say of a call left out.
+    CertificatePanels::Calls calls;
+    calls.send = [] {};
+    RequireWired("CertificatePanels", calls.unwired());
+    EXPECT_EQ(capture.faults.size(), 9);
+    EXPECT_TRUE(capture.faults.contains("CertificatePanels: the call linkUp is not wired"));
+    EXPECT_FALSE(capture.faults.contains("CertificatePanels: the call send is not wired"));
 }
 
 TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
