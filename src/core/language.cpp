@@ -1,11 +1,13 @@
 #include "core/language.h"
 #include "core/utils.h"
+#include "platform/inifile.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWidget>
+#include <memory>
 
 TextSource::~TextSource() = default;
 
@@ -59,12 +62,63 @@ bool LoadToolkitTranslation(const QString& languageName)
 
 void TextSource::TranslateForm(QWidget& form) const { TranslateWindow(form, *this); }
 
+QString BuiltInText(const TextKey& k)
+{
+    struct Added {
+        TextKey key;
+        const char* english;
+    };
+#define TEVRALUX_ADDED_TEXT(name, section, key, english) Added{keys::name, english},
+    static const Added added[] = {TEVRALUX_ADDED_TEXT_KEYS(TEVRALUX_ADDED_TEXT)};
+#undef TEVRALUX_ADDED_TEXT
+    for (const Added& a : added)
+        if (a.key.section.compare(k.section, Qt::CaseInsensitive) == 0
+            && a.key.key.compare(k.key, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(a.english);
+    return {};
+}
+
+namespace {
+
+// The language file as last parsed. Every look-up still reads the file; only while its bytes stay the same is
+// the parse reused (a translation looks up a thousand keys). Null when the file cannot be opened.
+const IniFile* parsedLanguageFile(const QString& path)
+{
+    static struct {
+        QString path;
+        QByteArray bytes;
+        std::unique_ptr<IniFile> ini;
+    } last;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = f.readAll();
+    if (!last.ini || last.path != path || last.bytes != bytes) {
+        last.ini = std::make_unique<IniFile>(path);
+        last.path = path;
+        last.bytes = std::move(bytes);
+    }
+    return last.ini->readable() ? last.ini.get() : nullptr;
+}
+
+} // namespace
+
 QString GetText(const QString& appDir, const QString& languageName, const QString& section, const QString& key)
 {
-    QStringList values{QString()};
-    ReadIniStrings(appDir + languageName + ".lng", {section}, {key}, values, {MissingText});
+    const QString path = appDir + languageName + ".lng";
+    const QString builtIn = BuiltInText({section, key});
+    const QString fallback = builtIn.isEmpty() ? MissingText : builtIn;
+    QString value;
+    if (const IniFile* ini = parsedLanguageFile(path)) {
+        if (!section.trimmed().isEmpty() && !key.trimmed().isEmpty())
+            value = ini->readString(section, key, fallback);
+    } else {
+        // A missing file gives the fallback; one that cannot be read is reported by the reader.
+        QStringList values{QString()};
+        ReadIniStrings(path, {section}, {key}, values, {fallback});
+        value = values.value(0);
+    }
     // The ini reader has dropped the blanks around the value; blanks before a "#" stay part of the text.
-    const QString value = values.value(0);
     const qsizetype hash = value.indexOf('#');
     return hash >= 0 ? value.left(hash) : value;
 }
@@ -279,7 +333,7 @@ const std::vector<TextKey>& RunTimeTextKeys()
 #define TEVRALUX_LIST_KEY(name, section, key) keys::name,
 #define TEVRALUX_LIST_ADDED_KEY(name, section, key, english) keys::name,
     static const std::vector<TextKey> list = {TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_LIST_KEY)
-                                                  TEVRALUX_ACTION_TEXT_KEYS(TEVRALUX_LIST_ADDED_KEY)};
+                                                  TEVRALUX_ADDED_TEXT_KEYS(TEVRALUX_LIST_ADDED_KEY)};
 #undef TEVRALUX_LIST_ADDED_KEY
 #undef TEVRALUX_LIST_KEY
     return list;
@@ -288,7 +342,10 @@ const std::vector<TextKey>& RunTimeTextKeys()
 QString GetText(const TextSource& texts, const TextKey& k)
 {
     const QString text = texts.GetText(k.section, k.key);
-    return text == MissingText && !k.fallback.isEmpty() ? k.fallback : text;
+    if (text != MissingText)
+        return text;
+    const QString builtIn = BuiltInText(k);
+    return builtIn.isEmpty() ? text : builtIn;
 }
 
 std::vector<TextKey> ProgramTextKeys()

@@ -3,7 +3,8 @@
 //
 // A language file is AppDir + language name + ".lng": an ini file in the program's code page with one section
 // per window or panel, "komunikaty" for messages and questions and "panPostep" for the progress window.
-// Every look-up reads the file anew; nothing is cached, so an edited file shows at the next look-up.
+// Every look-up reads the file anew (its parse is reused only while its bytes are the same), so an edited file shows
+// at the next look-up.
 //
 // Most captions are set through one table of rows (window, section, key, control, what to set). A window's
 // Translate applies its rows with TranslateWindow and then sets what depends on its state. A control that does
@@ -16,7 +17,8 @@ class QObject;
 class QWidget;
 
 // The text of key in section of AppDir + languageName + ".lng": the value up to its first "#", blanks before
-// the "#" kept; MissingText when the file, the section or the key is missing.
+// the "#" kept. When the file, the section or the key is missing: the key's built-in English text if the program
+// added it (TEVRALUX_ADDED_TEXT_KEYS), MissingText otherwise.
 QString GetText(const QString& appDir, const QString& languageName, const QString& section, const QString& key);
 
 inline const QString MissingText = QStringLiteral("(?\?\?)"); // three question marks in brackets
@@ -42,15 +44,12 @@ public:
 struct TextKey {
     QString section;
     QString key;
-    // The built-in English text of a key the program adds, used when a language file lacks it; empty for the
-    // keys every language file has.
-    QString fallback{};
     bool operator==(const TextKey& o) const { return section == o.section && key == o.key; }
 };
 
 // Keys the program reads at run time rather than through the table: every message and question, the progress
-// texts, and captions it builds or switches while it runs. Name, section, key; RunTimeTextKeys() lists exactly
-// these, so the language files are checked against what the code asks for.
+// texts, and captions it builds or switches while it runs. Name, section, key; RunTimeTextKeys() lists these and
+// the added keys below, so the language files are checked against what the code asks for.
 #define TEVRALUX_RUN_TIME_TEXT_KEYS(X)                                                                       \
     X(kom01, "komunikaty", "kom01") X(kom02, "komunikaty", "kom02") X(kom03, "komunikaty", "kom03")           \
     X(kom04, "komunikaty", "kom04") X(kom05, "komunikaty", "kom05") X(kom06, "komunikaty", "kom06")           \
@@ -73,56 +72,100 @@ struct TextKey {
     /* captions of the second family, set by the instrument choice and the identification */                 \
     X(Block1Caption, "panDraloProces", "grbBlok1") X(Block2Caption, "panDraloProces", "grbBlok2")              \
     X(CheckBlock1Caption, "panDraloSprawdzenie", "grbPanel1")                                                 \
+    X(CheckBlock2Caption, "panDraloSprawdzenie", "grbPanel2")                                                 \
     X(CalibrationBlock1Caption, "panDraloKalibracja", "grbPanel1")                                           \
+    X(CalibrationBlock2Caption, "panDraloKalibracja", "grbPanel2")                                           \
+    /* the certificate panels' standard-identifier labels, which name a field certify cannot send */         \
+    X(CheckStandardId1, "panDraloSprawdzenie", "labIdWz1") X(CheckStandardId2, "panDraloSprawdzenie", "labIdWz2") \
+    X(CalibrationStandardId1, "panDraloKalibracja", "labIdWz1")                                              \
+    X(CalibrationStandardId2, "panDraloKalibracja", "labIdWz2")                                              \
+    /* the service panel's serial-number label, which names the serial in a message */                       \
+    X(ServiceSerialLabel, "panDraloSerwis", "labNrSeryjny")                                                  \
+    /* the settings send names the columns of a value it cannot send */                                      \
+    X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
+    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")
+
+// Keys the program adds to the language file's own: each has a built-in English text, used when a language file
+// lacks the key, so that a user's older or own language file never shows MissingText there. Name, section, key,
+// English text (the same as english.lng's).
+#define TEVRALUX_ADDED_TEXT_KEYS(X)                                                                          \
     /* the link's own messages: a write the thermometer refused, queued writes dropped, ports not allowed */  \
-    X(WriteRefused, "komunikaty", "kom34") X(WritesCutShort, "komunikaty", "kom35")                          \
-    X(NoPermission, "komunikaty", "kom36")                                                                   \
+    X(WriteRefused, "komunikaty", "kom34",                                                                   \
+      "The thermometer refused the write: its access code is missing or wrong.")                             \
+    X(WritesCutShort, "komunikaty", "kom35",                                                                 \
+      "The instrument stopped answering: not everything was sent, and nothing more was done.")               \
+    X(NoPermission, "komunikaty", "kom36",                                                                   \
+      "No permission to open the port. Add your user to the device's group (for example dialout) and log in " \
+      "again:")                                                                                              \
     /* the front panel: a preset whose code the start request cannot carry */                                \
-    X(PresetCodeOutOfRange, "komunikaty", "kodPresetu")                                                      \
-    /* the front panel: a stop with no set values reported or chosen */                                      \
-    X(StopWithoutCodes, "komunikaty", "kom_stop_kody")                                                       \
+    X(PresetCodeOutOfRange, "komunikaty", "kodPresetu",                                                      \
+      "The chosen preset has a code the instrument cannot take (0 to 15): the process was not started.")     \
     /* the thermometer panel: an access code not set up, inputs a recompute or write refuses, a settings    \
        file of another thermometer, the settings files' name in the file dialogs */                          \
-    X(ThermoCodeNotSet, "komunikaty", "kom_th_kod") X(ThermoNotANumber, "komunikaty", "kom_th_liczba")       \
-    X(ThermoSamePoints, "komunikaty", "kom_th_punkty") X(ThermoNoVersion, "komunikaty", "kom_th_wersja")     \
-    X(ThermoOtherInstrument, "komunikaty", "kom_th_inny")                                                    \
+    X(ThermoCodeNotSet, "komunikaty", "kom_th_kod",                                                          \
+      "The thermometer's access code is not set up in installation.ini: calibration editing stays locked.")  \
+    X(ThermoNotANumber, "komunikaty", "kom_th_liczba", "A, B and the reference points must be numbers.")     \
+    X(ThermoSamePoints, "komunikaty", "kom_th_punkty", "The two thermometer readings T1 and T2 must differ.") \
+    X(ThermoNoVersion, "komunikaty", "kom_th_wersja",                                                        \
+      "The firmware version is not known: read the thermometer first.")                                      \
+    X(ThermoOtherInstrument, "komunikaty", "kom_th_inny",                                                    \
+      "The file belongs to another thermometer; the serial number and version read from the instrument "     \
+      "stay. In the file:")                                                                                  \
+    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien", "Thermometer settings")                    \
+    /* the front panel: a stop with no set values reported or chosen */                                      \
+    X(StopWithoutCodes, "komunikaty", "kom_stop_kody", "The block was not stopped: the instrument has not reported its set values and none is chosen.") \
     /* the thermometer panel: a read without an access code, points folded in already or giving no usable \
-       line, a settings-file field that cannot be saved (the field follows) */                               \
-    X(ThermoReadWithoutCode, "komunikaty", "kom_th_kod_odczyt") X(ThermoPointsUsed, "komunikaty", "kom_th_uzyte") \
-    X(ThermoPointsUnusable, "komunikaty", "kom_th_nachylenie") X(ThermoBadField, "komunikaty", "kom_th_pole")   \
-    X(ThermoNotDone, "komunikaty", "kom_th_krok")                                                           \
+       line, a settings-file field that cannot be saved (the field follows), a step that did not complete */ \
+    X(ThermoReadWithoutCode, "komunikaty", "kom_th_kod_odczyt", "A and B stay empty: the thermometer's access code is not set up. Set ThermoAccessCode in the [access] section of installation.ini.") \
+    X(ThermoPointsUsed, "komunikaty", "kom_th_uzyte", "These reference points are in the calibration written to the thermometer already: change a point before recomputing.") \
+    X(ThermoPointsUnusable, "komunikaty", "kom_th_nachylenie", "These reference points give no usable calibration (the slope is more than 0.5 away from 1, or the result is not a number); nothing was changed. Points:") \
+    X(ThermoBadField, "komunikaty", "kom_th_pole", "Nothing was saved: this field does not hold a valid value. Field:") \
+    X(ThermoNotDone, "komunikaty", "kom_th_krok", "Not completed, nothing more was done:") \
     /* a field the wire or the file cannot carry: characters of no code page, too long, too many decimals;   \
        a settings temperature refused (the field follows) */                                                 \
-    X(Uncarried, "komunikaty", "kom_kodowanie") X(TooWide, "komunikaty", "kom_dlugosc")                      \
-    X(MoreThanTenths, "komunikaty", "kom_dziesiate") X(SettingsNotWholeDegrees, "komunikaty", "kom_u_temp")  \
-    X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien")                                            \
+    X(Uncarried, "komunikaty", "kom_kodowanie", "Nothing was sent or saved: the configured code page cannot carry these characters:") \
+    X(TooWide, "komunikaty", "kom_dlugosc", "Nothing was sent: the field is longer than the instrument keeps. Field:") \
+    X(MoreThanTenths, "komunikaty", "kom_dziesiate", "Nothing was sent: a measured value has at most one digit after the point. Field:") \
+    X(SettingsNotWholeDegrees, "komunikaty", "kom_u_temp", "Nothing was sent: a temperature is whole degrees, 1 to 999. Field:") \
     /* the service panel: a value the send refuses (the field's name follows), the serial "+" at its end */  \
-    X(ServiceEmptyValue, "komunikaty", "kom_us_pusty") X(ServiceNotWholeDegrees, "komunikaty", "kom_us_temp") \
-    X(ServiceNotATime, "komunikaty", "kom_us_czas") X(ServiceNotANumber, "komunikaty", "kom_us_liczba")       \
-    X(ServiceBadCoefficient, "komunikaty", "kom_us_wsp")                                                     \
-    X(ServiceControlCharacters, "komunikaty", "kom_us_znaki") X(ServiceSerialAtEnd, "komunikaty", "kom_us_sn") \
+    X(ServiceEmptyValue, "komunikaty", "kom_us_pusty", "Nothing was sent: a row in use needs a value. Field:") \
+    X(ServiceNotWholeDegrees, "komunikaty", "kom_us_temp",                                                   \
+      "Nothing was sent: a service temperature is whole degrees, 1 to 999. Field:")                          \
+    X(ServiceNotATime, "komunikaty", "kom_us_czas",                                                          \
+      "Nothing was sent: a time is HH:MM (for example 07:30) or cont. Field:")                               \
+    X(ServiceNotANumber, "komunikaty", "kom_us_liczba", "Nothing was sent: a measured value must be a number. Field:") \
+    X(ServiceBadCoefficient, "komunikaty", "kom_us_wsp",                                                     \
+      "Nothing was sent: A and B must be numbers of at most 8 characters. Field:")                           \
+    X(ServiceControlCharacters, "komunikaty", "kom_us_znaki",                                                \
+      "Nothing was sent: control characters cannot be sent. Field:")                                         \
+    X(ServiceSerialAtEnd, "komunikaty", "kom_us_sn",                                                         \
+      "The serial number cannot go past 9999, or a serial would be given twice:")                            \
     /* the action button: which step of its batch did not complete, a field the instrument cannot store */  \
-    X(StepFailed, "komunikaty", "kom_krok") X(StepSend, "komunikaty", "krok_zapis")                         \
-    X(StepCertifyCheck, "komunikaty", "krok_spr") X(StepCertifyCalibration, "komunikaty", "krok_kal")       \
-    X(StepReadBack, "komunikaty", "krok_odczyt") X(ControlCharacters, "komunikaty", "kom_znaki") \
+    X(StepFailed, "komunikaty", "kom_krok", "Not completed, so nothing more was done:") \
+    X(StepSend, "komunikaty", "krok_zapis", "sending the data to the instrument.")                           \
+    X(StepCertifyCheck, "komunikaty", "krok_spr", "certifying the check points.")                            \
+    X(StepCertifyCalibration, "komunikaty", "krok_kal", "certifying the calibration points.")                \
+    X(StepReadBack, "komunikaty", "krok_odczyt", "reading the data back from the instrument.")               \
+    X(ControlCharacters, "komunikaty", "kom_znaki",                                                          \
+      "Nothing was sent: this field holds control characters, which the instrument cannot store:")           \
     /* the reports: a template or a saved report that cannot be read, named in the message */               \
-    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik") \
-    /* the settings send: refused before a complete read, a value it cannot send; the columns it names */   \
-    X(SettingsNotRead, "komunikaty", "kom_u_odczyt") X(SettingsBadValue, "komunikaty", "kom_u_wartosc")     \
-    X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
-    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas") \
+    X(ReportFileUnreadable, "komunikaty", "kom_raport_plik", "The report file could not be read:")           \
+    /* the settings send: refused before a complete read, a value it cannot send */                          \
+    X(SettingsNotRead, "komunikaty", "kom_u_odczyt",                                                         \
+      "The settings were not read completely from the instrument: read them again before sending. Nothing "  \
+      "was sent.")                                                                                           \
+    X(SettingsBadValue, "komunikaty", "kom_u_wartosc", "Nothing was sent. This value cannot be sent:")       \
     /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
-    X(CurvePointsSkipped, "komunikaty", "kom_pominiete") \
+    X(CurvePointsSkipped, "komunikaty", "kom_pominiete", "Points of the file that could not be read were left out:") \
     /* the help menu: the help file the desktop could not open (its name follows) */                        \
-    X(HelpNotOpened, "komunikaty", "kom_pomoc") \
+    X(HelpNotOpened, "komunikaty", "kom_pomoc", "The help file cannot be opened:") \
     /* curve files: a curve written by itself (its path follows), a file too large to load, a curve holding \
-       a value no curve file can hold */                                                                     \
-    X(CurveSavedBySelf, "komunikaty", "kom_zapisano") X(CurveFileTooLarge, "komunikaty", "kom_za_duzy")       \
-    X(CurveNotANumber, "komunikaty", "kom_nie_liczba") X(CurveFileExists, "komunikaty", "kom_istnieje")
-
-// Keys the parameter actions add, with their built-in English texts: name, section, key, English.
-#define TEVRALUX_ACTION_TEXT_KEYS(X)                                                                         \
-    /* a read batch that did not complete, and the names of its reads */                                    \
+       a value no curve file can hold, a name that exists already */                                          \
+    X(CurveSavedBySelf, "komunikaty", "kom_zapisano", "A new curve has begun; the unsaved curve before it was saved to:") \
+    X(CurveFileTooLarge, "komunikaty", "kom_za_duzy", "The file is too large to be a curve file (more than 256 MiB):") \
+    X(CurveNotANumber, "komunikaty", "kom_nie_liczba", "The curve holds a value that is no number and cannot be saved; it stays unsaved.") \
+    X(CurveFileExists, "komunikaty", "kom_istnieje", "The file already exists. Replace it?") \
+    /* the parameter actions: a read batch that did not complete, and the names of its reads */             \
     X(ReadsIncomplete, "komunikaty", "kom_odczyt_niepelny", "These reads did not complete:")                 \
     X(ReadServiceData, "komunikaty", "odczyt_s", "service data")                                             \
     X(ReadTemperatureTable, "komunikaty", "odczyt_t", "temperature table")                                   \
@@ -146,12 +189,11 @@ struct TextKey {
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};
+#define TEVRALUX_DECLARE_ADDED_KEY(name, section, key, english) TEVRALUX_DECLARE_KEY(name, section, key)
 TEVRALUX_RUN_TIME_TEXT_KEYS(TEVRALUX_DECLARE_KEY)
-#undef TEVRALUX_DECLARE_KEY
-#define TEVRALUX_DECLARE_ADDED_KEY(name, section, key, english)                                               \
-    inline const TextKey name{QStringLiteral(section), QStringLiteral(key), QStringLiteral(english)};
-TEVRALUX_ACTION_TEXT_KEYS(TEVRALUX_DECLARE_ADDED_KEY)
+TEVRALUX_ADDED_TEXT_KEYS(TEVRALUX_DECLARE_ADDED_KEY)
 #undef TEVRALUX_DECLARE_ADDED_KEY
+#undef TEVRALUX_DECLARE_KEY
 } // namespace keys
 
 // What a row of the translation table sets.
@@ -179,8 +221,10 @@ void TranslateWindow(QWidget& window, const TextSource& texts);
 // Applies the rows of windowName to window (for a window whose rows are kept under another name).
 void TranslateWindow(QWidget& window, const QString& windowName, const TextSource& texts);
 
-// The keys of TEVRALUX_RUN_TIME_TEXT_KEYS and TEVRALUX_ACTION_TEXT_KEYS, in that order.
+// The keys of TEVRALUX_RUN_TIME_TEXT_KEYS and then TEVRALUX_ADDED_TEXT_KEYS, in that order.
 const std::vector<TextKey>& RunTimeTextKeys();
+// The built-in English text of a key the program added; empty for any other key.
+QString BuiltInText(const TextKey& k);
 // The message key kom01 .. kom33 of "komunikaty" by its number: the same key as keys::kom01 .. keys::kom33.
 TextKey Message(int number);
 // The text of a key; a key the program adds gives its built-in English text when the language file lacks it.

@@ -1,6 +1,6 @@
 #pragma once
 // Every ReplyCode the reply parser (parser.cpp) can give a recognised line, grouped as the parser's branches
-// are. The dispatcher must have exactly one handler, or an explicit "not built yet" entry, for each.
+// are. The dispatcher must have exactly one handler for each.
 #include <QString>
 #include <vector>
 

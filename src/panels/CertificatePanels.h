@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
+#include "platform/wiring.h"
 
 #include <QDate>
 #include <QDateEdit>

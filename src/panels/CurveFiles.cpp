@@ -351,8 +351,7 @@ void CurveFiles::LoadCurve(Curve c)
 
 void CurveFiles::showFile(Curve c, const QString& path)
 {
-    if (calls_.setStatus)
-        calls_.setStatus(c == Curve::B2 ? 7 : 6, path);
+    calls_.setStatus(c == Curve::B2 ? 7 : 6, path);
     session_.curve(c).Offline = true;
     CheckBox* box = c == Curve::Th ? parts_.chb_th_off : c == Curve::B2 ? parts_.chb_b2_off : parts_.chb_b1_off;
     if (box)

@@ -3,6 +3,7 @@
 // loaders. The formats are files/curve_file.h; the open/delete dialog is TfrmOtworz.
 #include "core/language.h"
 #include "panels/session.h"
+#include "platform/wiring.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,6 +38,11 @@ public:
         std::function<TfrmOtworz&()> openDialog;
         // The block-1 curve was recorded under the first family (its file kind and folder follow it).
         std::function<bool()> block1FirstFamily;
+        QStringList unwired() const
+        {
+            return UnwiredCalls("mayReplace", mayReplace, "setStatus", setStatus, "openDialog", openDialog,
+                                "block1FirstFamily", block1FirstFamily);
+        }
     };
 
     CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls);

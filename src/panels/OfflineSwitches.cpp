@@ -90,7 +90,7 @@ void OfflineSwitches::retick(Curve c)
 
 void OfflineSwitches::restartDetectionIfNoPort()
 {
-    if (offline::RestartsDetection(calls_.autoPort && calls_.autoPort(), calls_.foundPort ? calls_.foundPort() : ""))
+    if (offline::RestartsDetection(calls_.autoPort(), calls_.foundPort()))
         calls_.startDetection();
 }
 

@@ -7,6 +7,7 @@
 #include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 
 #include <array>
 #include <functional>
@@ -58,6 +59,12 @@ public:
         std::function<void(int panel, const QString&)> setStatusText;
         // Writes a curve by itself where nothing may be asked (the curve files' SaveBySelf).
         std::function<void(Curve)> saveBySelf;
+        QStringList unwired() const
+        {
+            return UnwiredCalls("saveChartData", saveChartData, "startDetection", startDetection, "autoPort", autoPort,
+                                "foundPort", foundPort, "setCaption", setCaption, "setStatusText", setStatusText,
+                                "saveBySelf", saveBySelf);
+        }
     };
 
     // Takes over the boxes' click handlers.

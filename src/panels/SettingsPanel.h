@@ -10,6 +10,7 @@
 #include "panels/session.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
+#include "platform/wiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ public:
     struct Calls {
         // Appends a programme point (entry 1..16 and its temperature) to libProg and the four point grids.
         std::function<void(int entry, const QString& value)> AddProgrammePoint;
+        QStringList unwired() const { return UnwiredCalls("AddProgrammePoint", AddProgrammePoint); }
     };
     // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
     // and the send look at; `fields` finds the other parameter panels' controls by name.

@@ -115,7 +115,7 @@ public:
     // True while no instrument is live (the chosen type's Off-Line boxes ticked, or no type).
     bool NothingLive() const;
 
-    // ---- calls into the areas to come (TfrmMain_areas.cpp); each exists by name and does nothing yet.
+    // ---- calls into the areas under the program's names (TfrmMain_areas.cpp), forwarded to the area that owns them.
     // Writes the curve of a chart kind (0 thermometer, 1 first-family block, 2 and 3 second-family blocks);
     // true when it was saved.
     bool SaveChartData(int ChartKind);

@@ -40,6 +40,7 @@ void TfrmMain::CreateAreas()
     settingsCalls.AddProgrammePoint = [this](int entry, const QString& value) {
         areas_->certificates->AddProgrammePoint(entry, value);
     };
+    RequireWired("SettingsPanel", settingsCalls.unwired());
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
                                                  a.parameterFields, std::move(settingsCalls));
     a.settings->registerReplies(dispatcher_);
@@ -68,6 +69,7 @@ void TfrmMain::CreateAreas()
     offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
     offlineCalls.setStatusText = status;
     offlineCalls.saveBySelf = [this](Curve c) { areas_->curveFiles->SaveBySelf(c); };
+    RequireWired("OfflineSwitches", offlineCalls.unwired());
     a.offline = std::make_unique<OfflineSwitches>(
         OfflineSwitches::Parts{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
                                {a.blockChart[0].get(), a.blockChart[1].get()},
@@ -97,16 +99,17 @@ void TfrmMain::CreateAreas()
     chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
     btnCopy = c.copyButtons;
     a.parameterReports = CreateParameterReports(*this);
+    const CurveFiles::Calls curveCalls{
+        [this](Curve c) {
+            return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
+        },
+        status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
+        [this] { return areas_->offline->blockCurveIsFirstFamily(); }};
+    RequireWired("CurveFiles", curveCalls.unwired());
     a.curveFiles = std::make_unique<CurveFiles>(
         CurveFiles::Parts{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
                           btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
-        session_, link_, *this,
-        CurveFiles::Calls{
-            [this](Curve c) {
-                return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
-            },
-            status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
-            [this] { return areas_->offline->blockCurveIsFirstFamily(); }});
+        session_, link_, *this, curveCalls);
     a.actions = std::make_unique<ParameterActions>(
         ParameterActions::Parts{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
         *this,

@@ -1,5 +1,5 @@
 // The reply dispatcher's frame, and the codes the shell applies itself: the identification and the
-// acknowledgements. The status, data-table, point-list and thermometer codes come with their areas.
+// acknowledgements. The status, data-table, point-list and thermometer codes are registered by their areas.
 #include "panels/TfrmMain.h"
 #include "panels/TfrmPasek.h"
 #include "panels/program.h"
@@ -10,7 +10,7 @@
 void TfrmMain::registerReplies()
 {
     // The shell's own codes: the identification and the acknowledgements. The other codes are registered by
-    // the areas that apply them (until those are built, CodesOfAreasNotBuiltYet lists them).
+    // the areas that apply them.
     dispatcher_.add("0101", [this](const QString& word, bool) { ApplyIdentification(word); });
     dispatcher_.add("0111", [this](const QString&, bool) { ApplyNotDone(); });
     dispatcher_.addNoAction({"0211", "0311"}); // "er" and "ok": the parser has already reopened the write gate
@@ -29,9 +29,7 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
         if (const ReplyDispatcher::Handler* apply = dispatcher_.find(ReplyCode)) {
             (*apply)(Text, LastLine);
         } else {
-            const auto& later = CodesOfAreasNotBuiltYet();
-            if (std::find(later.begin(), later.end(), ReplyCode) == later.end())
-                UiServices::current().showMessage("er"); // parser and dispatcher disagree
+            UiServices::current().showMessage("er"); // parser and dispatcher disagree
         }
     } catch (...) {
         return false; // what the case changed before it failed stays; the caller writes a refusal note

@@ -25,10 +25,3 @@ std::vector<QString> ReplyDispatcher::codes() const
         out.push_back(code);
     return out;
 }
-
-const std::vector<QString>& CodesOfAreasNotBuiltYet()
-{
-    static const std::vector<QString> codes = {
-    };
-    return codes;
-}

@@ -26,6 +26,3 @@ private:
     std::vector<QString> duplicates_;
 };
 
-// The codes the parser gives whose areas are not built yet: ApplyReply takes their lines without doing
-// anything, and without the "er" of an unknown code. Each area removes its codes here when it registers them.
-const std::vector<QString>& CodesOfAreasNotBuiltYet();

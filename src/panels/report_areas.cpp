@@ -56,6 +56,7 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
         editors.raportbw = RtfDocument();
         w->program().frmPreview->ShowReport(editors);
     };
+    RequireWired("ParameterReports", rc.unwired());
     auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
     ParameterReports* r = reports.get();
     QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [r] { r->th_spb_raportClick(); });

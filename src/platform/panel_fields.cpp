@@ -1,5 +1,6 @@
 #include "platform/panel_fields.h"
 #include "platform/formats.h"
+#include "platform/wiring.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -8,6 +9,14 @@
 #include <QPlainTextEdit>
 
 QWidget* PanelFields::control(const QString& name) const
+{
+    QWidget* w = find(name);
+    if (!w)
+        WiringFault("no control named " + name);
+    return w;
+}
+
+QWidget* PanelFields::find(const QString& name) const
 {
     for (QWidget* root : roots_) {
         if (!root)

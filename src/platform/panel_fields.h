@@ -20,7 +20,8 @@ public:
     explicit PanelFields(std::vector<QWidget*> roots) : roots_(std::move(roots)) {}
     void addRoot(QWidget* root) { roots_.push_back(root); }
 
-    // The control of that name under any root; nullptr when there is none.
+    // The control of that name under any root. A name that none holds is a wiring fault (logged, and a failure
+    // in tests); the value functions below then read as empty and write nothing.
     QWidget* control(const QString& name) const;
     QWidget* control(const QString& prefix, int n) const { return control(prefix + QString::number(n)); }
     template <typename T>
@@ -28,16 +29,16 @@ public:
     {
         return qobject_cast<T*>(control(name));
     }
-    bool has(const QString& name) const { return control(name) != nullptr; }
+    // Whether a control of that name is there: the one quiet look-up, for a control that may rightly be absent.
+    bool has(const QString& name) const { return find(name) != nullptr; }
 
     // The value as text: an edit's or a memo's text, a date picker's date in the short date format, "True" or
-    // "False" for a check box or a radio button, a label's caption. Empty for a missing control.
+    // "False" for a check box or a radio button, a label's caption.
     QString text(const QString& name) const;
     // Sets the value from text of the same forms; a date text that is no date leaves the picker as it was.
-    // Missing controls are ignored.
     void setText(const QString& name, const QString& value) const;
 
-    QDate date(const QString& name) const; // NullDate for a missing control
+    QDate date(const QString& name) const; // NullDate for a control that is no date picker
     void setDate(const QString& name, const QDate& d) const;
     bool checked(const QString& name) const;
     void setChecked(const QString& name, bool on) const;
@@ -53,5 +54,6 @@ public:
     bool enabled(const QString& name) const;
 
 private:
+    QWidget* find(const QString& name) const;
     std::vector<QWidget*> roots_;
 };

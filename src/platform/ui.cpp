@@ -188,6 +188,12 @@ ScriptedUi& ScriptedUi::answerPath(QString path)
     return *this;
 }
 
+ScriptedUi& ScriptedUi::okBox(std::function<void(const Call&, Form*)> whileOpen)
+{
+    script.push_back(Answer{mrOk, {}, std::move(whileOpen), true});
+    return *this;
+}
+
 std::function<void(const QString&)>& ScriptedUi::unanswered()
 {
     static std::function<void(const QString&)> handler;
@@ -236,12 +242,21 @@ void report(const QString& what)
 
 } // namespace
 
+ScriptedUi::~ScriptedUi()
+{
+    if (!script.empty())
+        report(QString::number(script.size()) + " scripted answer(s) never used: the box"
+               + (script.front().okBox ? " (an OK box)" : QString()) + " the test expected did not come");
+}
+
 ScriptedUi::Answer ScriptedUi::next(const Call& call)
 {
-    if (script.empty()) {
-        if (asks(call))
-            report("no scripted answer for the " + describe(call));
+    const bool forThisBox = !script.empty() && script.front().okBox == !asks(call);
+    if (!forThisBox) {
         // An OK box closes with OK; a question nobody answered is cancelled.
+        if (asks(call))
+            report("no scripted answer for the " + describe(call)
+                   + (script.empty() ? QString() : QStringLiteral(" (the next one is for an OK box)")));
         return Answer{asks(call) ? int(mrCancel) : int(mrOk), {}, {}};
     }
     Answer a = std::move(script.front());

@@ -99,9 +99,11 @@ private:
 // ---- Scripted answers for tests.
 // Every call is recorded; each answer comes from the front of the script. An answer may run code
 // "while the box is open": advance virtual time, deliver serial data, even open another box.
-// A box that asks something (more than an OK button, a modal form, a file or port dialog) needs a
-// scripted answer, and one of its own buttons: anything else is reported to `unanswered()`, which
-// the test programs turn into a failure of the test, and the box is cancelled.
+// A box that offers only OK takes an answer only when the front one was scripted for such a box (`okBox`);
+// otherwise it closes with OK and leaves the script alone, so it never eats the answer meant for a later
+// question. Any other box (a question, a modal form, a file, port or printer dialog) needs a scripted answer
+// that is not for an OK box, and one of its own buttons: anything else is reported to `unanswered()` with the
+// box's text, which the test programs turn into a failure of the test at once, and the box is cancelled.
 class ScriptedUi : public UiServices {
 public:
     enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop, Print };
@@ -115,7 +117,14 @@ public:
         int result = mrOk;             // ModalResult for boxes and forms, 1/0 for confirm-type dialogs
         QString path;                  // for file dialogs
         std::function<void(const Call&, Form*)> whileOpen; // runs before the box closes
+        bool okBox = false;            // for a box that offers only OK, and for nothing else
     };
+
+    ScriptedUi() = default;
+    ScriptedUi(const ScriptedUi&) = delete;
+    ScriptedUi& operator=(const ScriptedUi&) = delete;
+    // Answers left unused are told to `unanswered()`: the box the test expected never came.
+    ~ScriptedUi() override;
 
     void showMessage(const QString& text) override;
     int messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) override;
@@ -133,6 +142,8 @@ public:
     // Queue answers; they are used in order by whatever asks next.
     ScriptedUi& answer(int result, std::function<void(const Call&, Form*)> whileOpen = {});
     ScriptedUi& answerPath(QString path);
+    // The user reads a box that offers only OK and closes it; `whileOpen` runs while it is on screen.
+    ScriptedUi& okBox(std::function<void(const Call&, Form*)> whileOpen = {});
 
     std::vector<Call> calls;
     std::vector<FileDialogRequest> fileDialogs; // every file dialog's request, in order

@@ -6,6 +6,7 @@
 #include "files/datafolder.h"
 #include "platform/rtf_document.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 #include "reports/placeholders.h"
 
 #include <QString>
@@ -58,6 +59,14 @@ public:
         std::function<void(const RtfDocument& report)> showPreview;
         // Print jobs; PrintReportPages to PrintTarget::fromEnvironment() when unset.
         std::function<bool(const RtfPages& pages, const QString& title)> print;
+        // The calls without a default that are not set.
+        QStringList unwired() const
+        {
+            return UnwiredCalls("appDir", appDir, "dataFolder", dataFolder, "visiblePanel", visiblePanel, "typeRk",
+                                typeRk, "thermoProductionReport", thermoProductionReport, "blockValues", blockValues,
+                                "thermoValues", thermoValues, "setPreviewBlackWhiteEnabled",
+                                setPreviewBlackWhiteEnabled, "showPreview", showPreview);
+        }
     };
 
     ParameterReports(const TextSource& texts, Calls calls);

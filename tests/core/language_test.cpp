@@ -166,6 +166,34 @@ TEST(RunTimeTextKeys, EveryMessageNumberIsANamedKeyAndNoKeyIsListedTwice)
             EXPECT_FALSE(listed[i] == listed[j]) << listed[i].section.toStdString() << "/" << listed[i].key.toStdString();
 }
 
+TEST(RunTimeTextKeys, EveryMessageBeyondTheOriginalOnesHasABuiltInEnglishText)
+{
+    // The language file's own messages are kom01 .. kom33; any other message is one the program added.
+    for (const TextKey& k : RunTimeTextKeys()) {
+        const bool original = k.section == "komunikaty" && k.key.size() == 5 && k.key.startsWith("kom")
+                              && k.key.mid(3).toInt() >= 1 && k.key.mid(3).toInt() <= 33;
+        if (k.section == "komunikaty" && !original) {
+            EXPECT_FALSE(BuiltInText(k).isEmpty()) << k.key.toStdString() << " has no built-in text";
+        }
+    }
+    EXPECT_TRUE(BuiltInText(keys::kom17).isEmpty());
+    EXPECT_FALSE(BuiltInText(keys::ThermoSettingsFiles).isEmpty());
+}
+
+TEST_F(GetTextTest, AFileLackingTheAddedKeysShowsTheirEnglishTextAndQuestionMarksForTheOthers)
+{
+    // A user's own language file, made before the program added its keys.
+    writeLanguage("mine", {"[komunikaty]", "kom17=Wysylanie nie powiodlo sie.", "kom35=Mine"});
+    EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom17"), "Wysylanie nie powiodlo sie.");
+    EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom35"), "Mine"); // the file's own text wins
+    EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom34"), BuiltInText(keys::WriteRefused));
+    EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom_krok"),
+              "Not completed, so nothing more was done and no report was made:");
+    EXPECT_EQ(GetText(dir, "mine", "panThermoUstawienia", "plikUstawien"), "Thermometer settings");
+    EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom16"), MissingText); // an original key has no default
+    EXPECT_EQ(GetText(dir, "none", "komunikaty", "kom36"), BuiltInText(keys::NoPermission)); // no file at all
+}
+
 // ---- the shipped language files
 
 QString dataDir() { return QStringLiteral(TEVRALUX_DATA_DIR "/"); }
@@ -220,6 +248,15 @@ TEST_P(ShippedLanguage, IsEightBitTextWithCrLf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, ::testing::Values("english", "polski"));
+
+TEST(ShippedLanguage, EnglishGivesTheBuiltInTextOfEveryAddedKey)
+{
+    for (const TextKey& k : RunTimeTextKeys())
+        if (!BuiltInText(k).isEmpty()) {
+            EXPECT_EQ(GetText(dataDir(), "english", k.section, k.key), BuiltInText(k))
+                << k.section.toStdString() << "/" << k.key.toStdString();
+        }
+}
 
 TEST(ShippedLanguage, PolishTextsReadInTheCodePage)
 {

@@ -129,7 +129,7 @@ TEST_F(DetectTest, SecondFamilyReplyEndsTheDetectionWithoutAType)
 TEST_F(DetectTest, NoInstrumentGivesUpAfterEachPortsTurnAndYesStartsAgain)
 {
     std::int64_t askedAt = -1;
-    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { askedAt = h.sched.monoNow(); });
+    h.ui.okBox([&](const ScriptedUi::Call&, Form*) { askedAt = h.sched.monoNow(); });
     h.ui.answer(mrYes);
     start({"COM1", "COM3", "COM4"});
     until(PassStart + 6000);
@@ -154,7 +154,7 @@ TEST_F(DetectTest, TheGiveUpNoticeNamesThePortsTheUserMayNotOpenAndWhatToDo)
 {
     start({"COM1", "COM3"});
     h.port->denyOpen = true;
-    h.ui.answer(mrOk).answer(mrNo);
+    h.ui.okBox().answer(mrNo);
     until(PassStart + 4000 + 200);
     ASSERT_FALSE(h.ui.calls.empty());
     EXPECT_EQ(h.ui.calls[0].text, m().GetText("komunikaty", "kom25") + "\r\n" + m().GetText("komunikaty", "kom26") +
@@ -164,7 +164,7 @@ TEST_F(DetectTest, TheGiveUpNoticeNamesThePortsTheUserMayNotOpenAndWhatToDo)
 
 TEST_F(DetectTest, NoAfterGivingUpIsACancel)
 {
-    h.ui.answer(mrOk);
+    h.ui.okBox();
     h.ui.answer(mrNo);
     start({"COM1"});
     until(PassStart + 2200);
@@ -177,7 +177,7 @@ TEST_F(DetectTest, NoAfterGivingUpIsACancel)
 
 TEST_F(DetectTest, EmptyPortListGivesUpAtTheFirstProgressTick)
 {
-    h.ui.answer(mrOk);
+    h.ui.okBox();
     h.ui.answer(mrNo);
     start({});
     until(PassStart + 99);

@@ -132,6 +132,7 @@ TEST(Soak, ADayWithARandomFaultEveryFewMinutes)
     }
     watch(30000);
     unrecovered = downSince >= 0;
+    b.h.ui.script.clear(); // the standing No of the last step, for a question that did not come
     std::printf("soak: %d faults, %d outages, longest recovery %lld ms, %zu polls\n", faults, outages,
                 static_cast<long long>(longest), b.pollTimes.size());
     EXPECT_FALSE(unrecovered);
@@ -274,6 +275,7 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
         if (n != expected[slot] && wrong.size() < 10)
             wrong << QString("slot %1: %2 samples, %3 expected").arg(slot).arg(n).arg(expected[slot]);
     }
+    b.h.ui.script.clear(); // the standing No of the last step, for a question that did not come
     std::printf("soak of a heating block: %d faults, %d processes, %zu status requests, %d beside a poll, "
                 "samples expected %d, got %d\n",
                 faults, starts + 1, polls.size(), twice, expectedTotal, gotTotal);

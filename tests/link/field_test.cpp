@@ -132,7 +132,7 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     ASSERT_TRUE(b.h.main().session().install.ThermoAccessCode.isEmpty()); // as shipped: the thermometer's code is not set
     Link& link = b.link();
     // The factory reset, as the thermometer panel sends it: the access code, then the write.
-    b.h.ui.answer(mrOk); // the refusal's box
+    b.h.ui.okBox(); // the refusal's box
     link.SendTextRequest(b.h.main().session().install.ThermoAccessCode);
     link.RestoreFactorySettings();
     link.RequestThermoD();
@@ -165,7 +165,7 @@ TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
         link.RequestCalibrationData();
         pasek.prg_postep->setMaximum(0);
         b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); })
-            .answer(mrOk); // the refusal's box, shown while the progress window is up
+            .okBox(); // the refusal's box, shown while the progress window is up
         EXPECT_EQ(pasek.ShowModal(), mrCancel);
         EXPECT_EQ(b.h.ui.messages(), QStringList{b.h.main().GetText("komunikaty", "kom03")});
         EXPECT_EQ(sim.pendingFaults(), 0);
@@ -200,7 +200,7 @@ TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
     b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
         b.h.sched.advance(15000);
         sim.restoreLink();
-    }).answer(mrOk); // the box that tells the user, shown while the progress window is up
+    }).okBox(); // the box that tells the user, shown while the progress window is up
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
     EXPECT_TRUE(b.h.ui.messages().contains(b.h.main().GetText("komunikaty", "kom35")));
     b.h.sched.advance(20000);

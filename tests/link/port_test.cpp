@@ -42,7 +42,7 @@ TEST_F(PortTest, PortButtonClosesAndOpensThePortAndTheWatchdogFollows)
     // A port that does not open: the one port-open message, and the watchdog stays off.
     m().sbStatusClick();
     h.port->failOpen = true;
-    h.ui.answer(mrOk);
+    h.ui.okBox();
     m().sbStatusClick();
     EXPECT_FALSE(m().link().tim_TimeOut.Enabled());
     EXPECT_EQ(h.ui.messages(), QStringList{m().GetText("komunikaty", "kom20") + "COM7"});
@@ -53,9 +53,9 @@ TEST_F(PortTest, ThePortButtonAndTheSetupDialogShareTheOnePortOpenMessage)
     // A user outside the device's group: both say which port and what to do.
     h.port->close();
     h.port->denyOpen = true;
-    h.ui.answer(mrOk);
+    h.ui.okBox();
     m().SpeedButton15->click();
-    h.ui.answer(mrOk).answer(mrOk);
+    h.ui.answer(mrOk).okBox();
     m().Komunikacja1->trigger();
     const QString expected = m().GetText("komunikaty", "kom20") + "COM7 (Permission denied)\r\n" +
                              m().GetText("komunikaty", "kom36") + " COM7";

@@ -209,7 +209,7 @@ TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
     link.memBufor_zapisu.clear();
     link.timBufor_odczytu.setEnabled(true);
     std::size_t callsWhileOpen = 0;
-    ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
+    ui.okBox([&](const ScriptedUi::Call&, Form*) {
         sched.advance(2000); // the pumps tick on under the box
         callsWhileOpen = ui.calls.size();
     });

@@ -204,7 +204,7 @@ TEST_F(SendRequestTest, NoTypeKnownAndPortNotOpenableShowsOnlyTheOpenFailure)
 TEST_F(SendRequestTest, OpenPortOnAnOpenPortRefusesUnlessItsSettingsChanged)
 {
     port.open();
-    ui.answer(mrOk);
+    ui.okBox();
     EXPECT_FALSE(link.OpenPort());
     EXPECT_EQ(ui.messages(), QStringList{"kom18COM3kom19"});
 
@@ -223,7 +223,7 @@ TEST_F(SendRequestTest, OpenPortOnAnOpenPortRefusesUnlessItsSettingsChanged)
 TEST_F(SendRequestTest, TheOpenFailureNamesThePortWhyAndForAPermissionWhatToDo)
 {
     port.denyOpen = true;
-    ui.answer(mrOk).answer(mrOk);
+    ui.okBox();
     EXPECT_FALSE(link.OpenPort());
     EXPECT_EQ(ui.messages(), QStringList{"kom20COM3 (Permission denied)\r\nkom36 COM3"});
     port.denyOpen = false;

@@ -32,11 +32,6 @@ void pressKey(QWidget* target, int key)
 struct DialogsTest : ::testing::Test {
     ProgramHarness h;
 
-    DialogsTest()
-    {
-        for (const char* name : {"english.lng", "polski.lng"})
-            QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/") + name, h.appDir + name);
-    }
     Program& p() { return *h.program; }
     TfrmMain& main() { return h.main(); }
     TfrmJezyki& jezyki() { return *p().frmJezyki; }

@@ -320,7 +320,7 @@ TEST_F(CloseQuery, EveryQuestionIsAskedOnceAndAnyRefusalKeepsTheWindowOpen)
         for (int a : c.answers) {
             h.ui.answer(a);
             if (a == mrYes && c.save == Save::Failed)
-                h.ui.answer(mrOk); // the writer's report
+                h.ui.okBox(); // the writer's report
         }
         EXPECT_EQ(m().FormCloseQuery(), c.closes) << c.what;
         QStringList questions;
@@ -512,7 +512,7 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
 
     // The box: Yes, and the save fails.
     t.h.ui.answer(mrYes);
-    t.h.ui.answer(mrOk); // the writer's report
+    t.h.ui.okBox(); // the writer's report
     clickByHand(t.box(Curve::Th));
     EXPECT_TRUE(t.box(Curve::Th)->isChecked());
     EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->isEnabled());

@@ -5,7 +5,9 @@
 #include "panels/TfrmAutowykrywanie.h"
 #include "panels/TfrmPasek.h"
 #include "panels/TfrmPass.h"
+#include "panels/CertificatePanels.h"
 #include "support/program_fixture.h"
+#include "support/wiring_capture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,21 +49,31 @@ struct ShellTest : ::testing::Test {
     TfrmMain& m() { return h.main(); }
 };
 
-TEST_F(ShellTest, EveryCodeOfTheParserHasOneHandlerOrWaitsForItsArea)
+TEST_F(ShellTest, EveryCodeOfTheParserHasExactlyOneHandler)
 {
     const ReplyDispatcher& d = m().dispatcher();
     EXPECT_TRUE(d.duplicates().empty());
     const std::set<QString> handled = asSet(d.codes());
-    const std::set<QString> later = asSet(CodesOfAreasNotBuiltYet());
-    EXPECT_EQ(later.size(), CodesOfAreasNotBuiltYet().size()) << "a code listed twice";
     for (const QString& c : ParserReplyCodes())
-        EXPECT_NE(handled.count(c), later.count(c)) << c.toStdString() << (handled.count(c) ? " handled and listed"
-                                                                                               : " neither");
+        EXPECT_TRUE(handled.count(c)) << c.toStdString() << " has no handler";
     const std::set<QString> parsed = asSet(ParserReplyCodes());
     for (const QString& c : handled)
         EXPECT_TRUE(parsed.count(c)) << c.toStdString() << " is handled but the parser never gives it";
-    for (const QString& c : later)
-        EXPECT_TRUE(parsed.count(c)) << c.toStdString() << " is listed but the parser never gives it";
+}
+
+TEST(Wiring, TheBuiltProgramHasEveryCallBetweenAreasWired)
+{
+    WiringFaultCapture capture;
+    ProgramHarness h;
+    h.start();
+    EXPECT_EQ(capture.faults, QStringList{});
+    // What the check would say of a call left out.
+    CertificatePanels::Calls calls;
+    calls.send = [] {};
+    RequireWired("CertificatePanels", calls.unwired());
+    EXPECT_EQ(capture.faults.size(), 9);
+    EXPECT_TRUE(capture.faults.contains("CertificatePanels: the call linkUp is not wired"));
+    EXPECT_FALSE(capture.faults.contains("CertificatePanels: the call send is not wired"));
 }
 
 TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
@@ -78,27 +90,18 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 
 // ---- translation rows
 
-// Controls named by translation rows whose areas are not built yet. Each area's issue removes its names;
-// a name that is neither built nor listed here is a misspelt row (or control) and fails.
-const std::set<QString> kControlsNotBuiltYet = {};
-
-TEST_F(ShellTest, EveryTranslationRowFindsItsControlOrItsAreaIsStillToCome)
+// A row whose control is not built is a misspelt row (or control).
+TEST_F(ShellTest, EveryTranslationRowFindsItsControl)
 {
     std::map<QString, QWidget*> windows{{"frmMain", &m()}};
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<Form*>(w))
             windows[w->objectName()] = w;
-    std::set<QString> missing;
     for (const TranslationRow& row : TranslationTable()) {
         ASSERT_TRUE(windows.count(row.window)) << row.window.toStdString();
-        if (row.control.isEmpty() || windows[row.window]->findChild<QObject*>(row.control))
-            continue;
-        missing.insert(row.window == "frmMain" ? row.control : row.window + "/" + row.control);
+        EXPECT_TRUE(row.control.isEmpty() || windows[row.window]->findChild<QObject*>(row.control))
+            << row.window.toStdString() << "/" << row.control.toStdString() << " is named by a row but never built";
     }
-    for (const QString& name : missing)
-        EXPECT_TRUE(kControlsNotBuiltYet.count(name)) << name.toStdString() << " is named by a row but never built";
-    for (const QString& name : kControlsNotBuiltYet)
-        EXPECT_TRUE(missing.count(name)) << name.toStdString() << " is built now: take it off the list";
 }
 
 // ---- the window at start

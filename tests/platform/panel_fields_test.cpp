@@ -2,6 +2,8 @@
 // reports use them.
 #include "platform/panel_fields.h"
 #include "platform/formats.h"
+#include "support/qt_print.h"
+#include "support/wiring_capture.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -26,13 +28,28 @@ TEST(PanelFields, EachKindOfControlReadsAndWritesItsValueAsText)
         f.setText(c.name, c.value);
         EXPECT_EQ(f.text(c.name).toStdString(), c.readBack) << c.name;
     }
-    // A text that is no date leaves the picker; a missing control reads empty and ignores writes.
+    // A text that is no date leaves the picker.
     f.setText("dtp_b1_sp", "31.02.26");
     EXPECT_EQ(f.date("dtp_b1_sp"), QDate(2026, 12, 16));
+    EXPECT_EQ(f.lines("mem_b1_sp_uwagi"), (QStringList{"a", "b"}));
+}
+
+TEST(PanelFields, ANameNoControlHoldsIsAWiringFaultAndOnlyHasAsksQuietly)
+{
+    QWidget root;
+    makeControl<QLineEdit>(&root, "edi_u_t1", 0, 0, 10, 10);
+    const PanelFields f({&root});
+    WiringFaultCapture capture;
+    EXPECT_TRUE(f.has("edi_u_t1"));
+    EXPECT_FALSE(f.has("edi_u_t2"));
+    EXPECT_TRUE(capture.faults.isEmpty());
+    // Each read and write of a missing control is told, and reads as empty, writes nothing.
     EXPECT_EQ(f.text("edi_nothing"), QString());
     f.setText("edi_nothing", "x");
     EXPECT_EQ(f.date("dtp_nothing"), fmt::NullDate());
-    EXPECT_EQ(f.lines("mem_b1_sp_uwagi"), (QStringList{"a", "b"}));
+    EXPECT_FALSE(f.shown("edi_u_t2"));
+    EXPECT_EQ(capture.faults, (QStringList{"no control named edi_nothing", "no control named edi_nothing",
+                                           "no control named dtp_nothing", "no control named edi_u_t2"}));
 }
 
 TEST(PanelFields, ColourAndOwnVisibleFlagAsTheSendsChooseByThem)
@@ -46,5 +63,4 @@ TEST(PanelFields, ColourAndOwnVisibleFlagAsTheSendsChooseByThem)
     EXPECT_TRUE(f.shown("edi_u_t1"));
     e->hide();
     EXPECT_FALSE(f.shown("edi_u_t1"));
-    EXPECT_FALSE(f.shown("edi_u_t2"));
 }

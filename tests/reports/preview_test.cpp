@@ -173,7 +173,7 @@ TEST_F(PreviewTest, ASaveThatFailsNamesTheFileAndACancelledDialogWritesNothing)
 {
     const QString bad = host.appDir() + "no/such/folder/report.rtf";
     host.ui.answerPath(bad);
-    host.ui.answer(mrOk); // the message
+    host.ui.okBox(); // the message
     host.ui.answer(mrCancel);
     show([&] {
         preview.BitBtn2Click();

@@ -85,7 +85,7 @@ protected:
             wizard().btnRaport->click();
         });
         for (int i = 0; i < messages; ++i)
-            h.ui.answer(mrOk);
+            h.ui.okBox();
         if (inPreview)
             h.ui.answer(mrOk, [&](const ScriptedUi::Call& c, Form*) {
                 EXPECT_EQ(c.text, "frmPreview");

@@ -1,6 +1,6 @@
 #pragma once
-// Builds the whole program headless: virtual time, scripted answers, a temporary program folder
-// and a loopback serial port.
+// Builds the whole program headless: virtual time, scripted answers, a temporary program folder holding the
+// shipped language files (so messages and captions are the real texts) and a loopback serial port.
 #include "panels/TfrmMain.h"
 #include "support/qt_print.h"
 #include "panels/program.h"
@@ -25,6 +25,9 @@ public:
         if (!tmp.isValid())
             throw std::runtime_error("no program folder: " + tmp.errorString().toStdString());
         appDir = tmp.path() + "/";
+        for (const char* name : {"english.lng", "polski.lng"})
+            if (!QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/") + name, appDir + name))
+                throw std::runtime_error(std::string("no language file ") + name);
     }
     ~ProgramHarness()
     {

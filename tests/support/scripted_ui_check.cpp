@@ -1,5 +1,5 @@
-// A box that the script does not answer fails the test that caused it: every test says what the
-// user answers to each question it causes.
+// A box that the script does not answer fails the test that caused it, at once and with the box's text: every
+// test says what the user answers to each question it causes.
 #include "platform/ui.h"
 #include <gtest/gtest.h>
 
