@@ -32,9 +32,13 @@ std::optional<FieldFault> CheckSendForm(const SendForm& f)
             const TableRow& r = f.temps[size_t(i)];
             if (!r.inUse || !r.fixed)
                 continue;
-            if (fieldrules::MoreThanTenths(r.measured[size_t(b)]))
+            // Text that is no number says so, whatever follows its point.
+            const QString& measured = r.measured[size_t(b)];
+            bool number = false;
+            measured.toDouble(&number);
+            if (number && fieldrules::MoreThanTenths(measured))
                 return FieldFault{Fault::MoreThanTenths, FieldKind::Measured, i + 1, b + 1};
-            if (!EncodeTenths(r.measured[size_t(b)]))
+            if (!EncodeTenths(measured))
                 return FieldFault{Fault::NotANumber, FieldKind::Measured, i + 1, b + 1};
         }
     for (int i = 0; i < Rows; ++i) {

@@ -188,7 +188,7 @@ TEST_F(GetTextTest, AFileLackingTheAddedKeysShowsTheirEnglishTextAndQuestionMark
     EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom35"), "Mine"); // the file's own text wins
     EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom34"), BuiltInText(keys::WriteRefused));
     EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom_krok"),
-              "Not completed, so nothing more was done and no report was made:");
+              "Not completed, so nothing more was done:");
     EXPECT_EQ(GetText(dir, "mine", "panThermoUstawienia", "plikUstawien"), "Thermometer settings");
     EXPECT_EQ(GetText(dir, "mine", "komunikaty", "kom16"), MissingText); // an original key has no default
     EXPECT_EQ(GetText(dir, "none", "komunikaty", "kom36"), BuiltInText(keys::NoPermission)); // no file at all

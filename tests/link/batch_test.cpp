@@ -120,7 +120,7 @@ TEST_F(BatchTest, APollsNdIsShownByTheLinkAndLeavesTheBatchToEndDone)
         sched.advance(1); // the poll is out
     readBatch();
     EXPECT_EQ(link.memBufor_odczytu.size(), 3) << "queued behind the poll";
-    ui.answer(mrOk);
+    ui.okBox();
     settle();
     EXPECT_EQ(ui.messages(), QStringList{"kom03"});
     EXPECT_EQ(link.Outcome(), BatchOutcome::Done);

@@ -282,14 +282,14 @@ TEST_F(DetectTest, TheWindowIsHiddenBeforeTheGiveUpNoticeAndTheQuestionOpen)
         EXPECT_FALSE(det().isVisible()) << "box " << boxes << " would open behind the detection window";
     };
     // The notice, then "Search again?" answered Yes: a new pass shows the window again.
-    h.ui.answer(mrOk, hidden).answer(mrYes, hidden);
+    h.ui.okBox(hidden).answer(mrYes, hidden);
     until(PassStart + 2200);
     ASSERT_EQ(boxes, 2);
     h.sched.advance(300);
     EXPECT_TRUE(det().isVisible());
     EXPECT_TRUE(det().Searching);
     // The second give-up, answered No.
-    h.ui.answer(mrOk, hidden).answer(mrNo, hidden);
+    h.ui.okBox(hidden).answer(mrNo, hidden);
     h.sched.advance(2500);
     EXPECT_EQ(boxes, 4);
     EXPECT_FALSE(det().Searching);
@@ -308,7 +308,7 @@ void SearchAfterTheInstrumentFellSilent(DetectTest& t, bool portsRefuse)
     t.h.port->denyOpen = portsRefuse;
     const size_t boxesBefore = t.h.ui.calls.size();
 
-    t.h.ui.answer(mrOk).answer(mrNo);
+    t.h.ui.okBox().answer(mrNo);
     t.m().stb_statusMouseDown(5);
     ASSERT_EQ(t.link().Mode(), LinkMode::Detecting);
     for (int step = 0; step < 600 && t.h.ui.calls.size() < boxesBefore + 2; ++step) {
@@ -337,7 +337,7 @@ TEST_F(DetectTest, TheWatchdogNeverAsksASilentInstrumentWhileDetectionTriesItsPo
 TEST_F(DetectTest, AnIdentificationRecordsThePortSoGoingOnLineDoesNotSearchBehindTheLiveLink)
 {
     // The user declines detection (nothing answered yet) and connects by hand through the port button.
-    h.ui.answer(mrOk).answer(mrNo);
+    h.ui.okBox().answer(mrNo);
     start({"COM1"});
     until(PassStart + 2200);
     ASSERT_EQ(det().FoundPort, "COM?");

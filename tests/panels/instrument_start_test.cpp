@@ -136,7 +136,7 @@ TEST_F(InstrumentStart, AFailedSelfSaveLosesNeitherCurve)
     // while samples of the new curve go on arriving.
     const QString chosen = h.appDir + "kept.dbd";
     QString told;
-    h.ui.answer(mrOk, [&](const ScriptedUi::Call& c, Form*) { told = c.text; });
+    h.ui.okBox([&](const ScriptedUi::Call& c, Form*) { told = c.text; });
     h.ui.script.push_back(ScriptedUi::Answer{mrOk, chosen, [&](const ScriptedUi::Call&, Form*) { nextPoll(); }});
     ASSERT_EQ(sim->model().startFromKeys(1, 2, 1), "");
     nextPoll();

@@ -6,6 +6,7 @@
 #include "panels/TfrmPasek.h"
 #include "panels/TfrmPass.h"
 #include "panels/CertificatePanels.h"
+#include "panels/OfflineSwitches.h"
 #include "support/program_fixture.h"
 #include "support/wiring_capture.h"
 
@@ -68,12 +69,12 @@ TEST(Wiring, TheBuiltProgramHasEveryCallBetweenAreasWired)
     h.start();
     EXPECT_EQ(capture.faults, QStringList{});
     // What the check would say of a call left out.
-    CertificatePanels::Calls calls;
-    calls.send = [] {};
-    RequireWired("CertificatePanels", calls.unwired());
-    EXPECT_EQ(capture.faults.size(), 9);
-    EXPECT_TRUE(capture.faults.contains("CertificatePanels: the call linkUp is not wired"));
-    EXPECT_FALSE(capture.faults.contains("CertificatePanels: the call send is not wired"));
+    OfflineSwitches::Calls calls;
+    calls.saveBySelf = [](Curve) {};
+    RequireWired("OfflineSwitches", calls.unwired());
+    EXPECT_EQ(capture.faults.size(), 6);
+    EXPECT_TRUE(capture.faults.contains("OfflineSwitches: the call startDetection is not wired"));
+    EXPECT_FALSE(capture.faults.contains("OfflineSwitches: the call saveBySelf is not wired"));
 }
 
 TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
