@@ -80,6 +80,14 @@ struct ThermometerTest : LinkTest {
         typeCode(mrOk, session.install.ThermoAccessCode);
         p.th_chb_edycja->setChecked(true);
     }
+    // The two reference points: the standard's readings W1, W2 and the thermometer's T1, T2.
+    void points(const QString& w1, const QString& w2, const QString& t1, const QString& t2)
+    {
+        p.th_edi_w1->setText(w1);
+        p.th_edi_w2->setText(w2);
+        p.th_edi_t1->setText(t1);
+        p.th_edi_t2->setText(t2);
+    }
 };
 
 // ---- reading
@@ -190,10 +198,7 @@ TEST_F(ThermometerTest, RecomputeFoldsTheReferenceLineIntoAAndB)
     unlock();
     p.th_edi_a->setText("1");
     p.th_edi_b->setText("0");
-    p.th_edi_w1->setText("20");
-    p.th_edi_w2->setText("80");
-    p.th_edi_t1->setText("20.5");
-    p.th_edi_t2->setText("79.5");
+    points("20", "80", "20.5", "79.5");
     p.th_btn_przelicz->click();
     // As the thermometer will store them (single precision).
     EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
@@ -206,10 +211,7 @@ TEST_F(ThermometerTest, RecomputeFoldsTheReferenceLineIntoAAndB)
     // A tiny B keeps its exponent, through a line that is not the identity (c = 1.1, d = 0).
     p.th_edi_a->setText("2");
     p.th_edi_b->setText("3e-7");
-    p.th_edi_w1->setText("0");
-    p.th_edi_w2->setText("110");
-    p.th_edi_t1->setText("0");
-    p.th_edi_t2->setText("100");
+    points("0", "110", "0", "100");
     p.th_btn_przelicz->click();
     EXPECT_EQ(p.th_edi_a->text(), "2.20000005"); // 2.2 as the thermometer stores it
     EXPECT_EQ(p.th_edi_b->text(), "3.30000006e-07");
@@ -223,10 +225,7 @@ TEST_F(ThermometerTest, ARecomputeFarFromTheIdentityOrNotFiniteIsRefusedNamingTh
                           Case{"104", "80", false}, Case{"56", "80", false}}) {
         p.th_edi_a->setText("1");
         p.th_edi_b->setText("0");
-        p.th_edi_w1->setText("20");
-        p.th_edi_w2->setText(c.w2);
-        p.th_edi_t1->setText("20");
-        p.th_edi_t2->setText(c.t2);
+        points("20", c.w2, "20", c.t2);
         ui.calls.clear();
         p.th_btn_przeliczClick();
         if (c.refused) {
@@ -247,10 +246,7 @@ TEST_F(ThermometerTest, RecomputeChecksItsInputsFirst)
                           Case{"20", "8o", "kom_th_liczba"}}) {
         p.th_edi_a->setText("1");
         p.th_edi_b->setText("0");
-        p.th_edi_w1->setText("20");
-        p.th_edi_w2->setText(c.w2);
-        p.th_edi_t1->setText(c.t1);
-        p.th_edi_t2->setText("20");
+        points("20", c.w2, c.t1, "20");
         ui.calls.clear();
         p.th_btn_przeliczClick();
         EXPECT_EQ(ui.messages(), QStringList{c.message}) << c.t1 << " " << c.w2;
@@ -450,10 +446,7 @@ TEST_F(ThermometerTest, RecomputeTwiceOrAfterTheReadBackNeverCompounds)
     sched.advance(2000);
     ASSERT_EQ(p.th_edi_a->text(), "1");
     unlock();
-    p.th_edi_w1->setText("20");
-    p.th_edi_w2->setText("80");
-    p.th_edi_t1->setText("20.5");
-    p.th_edi_t2->setText("79.5");
+    points("20", "80", "20.5", "79.5");
     p.th_btn_przelicz->click();
     // Shown as the thermometer will store it (single precision).
     EXPECT_EQ(p.th_edi_a->text(), "1.01694918");
@@ -513,10 +506,7 @@ struct ThermometerFileTest : ThermometerTest {
         p.th_dtp_data_kal->setDate(QDate(2024, 2, 29));
         p.th_edi_a->setText("1.01694915");
         p.th_edi_b->setText("-0.847457627");
-        p.th_edi_w1->setText("20");
-        p.th_edi_w2->setText("80");
-        p.th_edi_t1->setText("20.5");
-        p.th_edi_t2->setText("");
+        points("20", "80", "20.5", "");
         p.th_mem_kal_uwag->setPlainText("one\n\ntwo");
     }
     QString path(const QString& name) const { return link.AppDir + name; }
