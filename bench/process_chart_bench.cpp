@@ -4,9 +4,9 @@
 #include "bench_data.h"
 #include "figures.h"
 #include "link/link.h"
-#include "panels/ProcessChart.h"
-#include "panels/chart_rules.h"
-#include "panels/session.h"
+#include "panels/process/ProcessChart.h"
+#include "panels/process/chart_rules.h"
+#include "panels/shared/session.h"
 #include "platform/scheduler.h"
 
 #include <QImage>

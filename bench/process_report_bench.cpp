@@ -2,7 +2,7 @@
 // and white, the template filled, the two pictures put in, and the colour report printed to a PDF file.
 #include "bench_data.h"
 #include "figures.h"
-#include "panels/ProcessReports.h"
+#include "panels/process/ProcessReports.h"
 #include "platform/rtf_document.h"
 #include "platform/rtf_pages.h"
 #include "reports/process_report.h"

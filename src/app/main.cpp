@@ -1,3 +1,3 @@
-#include "panels/program.h"
+#include "panels/shell/program.h"
 
 int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -1,7 +1,7 @@
 // Automatic port detection: the pass over the ports, the hit, the give-up question and the cancel.
 #include "instrument_sim.h"
 #include "link/detection.h"
-#include "panels/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
 #include "platform/qt_serial.h"
 #include "pty_server.h"
 #include "support/program_fixture.h"

@@ -4,7 +4,7 @@
 #include "link/parser.h"
 #include "link/receive.h"
 #include "link_fixture.h"
-#include "panels/BlockFrontPanel.h"
+#include "panels/process/BlockFrontPanel.h"
 
 #include <QDateTime>
 #include <cstdio>

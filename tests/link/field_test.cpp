@@ -2,7 +2,7 @@
 // back, a port changed under a live link, a lost identification, refused and cut-short writes.
 #include "field_bench.h"
 #include "link_fixture.h"
-#include "panels/TfrmPasek.h"
+#include "panels/dialogs/TfrmPasek.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The main window's side of the link: the link coming up, the "??" state, the progress window the
 // pumps drive. (Block 1's edit mode after a point list comes back with the certificate area and its scan flags.)
-#include "panels/TfrmPasek.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // placeholder of process.rtf filled, the chart's picture at its anchor in colour and in black and white, the
 // preview shown, and a report printed to PDF whose page is checked (and kept for a person to look at).
 #include "core/TfrmKonfiguracja.h"
-#include "panels/ProcessReports.h"
+#include "panels/process/ProcessReports.h"
 #include "platform/formats.h"
 #include "platform/rtf_pages.h"
 #include "reports/TfrmKreatorRaportu.h"

@@ -5,9 +5,9 @@
 // switches do in the program: No lets the curve go, Yes saves it and lets it go only when saved.
 #include "files/TfrmOtworz.h"
 #include "link/link.h"
-#include "panels/CurveFiles.h"
-#include "panels/ProcessChart.h"
-#include "panels/session.h"
+#include "panels/offline/CurveFiles.h"
+#include "panels/process/ProcessChart.h"
+#include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"

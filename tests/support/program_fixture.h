@@ -1,9 +1,9 @@
 #pragma once
 // Builds the whole program headless: virtual time, scripted answers, a temporary program folder holding the
 // shipped language files (so messages and captions are the real texts) and a loopback serial port.
-#include "panels/TfrmMain.h"
+#include "panels/shell/TfrmMain.h"
 #include "support/qt_print.h"
-#include "panels/program.h"
+#include "panels/shell/program.h"
 #include "platform/scheduler.h"
 #include "platform/serial.h"
 #include "platform/ui.h"

@@ -1,4 +1,4 @@
-#include "panels/TfrmOprogramie.h"
+#include "panels/dialogs/TfrmOprogramie.h"
 #include "core/utils.h"
 #include "platform/controls.h"
 

@@ -1,4 +1,4 @@
-#include "panels/TfrmPasek.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "platform/formats.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "panels/TfrmPass.h"
+#include "panels/dialogs/TfrmPass.h"
 #include "platform/controls.h"
 
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "panels/CurveFiles.h"
+#include "panels/offline/CurveFiles.h"
 
 #include "core/utils.h"
 #include "files/TfrmOtworz.h"
 #include "files/curve_file.h"
 #include "files/datafolder.h"
 #include "link/link.h"
-#include "panels/ProcessChart.h"
+#include "panels/process/ProcessChart.h"
 #include "platform/controls.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"

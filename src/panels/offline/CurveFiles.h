@@ -2,7 +2,7 @@
 // The curve files of the process charts: the to-file buttons and SaveChartData, the from-file buttons and their
 // loaders. The formats are files/curve_file.h; the open/delete dialog is TfrmOtworz.
 #include "core/language.h"
-#include "panels/session.h"
+#include "panels/shared/session.h"
 #include "platform/wiring.h"
 
 #include <QDateTime>

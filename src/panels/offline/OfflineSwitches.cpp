@@ -1,10 +1,10 @@
-#include "panels/OfflineSwitches.h"
+#include "panels/offline/OfflineSwitches.h"
 
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/BlockFrontPanel.h"
-#include "panels/ProcessChart.h"
-#include "panels/ThermometerPanel.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/process/ProcessChart.h"
+#include "panels/thermometer/ThermometerPanel.h"
 
 #include <QSignalBlocker>
 

@@ -4,7 +4,7 @@
 // keeps the curve, its unsaved flag and its box. Every save question about a curve is asked here: the boxes',
 // the identification's, the device choice's, the front panel's (through its chart) and the close query's.
 #include "core/language.h"
-#include "panels/session.h"
+#include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "platform/wiring.h"

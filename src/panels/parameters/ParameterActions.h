@@ -5,7 +5,7 @@
 // ended Done, and a failed batch is told in one box: the link's message and the step that did not complete.
 #include "core/language.h"
 #include "link/batch.h"
-#include "panels/CertificatePanels.h"
+#include "panels/parameters/CertificatePanels.h"
 
 #include <QDate>
 #include <QObject>

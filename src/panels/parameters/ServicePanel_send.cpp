@@ -2,9 +2,9 @@
 // nothing goes half-written; then the serial number, the compacted tables and the factory data.
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/ServicePanel.h"
-#include "panels/field_rules.h"
-#include "panels/session.h"
+#include "panels/parameters/ServicePanel.h"
+#include "panels/shared/field_rules.h"
+#include "panels/shared/session.h"
 #include "platform/formats.h"
 
 #include <map>

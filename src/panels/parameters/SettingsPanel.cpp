@@ -1,8 +1,8 @@
-#include "panels/SettingsPanel.h"
+#include "panels/parameters/SettingsPanel.h"
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/dispatcher.h"
-#include "panels/session.h"
+#include "panels/shared/dispatcher.h"
+#include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
 

@@ -5,9 +5,9 @@
 // and the settings send. The rules it follows are plain functions in the namespace below.
 #include "core/instrument_data.h"
 #include "core/language.h"
-#include "panels/front_panel_rules.h"
-#include "panels/numeric_keys.h"
-#include "panels/session.h"
+#include "panels/process/front_panel_rules.h"
+#include "panels/shared/numeric_keys.h"
+#include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
 #include "platform/wiring.h"

@@ -1,5 +1,5 @@
 // The settings panel's rules as plain functions.
-#include "panels/SettingsPanel.h"
+#include "panels/parameters/SettingsPanel.h"
 #include "core/utils.h"
 #include "platform/formats.h"
 

@@ -1,8 +1,8 @@
-#include "panels/BlockFrontPanel.h"
+#include "panels/process/BlockFrontPanel.h"
 #include "core/utils.h"
 #include "link/linetext.h"
 #include "link/link.h"
-#include "panels/front_panel_rules.h"
+#include "panels/process/front_panel_rules.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
 

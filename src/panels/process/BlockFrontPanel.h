@@ -4,9 +4,9 @@
 // status lines show on it. One class, one instance per block (index 0 is block 1), built into the block's
 // process panel as a strip beside its chart; the chart is reached only through BlockCurve.
 #include "core/language.h"
-#include "panels/block_curve.h"
-#include "panels/front_panel_rules.h"
-#include "panels/session.h"
+#include "panels/process/block_curve.h"
+#include "panels/process/front_panel_rules.h"
+#include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 

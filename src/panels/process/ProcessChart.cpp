@@ -1,9 +1,9 @@
-#include "panels/ProcessChart.h"
+#include "panels/process/ProcessChart.h"
 
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/chart_rules.h"
-#include "panels/process_chart_internal.h"
+#include "panels/process/chart_rules.h"
+#include "panels/process/process_chart_internal.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"

@@ -3,9 +3,9 @@
 // series, its view keys and their fold button, and all its chart state: view modes, marks, tolerance values,
 // sample clock, label origins, the thermometer's marker memories. The drawing rules run after every drawing
 // and after every new sample.
-#include "panels/block_curve.h"
-#include "panels/session.h"
-#include "panels/thermo_curve.h"
+#include "panels/process/block_curve.h"
+#include "panels/shared/session.h"
+#include "panels/process/thermo_curve.h"
 #include "platform/chart.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "panels/ProcessChart.h"
+#include "panels/process/ProcessChart.h"
 
 #include "core/utils.h"
-#include "panels/chart_rules.h"
-#include "panels/process_chart_internal.h"
+#include "panels/process/chart_rules.h"
+#include "panels/process/process_chart_internal.h"
 
 // The drawing rules: after every drawing and every new sample, the axes per view mode, the tolerance,
 // start and end lines, and the axis labels.

@@ -1,8 +1,8 @@
-#include "panels/ProcessChart.h"
+#include "panels/process/ProcessChart.h"
 
 #include "core/utils.h"
-#include "panels/chart_rules.h"
-#include "panels/process_chart_internal.h"
+#include "panels/process/chart_rules.h"
+#include "panels/process/process_chart_internal.h"
 
 // The view keys, the thermometer's marker and memory keys, zoom and scroll, and the resets and copies of
 // the chart's state.

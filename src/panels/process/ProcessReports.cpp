@@ -1,4 +1,4 @@
-#include "panels/ProcessReports.h"
+#include "panels/process/ProcessReports.h"
 #include "core/TfrmKonfiguracja.h"
 #include "core/utils.h"
 #include "link/link.h"

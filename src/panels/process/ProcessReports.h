@@ -2,8 +2,8 @@
 // The process reports: the report buttons of the process panels open the wizard for a block's or the
 // thermometer's chart; this area gives the wizard the report chart's pictures and the instrument's values, and
 // holds the two report editors.
-#include "panels/ProcessChart.h"
-#include "panels/session.h"
+#include "panels/process/ProcessChart.h"
+#include "panels/shared/session.h"
 #include "platform/panel_fields.h"
 #include "reports/TfrmKreatorRaportu.h"
 

@@ -1,6 +1,6 @@
-#include "panels/block_replies.h"
+#include "panels/process/block_replies.h"
 #include "link/link.h"
-#include "panels/front_panel_rules.h"
+#include "panels/process/front_panel_rules.h"
 
 BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
                            QRadioButton* buzzerOn, QRadioButton* buzzerOff)

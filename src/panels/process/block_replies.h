@@ -1,8 +1,8 @@
 #pragma once
 // The block status replies (group 07) and the preset part of the temperature and time table replies: each line
 // goes to the front panel of its block, by the block the last "Blok" line named.
-#include "panels/BlockFrontPanel.h"
-#include "panels/dispatcher.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/shared/dispatcher.h"
 
 #include <QRadioButton>
 #include <array>

@@ -1,4 +1,4 @@
-#include "panels/chart_rules.h"
+#include "panels/process/chart_rules.h"
 
 #include <QStringList>
 #include <algorithm>

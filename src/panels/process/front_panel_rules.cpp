@@ -1,4 +1,4 @@
-#include "panels/front_panel_rules.h"
+#include "panels/process/front_panel_rules.h"
 #include "link/linetext.h"
 #include "platform/formats.h"
 

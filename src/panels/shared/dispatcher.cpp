@@ -1,4 +1,4 @@
-#include "panels/dispatcher.h"
+#include "panels/shared/dispatcher.h"
 
 void ReplyDispatcher::add(const QString& code, Handler handler)
 {

@@ -1,4 +1,4 @@
-#include "panels/field_rules.h"
+#include "panels/shared/field_rules.h"
 #include "platform/textfile.h"
 
 namespace fieldrules {

@@ -1,4 +1,4 @@
-#include "panels/grid_title.h"
+#include "panels/shared/grid_title.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
-#include "panels/numeric_keys.h"
+#include "panels/shared/numeric_keys.h"
 #include "core/utils.h"
-#include "panels/field_rules.h"
+#include "panels/shared/field_rules.h"
 
 #include <QKeyEvent>
 #include <QValidator>

@@ -1,4 +1,4 @@
-#include "panels/session.h"
+#include "panels/shared/session.h"
 #include "platform/formats.h"
 
 QString DeviceName(Family f)

@@ -1,6 +1,6 @@
-#include "panels/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
 #include "core/language.h"
-#include "panels/TfrmMain.h"
+#include "panels/shell/TfrmMain.h"
 #include "platform/controls.h"
 
 #include <QComboBox>

@@ -4,9 +4,9 @@
 // share is the Session, and each area registers the reply codes it applies with the dispatcher.
 #include "core/language.h"
 #include "link/link.h"
-#include "panels/areas.h"
-#include "panels/dispatcher.h"
-#include "panels/session.h"
+#include "panels/shell/areas.h"
+#include "panels/shared/dispatcher.h"
+#include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 

@@ -1,12 +1,12 @@
 // The areas of the window, created in the order they call each other, and the shell's calls that forward to
 // them under the program's names.
 #include "files/datafolder.h"
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmMain.h"
-#include "panels/TfrmPasek.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "files/TfrmOtworz.h"
-#include "panels/TfrmPass.h"
-#include "panels/program.h"
+#include "panels/dialogs/TfrmPass.h"
+#include "panels/shell/program.h"
 #include "core/TfrmKonfiguracja.h"
 #include "reports/TfrmPreview.h"
 

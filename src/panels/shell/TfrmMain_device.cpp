@@ -1,8 +1,8 @@
 // Instrument choice by hand, the status bar's clicks and the service login.
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmMain.h"
-#include "panels/TfrmPass.h"
-#include "panels/program.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/dialogs/TfrmPass.h"
+#include "panels/shell/program.h"
 #include "core/TfrmKonfiguracja.h"
 #include "platform/ui.h"
 

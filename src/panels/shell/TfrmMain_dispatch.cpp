@@ -1,8 +1,8 @@
 // The reply dispatcher's frame, and the codes the shell applies itself: the identification and the
 // acknowledgements. The status, data-table, point-list and thermometer codes are registered by their areas.
-#include "panels/TfrmMain.h"
-#include "panels/TfrmPasek.h"
-#include "panels/program.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/dialogs/TfrmPasek.h"
+#include "panels/shell/program.h"
 #include "platform/ui.h"
 
 #include <algorithm>

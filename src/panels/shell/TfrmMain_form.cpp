@@ -1,5 +1,5 @@
 // The main window's form data: the panel tree with its names and start states.
-#include "panels/TfrmMain.h"
+#include "panels/shell/TfrmMain.h"
 
 namespace {
 QWidget* panel(QWidget* parent, const QString& name, Align a = Align::Client, bool visible = true)

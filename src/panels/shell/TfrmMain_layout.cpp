@@ -1,6 +1,6 @@
 // Panel switching, the window's layout rule, the help menu.
 #include "core/language.h"
-#include "panels/TfrmMain.h"
+#include "panels/shell/TfrmMain.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
 

@@ -1,9 +1,9 @@
 // The main window's side of the serial link: what sending, the queues, the receive path and the parser
 // ask of the window.
 #include "link/parser.h"
-#include "panels/TfrmMain.h"
-#include "panels/TfrmPasek.h"
-#include "panels/program.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/dialogs/TfrmPasek.h"
+#include "panels/shell/program.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The main window's side of the watchdog, the polling and the port: what a lost link changes on the window,
 // the off-line choice, the port picture, the port button and the port setup menu item.
 #include "core/appdir.h"
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmMain.h"
-#include "panels/program.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/shell/program.h"
 #include "platform/ui.h"
 
 #include <QPainter>

@@ -2,8 +2,8 @@
 // parameter and thermometer panels' controls, the session's values as read and the configuration dialog.
 #include "core/TfrmKonfiguracja.h"
 #include "files/datafolder.h"
-#include "panels/TfrmMain.h"
-#include "panels/program.h"
+#include "panels/shell/TfrmMain.h"
+#include "panels/shell/program.h"
 #include "reports/TfrmPreview.h"
 
 std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)

@@ -5,7 +5,7 @@
 // thermometer's reply lines; the chart of the readings is the thermometer curve's.
 #include "core/language.h"
 #include "link/batch.h"
-#include "panels/thermo_curve.h"
+#include "panels/process/thermo_curve.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the thermometer panel's source files only.
-#include "panels/ThermometerPanel.h"
+#include "panels/thermometer/ThermometerPanel.h"
 
 // While code fills the controls, their change handlers neither mark them nor raise the unsaved flag.
 struct ThermometerPanel::Filling {

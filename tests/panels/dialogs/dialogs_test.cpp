@@ -1,9 +1,9 @@
 // The language switch, the small dialogs and the configuration dialog, on the whole program headless.
 #include "core/TfrmJezyki.h"
 #include "core/TfrmKonfiguracja.h"
-#include "panels/TfrmOprogramie.h"
-#include "panels/TfrmPasek.h"
-#include "panels/TfrmPass.h"
+#include "panels/dialogs/TfrmOprogramie.h"
+#include "panels/dialogs/TfrmPasek.h"
+#include "panels/dialogs/TfrmPass.h"
 #include "platform/inifile.h"
 #include "platform/textfile.h"
 #include "support/program_fixture.h"

@@ -5,8 +5,8 @@
 #include "files/TfrmOtworz.h"
 #include "files/curve_file.h"
 #include "instrument_sim.h"
-#include "panels/BlockFrontPanel.h"
-#include "panels/CurveFiles.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/offline/CurveFiles.h"
 #include "support/program_fixture.h"
 
 #include <QDir>

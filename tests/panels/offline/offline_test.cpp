@@ -1,8 +1,8 @@
 // The Off-Line boxes and the questions about unsaved curves: the boxes', the identification's and the close
 // query's, with a curve writer that saves, is cancelled or fails.
 #include "core/TfrmKonfiguracja.h"
-#include "panels/OfflineSwitches.h"
-#include "panels/TfrmAutowykrywanie.h"
+#include "panels/offline/OfflineSwitches.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The check and calibration panels: certificate edit mode and copy buttons, the point and calibration-data
 // replies, the read sequences, and the action button against the simulated instrument, faults included.
-#include "panels/CertificatePanels.h"
-#include "panels/ParameterActions.h"
-#include "panels/TfrmPasek.h"
+#include "panels/parameters/CertificatePanels.h"
+#include "panels/parameters/ParameterActions.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"

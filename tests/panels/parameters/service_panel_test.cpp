@@ -1,7 +1,7 @@
 // The service panel: the rules of its tables and its send, its handlers, and the send against the simulated
 // instruments of both families, frame by frame.
 #include "core/utils.h"
-#include "panels/ServicePanel.h"
+#include "panels/parameters/ServicePanel.h"
 #include "support/program_fixture.h"
 #include "platform/formats.h"
 

@@ -1,7 +1,7 @@
 // The user settings panel: its rules, the data-table replies, and the read and send against the simulated
 // instrument on virtual time.
-#include "panels/SettingsPanel.h"
-#include "panels/TfrmPasek.h"
+#include "panels/parameters/SettingsPanel.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
 

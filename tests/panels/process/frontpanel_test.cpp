@@ -4,9 +4,9 @@
 #include "instrument_model.h"
 #include "instrument_sim.h"
 #include "link/link_fixture.h"
-#include "panels/BlockFrontPanel.h"
-#include "panels/block_replies.h"
-#include "panels/front_panel_rules.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/process/block_replies.h"
+#include "panels/process/front_panel_rules.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The process charts: the drawing rules per view mode, the chart start with its save question, the block
 // sample rule, the thermometer's readings and markers, the view keys through their buttons.
-#include "panels/ProcessChart.h"
+#include "panels/process/ProcessChart.h"
 #include "core/utils.h"
-#include "panels/chart_rules.h"
+#include "panels/process/chart_rules.h"
 #include "platform/formats.h"
 #include "support/program_fixture.h"
 

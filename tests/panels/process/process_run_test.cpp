@@ -2,8 +2,8 @@
 // keys, heated and held by the instrument, ended by itself; the live curve gets one sample per poll, its end
 // mark a whole number of minutes after its start mark, and it turns unsaved as the rules say.
 #include "instrument_sim.h"
-#include "panels/BlockFrontPanel.h"
-#include "panels/front_panel_rules.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/process/front_panel_rules.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Instrument choice by hand, the status bar's clicks and the service login.
 #include "core/TfrmKonfiguracja.h"
 #include "core/install_settings.h"
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmPass.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/dialogs/TfrmPass.h"
 #include "support/program_fixture.h"
 #include <QApplication>
 #include <gtest/gtest.h>

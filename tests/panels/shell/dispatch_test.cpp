@@ -1,5 +1,5 @@
 // The reply dispatcher's frame, the identification set-up and the "nd" acknowledgement.
-#include "panels/TfrmPasek.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "support/program_fixture.h"
 #include <QApplication>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 // The whole program against the simulated instrument: it finds the instrument by itself, sets the window
 // up for its type, reads its data under the progress window and polls it.
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmPasek.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/dialogs/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
 #include <QDir>

@@ -1,8 +1,8 @@
 // Random input through the whole program: the instrument's replies to every kind of request, mutated on the
 // wire, reach the real receive path, parser, dispatcher and areas. Nothing may crash (the sanitizers watch), hang,
 // or leave the link wedged: once the line is clean again, a normal poll is answered and applied.
-#include "panels/BlockFrontPanel.h"
-#include "panels/ThermometerPanel.h"
+#include "panels/process/BlockFrontPanel.h"
+#include "panels/thermometer/ThermometerPanel.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
 

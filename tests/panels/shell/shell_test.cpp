@@ -2,11 +2,11 @@
 // built, the window's start state, the instrument choice made through the real menu and buttons, the close.
 #include "core/TfrmKonfiguracja.h"
 #include "link/reply_codes.h"
-#include "panels/TfrmAutowykrywanie.h"
-#include "panels/TfrmPasek.h"
-#include "panels/TfrmPass.h"
-#include "panels/CertificatePanels.h"
-#include "panels/OfflineSwitches.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
+#include "panels/dialogs/TfrmPasek.h"
+#include "panels/dialogs/TfrmPass.h"
+#include "panels/parameters/CertificatePanels.h"
+#include "panels/offline/OfflineSwitches.h"
 #include "support/program_fixture.h"
 #include "support/wiring_capture.h"
 

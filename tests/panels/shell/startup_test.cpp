@@ -1,6 +1,6 @@
 // Start-up and close of the whole program, headless on virtual time.
 #include "core/TfrmKonfiguracja.h"
-#include "panels/TfrmAutowykrywanie.h"
+#include "panels/shell/TfrmAutowykrywanie.h"
 #include "platform/inifile.h"
 #include "reports/TfrmPreview.h"
 #include "support/program_fixture.h"
