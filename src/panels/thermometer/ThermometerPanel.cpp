@@ -234,11 +234,19 @@ void ThermometerPanel::registerReplies(ReplyDispatcher& d)
     d.add("0312", [this](const QString& t, bool) { ApplyCalibrationDate(t); });
     d.add("0412", [this](const QString& t, bool) { ApplySerial(t); });
     d.add("0612", [this](const QString& t, bool) { ApplyCoefficients(t); });
-    d.add("0712", [this](const QString&, bool) { serviceMode_ = true; });
+    d.add("0712", [this](const QString&, bool) {
+        serviceMode_ = true;
+        readCodeSent_ = false;
+    });
+    // A read's code answered with "User mode.": the code set up is not the thermometer's.
+    d.add("1012", [this](const QString&, bool) {
+        readCodeRefused_ = readCodeRefused_ || readCodeSent_;
+        readCodeSent_ = false;
+    });
     // "Precision:" has opened the write gate in the parser already; a line of "." says nothing. The
     // write's and the factory reset's confirmations and "User mode." end their batches in the link, whose
     // outcome the panel builds on.
-    d.addNoAction({"0112", "0512", "0812", "0912", "1012"});
+    d.addNoAction({"0112", "0512", "0812", "0912"});
 }
 
 QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }
@@ -344,11 +352,13 @@ void ThermometerPanel::ReadFromThermometer()
     // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
     // and the notes, which only a save or a load replaces.
     session_.thermoCalibration.readAB.reset();
+    readCodeSent_ = readCodeRefused_ = false;
     link_.RequestThermoD();
     link_.RequestThermoHash();
     if (session_.install.ThermoAccessCode.isEmpty())
         return; // no code to send: A and B would only be refused
     link_.SendTextRequest(session_.install.ThermoAccessCode);
+    readCodeSent_ = true;
     link_.RequestThermoT();
 }
 

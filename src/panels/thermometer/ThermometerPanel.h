@@ -181,6 +181,8 @@ private:
     std::function<TfrmPass&()> passDialog_;
     int filling_ = 0;
     bool serviceMode_ = false; // the thermometer answered the access code with "Service mode."
+    bool readCodeSent_ = false;    // a read sent the access code and waits for its answer
+    bool readCodeRefused_ = false; // ... and the thermometer answered it with "User mode."
     bool stepSent_ = false;    // the write or the factory reset went out
     struct PendingWrite {
         QString serial;

@@ -40,6 +40,7 @@ bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
     // mode."): a batch of their own after the code's batch, so a request queued ahead can never put them
     // before the code.
     serviceMode_ = false;
+    readCodeSent_ = false;
     if (!link_.BeginBatch([this, next](BatchOutcome o) { AccessCodeEnded(o, next); })) {
         tellNotDone(QString(), keys::StepSend); // another batch is still running
         return false;
@@ -89,6 +90,8 @@ void ThermometerPanel::ReadBack()
     if (!link_.BeginBatch([this](BatchOutcome o) {
             if (o != BatchOutcome::Done)
                 tellNotDone(link_.OutcomeMessage(), keys::StepReadBack);
+            else if (readCodeRefused_)
+                message(keys::ThermoCodeRefused);
         })) {
         tellNotDone(QString(), keys::StepReadBack);
         return;

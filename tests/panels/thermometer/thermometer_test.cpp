@@ -313,6 +313,26 @@ TEST_F(ThermometerTest, AsShippedTheUnlockAsksNothingAndTheReadSaysWhyAAndBStayE
     EXPECT_EQ(s.requests().size(), 2);
 }
 
+TEST_F(ThermometerTest, AReadWhoseCodeTheThermometerRefusesSaysWhyAAndBStayEmpty)
+{
+    InstrumentSim& s = thermometer("1111"); // the thermometer's own code is 6152
+    p.th_btn_odczyt->click();
+    sched.advance(2000);
+    EXPECT_EQ(sent(), frame("d") + frame("#") + frame("1111") + frame("t"));
+    EXPECT_EQ(p.th_edi_sn->text(), "Q00123");
+    EXPECT_EQ(p.th_edi_a->text(), "");
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_kod_zly"});
+
+    // Once the right code is set up, the next read fills A and B and says nothing.
+    ui.calls.clear();
+    session.install.ThermoAccessCode = "6152";
+    p.th_btn_odczyt->click();
+    sched.advance(2000);
+    EXPECT_FALSE(p.th_edi_a->text().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(s.model().thermo.serviceMode, true);
+}
+
 // ---- read and calibration write against the simulated thermometer
 
 TEST_F(ThermometerTest, ReadFillsThePanelAndAWriteWithNoEditSendsTheSameNumbers)
