@@ -117,6 +117,7 @@ struct TextKey {
     /* the thermometer panel: a read without an access code, points folded in already or giving no usable \
        line, a settings-file field that cannot be saved (the field follows), a step that did not complete */ \
     X(ThermoReadWithoutCode, "komunikaty", "kom_th_kod_odczyt", "A and B stay empty: the thermometer's access code is not set up. Set ThermoAccessCode in the [access] section of installation.ini.") \
+    X(FieldLabel, "komunikaty", "kom_pole_nazwa", "Field:") \
     X(ThermoCodeRefused, "komunikaty", "kom_th_kod_zly", "A and B stay empty: the thermometer did not take the access code set up in installation.ini. Check ThermoAccessCode in the [access] section.") \
     X(ThermoPointsUsed, "komunikaty", "kom_th_uzyte", "These reference points are in the calibration written to the thermometer already: change a point before recomputing.") \
     X(ThermoPointsUnusable, "komunikaty", "kom_th_nachylenie", "These reference points give no usable calibration (the slope is more than 0.5 away from 1, or the result is not a number); nothing was changed. Points:") \

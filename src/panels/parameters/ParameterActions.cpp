@@ -306,7 +306,7 @@ bool ParameterActions::certify(bool check)
         else if (fieldrules::TooWide(id, fieldrules::StandardIdWidth))
             tell(text(keys::TooWide) + " " + field + " (" + QString::number(fieldrules::StandardIdWidth) + ")");
         else if (!uncarried.isEmpty())
-            tell(text(keys::Uncarried) + " " + uncarried + " " + field);
+            tell(text(keys::Uncarried) + " " + uncarried + ". " + text(keys::FieldLabel) + " " + field);
         else
             continue;
         idEdit->setFocus();

@@ -156,7 +156,7 @@ bool ServicePanel::Send()
             {Fault::Uncarried, keys::Uncarried}};
         QString tail = " " + FieldName(*fault);
         if (fault->fault == Fault::Uncarried)
-            tail = " " + fault->chars + tail;
+            tail = " " + fault->chars + ". " + GetText(host_, keys::FieldLabel) + tail;
         else if (fault->fault == Fault::TooWide)
             tail += " (" + QString::number(fieldrules::StandardIdWidth) + ")";
         message(why.at(fault->fault), tail);

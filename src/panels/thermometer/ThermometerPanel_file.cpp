@@ -157,7 +157,7 @@ bool ThermometerPanel::th_btn_doClick()
     }
     for (int i = 0; i < int(lines.size()); ++i)
         if (const QString chars = fieldrules::Uncarried(lines[i]); !chars.isEmpty()) {
-            message(keys::Uncarried, " " + chars + " " + FieldName(i));
+            message(keys::Uncarried, " " + chars + ". " + text(keys::FieldLabel) + " " + FieldName(i));
             FieldOfLine(i)->setFocus();
             return false;
         }

@@ -496,7 +496,7 @@ TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
                           m().GetText("panDraloSprawdzenie", "grbPanel1") + ")";
     struct Case { QString id; QString message; };
     for (const Case& c : {Case{"WZ-12345", m().GetText(keys::TooWide) + " " + field + " (6)"},
-                          Case{QString("WZ") + QChar(0x3A9), m().GetText(keys::Uncarried) + " " + QChar(0x3A9) + " " + field}}) {
+                          Case{QString("WZ") + QChar(0x3A9), m().GetText(keys::Uncarried) + " " + QChar(0x3A9) + ". " + m().GetText(keys::FieldLabel) + " " + field}}) {
         b.id->setText(c.id); // loaded, not typed: the edit takes 6 characters from the keys
         const qsizetype before = writes().size();
         hp->ui.calls.clear();

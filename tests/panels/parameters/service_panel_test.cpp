@@ -698,9 +698,9 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
         {"identifier of 8 characters", [](Rig& t) { t.s().edi_us_idwz[0]->setText("WZ-12345"); },
          keys::TooWide, "labIdWz labCALL (grbBlok1) (6)"},
         {"serial the code page cannot carry", [](Rig& t) { t.s().edi_b2_us_sn->setText(u8"trk\u03A9001"); },
-         keys::Uncarried, u8"\u03A9 labNrSeryjny"},
+         keys::Uncarried, u8"\u03A9. Field: labNrSeryjny"},
         {"identifier the code page cannot carry", [](Rig& t) { t.s().edi_us_idwzp[0]->setText(u8"P\u4E2D1"); },
-         keys::Uncarried, u8"\u4E2D labIdWz labCALP (grbBlok1)"},
+         keys::Uncarried, u8"\u4E2D. Field: labIdWz labCALP (grbBlok1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

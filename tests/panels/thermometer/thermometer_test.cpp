@@ -650,7 +650,7 @@ TEST_F(ThermometerFileTest, ASaveIsCheckedAsALoadWouldBeAndTheRefusalNamesTheFie
     struct Case { QLineEdit* edit; const char* text; const char* message; };
     for (const Case& c : {Case{p.th_edi_a, "1..0169", "kom_th_pole A"}, Case{p.th_edi_w1, "abc", "kom_th_pole W1"},
                           Case{p.th_edi_t2, "2-", "kom_th_pole T2"},
-                          Case{p.th_edi_id, "WZ\\u03A9", "kom_kodowanie \\u03A9 Identifier"}}) {
+                          Case{p.th_edi_id, "WZ\\u03A9", "kom_kodowanie \\u03A9. kom_pole_nazwa Identifier"}}) {
         const QString before = c.edit->text();
         c.edit->setText(QString::fromUtf8(c.text).replace("\\u03A9", QString(QChar(0x3A9))));
         ui.calls.clear();
