@@ -41,7 +41,6 @@ void TfrmMain::FormCreate()
     Translate();
 
     link_.resetState();
-    grbSpPrawy->hide();
     // Numbers and times use "." and ":" everywhere: the fmt:: conversions never look at the locale.
 
     const MainWindowKeys k = ReadMainWindowKeys(AppDir, UiServices::current().screenSize());
@@ -78,7 +77,7 @@ void TfrmMain::timShowTimer()
     timShow.setEnabled(false);
 
     // Certificate editing stays off until the link comes up.
-    CertificateEditingOff();
+    AnnounceLinkDown();
     session_.AcceptBuzzerReply = true;
 
     TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
@@ -126,6 +125,12 @@ void TfrmMain::timShowTimer()
     }
 
     konf.FormShow();
+}
+
+void TfrmMain::StopTimers()
+{
+    timShow.setEnabled(false);
+    tmrAutowykrywanie.setEnabled(false);
 }
 
 bool TfrmMain::FormCloseQuery() { return areas_->offline->FormCloseQuery(); }
