@@ -22,7 +22,8 @@ namespace {
 
 QString sourceFile(const QString& pathInRepo)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + pathInRepo;
+    // The data folder sits at the top of the source tree; __FILE__ may be relative to the build folder.
+    return QStringLiteral(TEVRALUX_DATA_DIR "/../") + pathInRepo;
 }
 
 std::set<QString> asSet(const std::vector<QString>& v) { return {v.begin(), v.end()}; }
