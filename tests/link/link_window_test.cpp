@@ -28,12 +28,10 @@ struct LinkWindowTest : ::testing::Test {
 
 TEST_F(LinkWindowTest, FirstRecognisedLineAfterALossBringsTheWindowUpOnce)
 {
+    // The link's loss: the report button and every editing switch go off.
+    m().LinkLost();
     control<StatusBar>(m(), "stb_status")->setPanelText(0, "OFF");
-    control<QToolButton>(m(), "spb_raport")->setEnabled(false);
-    m().areas().settings->rbt_u_buzer_wl->setEnabled(false);
-    m().areas().settings->rbt_u_buzer_wyl->setEnabled(false);
-    control<CheckBox>(m(), "chb_b1_kal")->setEnabled(false);
-    control<CheckBox>(m(), "chb_b2_spr")->setEnabled(false);
+    ASSERT_FALSE(m().areas().settings->rbt_u_buzer_wl->isEnabled() || control<CheckBox>(m(), "chb_b1_kal")->isEnabled());
 
     EXPECT_TRUE(parse("Numer fabryczny: T240001\r\n"));
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");

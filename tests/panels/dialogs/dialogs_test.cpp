@@ -208,25 +208,15 @@ TEST_F(DialogsTest, StatusPanelKeepsADeviceNameAcrossALanguageChange)
     }
 }
 
-TEST_F(DialogsTest, ControlsBuiltLaterAndStateTextsFollowTheLanguage)
+TEST_F(DialogsTest, MemoLinesAndBlock2TitlesFollowTheLanguage)
 {
     h.start();
-    // Controls that later panels build, found by name at the next translation.
-    auto memo = [&](const char* name) {
-        auto* m = new QPlainTextEdit(control<QWidget>(main(), "central"));
-        m->setObjectName(name);
-        return m;
-    };
-    QPlainTextEdit* mem_u = memo("mem_u");
-    QPlainTextEdit* errB1 = memo("mem_b1_bledy");
-    QPlainTextEdit* errB2 = memo("mem_b2_us_err");
+    auto* mem_u = control<QPlainTextEdit>(main(), "mem_u");
+    auto* errB1 = control<QPlainTextEdit>(main(), "mem_b1_bledy");
+    auto* errB2 = control<QPlainTextEdit>(main(), "mem_b2_us_err");
     errB1->setPlainText("E1 E4");
-    std::array<QTableWidget*, 2> grids{};
-    for (int i = 0; i < 2; ++i) {
-        grids[i] = new QTableWidget(1, 3, control<QWidget>(main(), "central"));
-        grids[i]->setObjectName(i == 0 ? "stg_v_ka_b1" : "stg_v_ka_b2");
-        grids[i]->horizontalHeader()->hide();
-    }
+    const std::array<QTableWidget*, 2> grids{control<QTableWidget>(main(), "stg_v_ka_b1"),
+                                             control<QTableWidget>(main(), "stg_v_ka_b2")};
     main().session().InstrumentSerial = "trk0001";
     main().session().FirmwareVersion = "2.345";
 

@@ -249,7 +249,7 @@ TEST(OfflineBoxes, GoingOnLineLooksForThePortOnlyWhenDetectionIsOnAndNoneWasFoun
         t.h.program->frmKonfiguracja->chbAutoPort->setChecked(autoPort);
         det.Cancel(); // no port found
         det.tim_pyt.setEnabled(false);
-        t.m().detectionWindowTimer().setEnabled(false);
+        t.m().tmrAutowykrywanieTimer(); // the detection window shown at start-up has come up
         ASSERT_EQ(det.FoundPort, "COM?");
         t.check()->setChecked(false);
         EXPECT_EQ(det.Searching, autoPort);
