@@ -199,6 +199,24 @@ TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
     EXPECT_EQ(QApplication::applicationName(), "TEVRALUX");
 }
 
+TEST_F(DeviceTest, OnlyTheIdentificationOpensOrClosesBlock2CalibrationFields)
+{
+    auto* a2 = control<QLineEdit>(m(), "edi_b2_us_a");
+    auto* d2 = control<QDateEdit>(m(), "dtp_b2_us_d1");
+    m().link().TypeRk = true;
+    m().ApplyReply("0101", "rk", true);
+    ASSERT_FALSE(a2->isEnabled() || d2->isEnabled());
+
+    // Two blocks chosen by hand: the fields wait for an instrument that says it has two.
+    m().mei_r7Click();
+    EXPECT_FALSE(a2->isEnabled() || d2->isEnabled());
+    EXPECT_EQ(colorOf(a2), clBtnFace);
+
+    m().ApplyReply("0101", "r7", true);
+    EXPECT_TRUE(a2->isEnabled() && d2->isEnabled());
+    EXPECT_EQ(colorOf(a2), clWindow);
+}
+
 TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
 {
     const QString kom14 = m().GetText("komunikaty", "kom14");
