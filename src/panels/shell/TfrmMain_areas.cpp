@@ -1,5 +1,5 @@
-// The areas of the window, created in the order they call each other, and the shell's calls that forward to
-// them under the program's names.
+// The areas of the window, created in the order they call each other, the shell's calls that forward to them
+// under the program's names, and what the shell announces to them.
 #include "files/datafolder.h"
 #include "panels/shell/TfrmAutowykrywanie.h"
 #include "panels/shell/TfrmMain.h"

@@ -10,6 +10,7 @@
 #include "reports/TfrmPreview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 TfrmMain::TfrmMain(Program& program) : program_(program)
@@ -68,6 +69,16 @@ void TfrmMain::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!e->spontaneous())
         FormShow();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* e)
+{
+    // The window's key press has its handler, which has nothing to do.
+    if (!e->text().isEmpty()) {
+        QChar key = e->text().front();
+        FormKeyPress(key);
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void TfrmMain::FormShow() { timShow.setEnabled(true); }

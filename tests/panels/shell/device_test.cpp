@@ -203,7 +203,7 @@ TEST_F(DeviceTest, OnlyTheIdentificationOpensOrClosesBlock2CalibrationFields)
 {
     auto* a2 = control<QLineEdit>(m(), "edi_b2_us_a");
     auto* d2 = control<QDateEdit>(m(), "dtp_b2_us_d1");
-    m().link().TypeRk = true;
+    m().mei_draloClick();
     m().ApplyReply("0101", "rk", true);
     ASSERT_FALSE(a2->isEnabled() || d2->isEnabled());
 
