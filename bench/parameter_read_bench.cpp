@@ -94,9 +94,9 @@ Breakdown readPanel(int panel, int family)
         port->deliver(b);
     });
 
-    QWidget* panels[] = {m.pan_v_sprawdzenie, m.pan_v_kalibracja, m.pan_v_ustawienia, m.pan_v_serwis};
-    m.pan_v_proces->hide();
-    m.pan_v_parametry->show();
+    QWidget* panels[] = {control<QWidget>(m, "pan_v_sprawdzenie"), control<QWidget>(m, "pan_v_kalibracja"), control<QWidget>(m, "pan_v_ustawienia"), control<QWidget>(m, "pan_v_serwis")};
+    control<QWidget>(m, "pan_v_proces")->hide();
+    control<QWidget>(m, "pan_v_parametry")->show();
     for (int i = 0; i < 4; ++i)
         panels[i]->setVisible(i == panel);
 
@@ -118,7 +118,7 @@ Breakdown readPanel(int panel, int family)
     b.requests = int(log.size());
     // The first request goes at once; every later one waited in the read queue for a pump tick.
     b.pump = b.requests > 1 ? std::int64_t(b.requests - 1) * kPumpPauseMs : 0;
-    b.complete = Complete(log, kExpected[panel]) && m.stb_status->panelText(0) == QLatin1String("ON");
+    b.complete = Complete(log, kExpected[panel]) && control<StatusBar>(m, "stb_status")->panelText(0) == QLatin1String("ON");
     return b;
 }
 

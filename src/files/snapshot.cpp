@@ -387,3 +387,13 @@ QString SnapshotFile::NewestSnapshotFile() const
 {
     return snapshot::NewestIn(c_.dataFolder(), c_.fields.text("edi_b2_us_sn"));
 }
+
+void SnapshotFile::LoadNewest()
+{
+    try {
+        c_.snapshotFileName = NewestSnapshotFile();
+    } catch (...) {
+        c_.snapshotFileName.clear(); // any error on the way leaves no snapshot to load
+    }
+    btn_u_zClick();
+}

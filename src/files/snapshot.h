@@ -77,6 +77,8 @@ public:
     void btnLadujClick();
     // The newest snapshot of the serial number in the service panel; empty when none.
     QString NewestSnapshotFile() const;
+    // A parameter panel was opened: the newest snapshot becomes SnapshotFileName and is loaded.
+    void LoadNewest();
 
     // The lines last written or read.
     const QStringList& workingCopy() const { return lines_; }

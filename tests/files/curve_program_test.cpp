@@ -26,7 +26,7 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
     s.curve(Curve::B1).Unsaved = true;
     const QString folder = h.appDir + "TR7_data/";
     h.ui.answerPath(folder + "morning");
-    m().btn_p1_do->click();
+    control<QPushButton>(m(), "btn_p1_do")->click();
     ASSERT_TRUE(QFileInfo::exists(folder + "morning.dbd"));
     EXPECT_EQ(h.ui.fileDialogs.back().initialDir, folder);
     EXPECT_FALSE(s.curve(Curve::B1).Unsaved);
@@ -43,7 +43,7 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
         d->livPliki->setCurrentItem(d->livPliki->topLevelItem(0));
         d->btnOtworz->click();
     });
-    m().btn_p2_z->click();
+    control<QPushButton>(m(), "btn_p2_z")->click();
     ASSERT_GE(h.ui.calls.size(), 2u);
     const ScriptedUi::Call& question = h.ui.calls[h.ui.calls.size() - 2];
     EXPECT_EQ(question.text, m().GetText(keys::Block2Caption) + ": " + m().GetText(keys::kom14));
@@ -51,8 +51,8 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
     EXPECT_FALSE(s.curve(Curve::B2).QuestionOpen);
     EXPECT_EQ(block(1).curve->Count(), 3);
     EXPECT_EQ(block(1).curve->Label(2), "00:00:10");
-    EXPECT_EQ(m().stb_status->panelText(7), folder + "morning.dbd");
-    EXPECT_TRUE(m().chb_b2_off->isChecked());
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(7), folder + "morning.dbd");
+    EXPECT_TRUE(control<CheckBox>(m(), "chb_b2_off")->isChecked());
     EXPECT_TRUE(s.curve(Curve::B2).Offline);
     EXPECT_FALSE(s.curve(Curve::B2).Unsaved);
     EXPECT_TRUE(h.ui.script.empty());
@@ -64,7 +64,7 @@ TEST_F(CurveProgramTest, TheShellsSaveGoesToTheCurveFilesAndTheThermometerHasIts
     auto* toFile = m().findChild<QPushButton*>("th_btn_p_do");
     auto* fromFile = m().findChild<QPushButton*>("th_btn_p_z");
     ASSERT_TRUE(toFile && fromFile);
-    EXPECT_EQ(toFile->parentWidget(), m().pan_t_proces);
+    EXPECT_EQ(toFile->parentWidget(), control<QWidget>(m(), "pan_t_proces"));
     h.ui.answer(mrCancel);
     EXPECT_FALSE(m().SaveChartData(3));
     EXPECT_EQ(h.ui.fileDialogs.back().initialDir, h.appDir + "TR7_data/");

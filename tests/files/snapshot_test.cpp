@@ -604,22 +604,22 @@ TEST(SnapshotInTheWindow, PickerAndSaveButtonsWorkOnTheWindowsPanels)
     ASSERT_TRUE(QFile::copy(kFixtures + kGoldenName, data + kGoldenName));
     const PanelFields& f = m.areas().parameterFields;
     // As the service login leaves them: the service panel alone.
-    m.pan_v_parametry->show();
-    for (QWidget* w : {m.pan_v_sprawdzenie, m.pan_v_kalibracja, m.pan_v_ustawienia})
+    control<QWidget>(m, "pan_v_parametry")->show();
+    for (QWidget* w : {control<QWidget>(m, "pan_v_sprawdzenie"), control<QWidget>(m, "pan_v_kalibracja"), control<QWidget>(m, "pan_v_ustawienia")})
         w->hide();
-    m.pan_v_serwis->show();
+    control<QWidget>(m, "pan_v_serwis")->show();
     f.setText("edi_b2_us_idwz", "");
 
     h.ui.answerPath(data + kGoldenName);
-    m.btnLaduj->click();
+    control<QPushButton>(m, "btnLaduj")->click();
     EXPECT_EQ(h.ui.fileDialogs.back().initialDir, data);
     EXPECT_EQ(m.session().SnapshotFileName, data + kGoldenName);
     EXPECT_EQ(f.text("edi_b2_us_sn"), "trk0001");
     EXPECT_EQ(f.text("edi_b2_us_a"), " ");
-    EXPECT_EQ(m.NewestSnapshotFile(), data + kGoldenName);
+    EXPECT_EQ(m.areas().snapshot->NewestSnapshotFile(), data + kGoldenName);
 
     m.session().FirmwareVersion = "2.01";
-    m.btn_u_do->click();
+    control<QPushButton>(m, "btn_u_do")->click();
     const QString today = data + "_trk0001_" + h.sched.wallNow().date().toString("yyyy-MM-dd") + ".txt";
     EXPECT_EQ(m.session().SnapshotFileName, today);
     const auto lines = text::readLines(today);

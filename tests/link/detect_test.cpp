@@ -95,7 +95,7 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     ASSERT_EQ(det().FoundPort, "COM3");
     until(PassStart + 4000); // the watchdog's identification is answered
     EXPECT_TRUE(link().TypeTh);
-    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     EXPECT_FALSE(link().tim_TimeOut.Enabled());
     EXPECT_EQ(link().tim_TimeOut.Interval(), 5000);
 
@@ -105,7 +105,7 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     h.sched.advance(6000);
     sim->loseLink();
     const std::int64_t lost = h.sched.monoNow();
-    while (m().stb_status->panelText(0) != "OFF" && h.sched.monoNow() < lost + 20000)
+    while (control<StatusBar>(m(), "stb_status")->panelText(0) != "OFF" && h.sched.monoNow() < lost + 20000)
         h.sched.advance(100);
     EXPECT_LE(h.sched.monoNow(), lost + 5000 + 5000 + 500); // the next poll, then the watchdog
     EXPECT_FALSE(link().Online);
@@ -113,7 +113,7 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     // It comes back by itself once the instrument answers again.
     sim->restoreLink();
     h.sched.advance(5500);
-    EXPECT_EQ(m().stb_status->panelText(0), "ON");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     EXPECT_TRUE(link().TypeTh);
 }
 
@@ -171,7 +171,7 @@ TEST_F(DetectTest, NoAfterGivingUpIsACancel)
     EXPECT_FALSE(det().Searching);
     EXPECT_EQ(det().FoundPort, "COM?");
     EXPECT_FALSE(h.port->isOpen());
-    EXPECT_FALSE(m().panOffline->isHidden());
+    EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isHidden());
     EXPECT_FALSE(det().isVisible());
 }
 
@@ -205,8 +205,8 @@ TEST_F(DetectTest, EscapeCancelsThePass)
 {
     start({"COM1", "COM3"});
     until(PassStart + 500);
-    m().RadioButton1->setChecked(true);
-    m().pan_thermo->show();
+    control<QRadioButton>(m(), "RadioButton1")->setChecked(true);
+    control<QWidget>(m(), "pan_thermo")->show();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&det(), &escape);
 
@@ -214,9 +214,9 @@ TEST_F(DetectTest, EscapeCancelsThePass)
     EXPECT_EQ(det().FoundPort, "COM?");
     EXPECT_FALSE(h.port->isOpen());
     EXPECT_FALSE(pictureShowsOpen()); // the cancel's close came while still searching
-    EXPECT_TRUE(m().pan_thermo->isHidden());
-    EXPECT_FALSE(m().panOffline->isHidden());
-    EXPECT_FALSE(m().RadioButton1->isChecked());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_thermo")->isHidden());
+    EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isHidden());
+    EXPECT_FALSE(control<QRadioButton>(m(), "RadioButton1")->isChecked());
     EXPECT_FALSE(det().isVisible());
     EXPECT_FALSE(det().windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -255,7 +255,7 @@ TEST(DetectOnPty, FindsTheSimulatorAtTheEndOfThePortList)
     h.main().show();
 
     const TfrmAutowykrywanie& det = *h.program->frmAutowykrywanie;
-    const auto found = [&] { return h.main().stb_status->panelText(0) == "ON"; };
+    const auto found = [&] { return control<StatusBar>(h.main(), "stb_status")->panelText(0) == "ON"; };
     // Virtual time for the timers, a few real milliseconds a round for the terminal's I/O.
     for (int round = 0; round < 3000 && !found(); ++round) {
         QEventLoop loop;
@@ -301,10 +301,10 @@ void SearchAfterTheInstrumentFellSilent(DetectTest& t, bool portsRefuse)
 {
     t.start({"COM1", "COM3"}, InstrumentKind::Thermometer, "COM3");
     t.until(DetectTest::PassStart + 4500);
-    ASSERT_EQ(t.m().stb_status->panelText(0), "ON");
+    ASSERT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(0), "ON");
     t.sim->loseLink();
     t.h.sched.advance(11000);
-    ASSERT_EQ(t.m().stb_status->panelText(0), "OFF");
+    ASSERT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(0), "OFF");
     t.h.port->denyOpen = portsRefuse;
     const size_t boxesBefore = t.h.ui.calls.size();
 
@@ -343,10 +343,10 @@ TEST_F(DetectTest, AnIdentificationRecordsThePortSoGoingOnLineDoesNotSearchBehin
     ASSERT_EQ(det().FoundPort, "COM?");
     sim = std::make_unique<InstrumentSim>(InstrumentKind::FirstFamily);
     sim->attach(*h.port);
-    m().SpeedButton15->click();
+    control<QToolButton>(m(), "SpeedButton15")->click();
     EXPECT_EQ(det().FoundPort, "COM1") << "a connection made by hand records its port";
     h.sched.advance(20000);
-    ASSERT_EQ(m().stb_status->panelText(0), "ON");
+    ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     // The identification unticked the Off-Line box: no detection behind the live link.
     EXPECT_FALSE(det().Searching);
     EXPECT_EQ(link().Mode(), LinkMode::Linked);

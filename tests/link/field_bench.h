@@ -53,13 +53,13 @@ struct FieldBench {
 
     TfrmMain& main() { return h.main(); }
     Link& link() { return h.main().link(); }
-    QString state() { return h.main().stb_status->panelText(0); }
+    QString state() { return control<StatusBar>(h.main(), "stb_status")->panelText(0); }
     bool offlineBoxesTicked()
     {
         TfrmMain& m = h.main();
         if (link().TypeTh)
-            return m.chb_th_off->isChecked();
-        return m.chb_b1_off->isChecked() && (!link().TypeR7 || m.chb_b2_off->isChecked());
+            return control<CheckBox>(m, "chb_th_off")->isChecked();
+        return control<CheckBox>(m, "chb_b1_off")->isChecked() && (!link().TypeR7 || control<CheckBox>(m, "chb_b2_off")->isChecked());
     }
     // Poll requests that reached the instrument on `portName` so far.
     int polls(const QString& portName)

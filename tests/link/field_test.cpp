@@ -92,7 +92,7 @@ TEST(Field, APortChangedInTheSetupDialogIsThePortUsedAfterwards)
         EXPECT_EQ(b.h.port->openCount, opens);
         EXPECT_EQ(block.requests().size(), blockRequests);
     });
-    b.h.main().Komunikacja1->trigger();
+    control<QAction>(b.h.main(), "Komunikacja1")->trigger();
     EXPECT_TRUE(b.h.port->isOpen());
     EXPECT_EQ(b.h.port->openedWith().Port, "COM2");
 

@@ -28,29 +28,27 @@ struct LinkWindowTest : ::testing::Test {
 
 TEST_F(LinkWindowTest, FirstRecognisedLineAfterALossBringsTheWindowUpOnce)
 {
-    m().stb_status->setPanelText(0, "OFF");
-    m().spb_raport->setEnabled(false);
-    m().areas().settings->rbt_u_buzer_wl->setEnabled(false);
-    m().areas().settings->rbt_u_buzer_wyl->setEnabled(false);
-    m().chb_b1_kal->setEnabled(false);
-    m().chb_b2_spr->setEnabled(false);
+    // The link's loss: the report button and every editing switch go off.
+    m().LinkLost();
+    control<StatusBar>(m(), "stb_status")->setPanelText(0, "OFF");
+    ASSERT_FALSE(m().areas().settings->rbt_u_buzer_wl->isEnabled() || control<CheckBox>(m(), "chb_b1_kal")->isEnabled());
 
     EXPECT_TRUE(parse("Numer fabryczny: T240001\r\n"));
-    EXPECT_EQ(m().stb_status->panelText(0), "ON");
-    EXPECT_TRUE(m().spb_raport->isEnabled());
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
+    EXPECT_TRUE(control<QToolButton>(m(), "spb_raport")->isEnabled());
     EXPECT_TRUE(m().areas().settings->rbt_u_buzer_wl->isEnabled() && m().areas().settings->rbt_u_buzer_wyl->isEnabled());
-    EXPECT_TRUE(m().chb_b1_kal->isEnabled() && m().chb_b2_spr->isEnabled());
+    EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_kal")->isEnabled() && control<CheckBox>(m(), "chb_b2_spr")->isEnabled());
 
     // Later lines leave the editing switches as they are.
-    m().chb_b1_kal->setEnabled(false);
+    control<CheckBox>(m(), "chb_b1_kal")->setEnabled(false);
     EXPECT_TRUE(parse("Wersja oprogramowania: 2181\r\n"));
-    EXPECT_FALSE(m().chb_b1_kal->isEnabled());
+    EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_kal")->isEnabled());
 }
 
 TEST_F(LinkWindowTest, UnrecognisedLineShowsQuestionMarks)
 {
     EXPECT_FALSE(parse("Numer: 1\r\n"));
-    EXPECT_EQ(m().stb_status->panelText(0), "??");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "??");
     EXPECT_EQ(h.port->written, "\x02i\r");
 }
 

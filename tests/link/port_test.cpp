@@ -29,7 +29,7 @@ TEST_F(PortTest, PortButtonClosesAndOpensThePortAndTheWatchdogFollows)
     m().link().tim_TimeOut.setEnabled(false);
     h.port->open();
     EXPECT_TRUE(pictureShowsOpen());
-    m().SpeedButton15->click();
+    control<QToolButton>(m(), "SpeedButton15")->click();
     EXPECT_FALSE(h.port->isOpen());
     EXPECT_FALSE(m().link().tim_TimeOut.Enabled());
     EXPECT_FALSE(pictureShowsOpen());
@@ -54,9 +54,9 @@ TEST_F(PortTest, ThePortButtonAndTheSetupDialogShareTheOnePortOpenMessage)
     h.port->close();
     h.port->denyOpen = true;
     h.ui.okBox();
-    m().SpeedButton15->click();
+    control<QToolButton>(m(), "SpeedButton15")->click();
     h.ui.answer(mrOk).okBox();
-    m().Komunikacja1->trigger();
+    control<QAction>(m(), "Komunikacja1")->trigger();
     const QString expected = m().GetText("komunikaty", "kom20") + "COM7 (Permission denied)\r\n" +
                              m().GetText("komunikaty", "kom36") + " COM7";
     EXPECT_EQ(h.ui.messages(), (QStringList{expected, expected}));
@@ -67,7 +67,7 @@ TEST_F(PortTest, CancelledSetupStoresTheSettingsUnchangedAndReopensThePort)
     h.port->open();
     const int opens = h.port->openCount;
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { EXPECT_FALSE(h.port->isOpen()); });
-    m().Komunikacja1->trigger();
+    control<QAction>(m(), "Komunikacja1")->trigger();
     EXPECT_EQ(h.port->settings.Port, "COM7");
     EXPECT_TRUE(h.port->isOpen());
     EXPECT_EQ(h.port->openCount, opens + 1);

@@ -95,26 +95,26 @@ struct WatchdogWindowTest : ::testing::Test {
 TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
 {
     m().link().TypeRk = true;
-    m().spb_raport->setEnabled(true);
-    m().chb_b1_kal->setEnabled(true);
-    m().chb_b1_kal->setChecked(true);
+    control<QToolButton>(m(), "spb_raport")->setEnabled(true);
+    control<CheckBox>(m(), "chb_b1_kal")->setEnabled(true);
+    control<CheckBox>(m(), "chb_b1_kal")->setChecked(true);
     m().areas().settings->rbt_u_buzer_wl->setEnabled(true);
-    m().RadioButton2->setChecked(true);
+    control<QRadioButton>(m(), "RadioButton2")->setChecked(true);
     m().session().blocks[0].State = 3;
     m().session().blocks[1].State = 4;
     m().session().AcceptBuzzerReply = false;
-    m().grbKaLewy->setTitle("Block 1");
-    CheckBox* offB1 = m().chb_b1_off;
-    CheckBox* offB2 = m().chb_b2_off;
+    control<QGroupBox>(m(), "grbKaLewy")->setTitle("Block 1");
+    CheckBox* offB1 = control<CheckBox>(m(), "chb_b1_off");
+    CheckBox* offB2 = control<CheckBox>(m(), "chb_b2_off");
     offB1->setChecked(false); // as an identification leaves them
     offB2->setChecked(false);
 
     tick();
-    EXPECT_FALSE(m().panOffline->isHidden());
-    EXPECT_FALSE(m().RadioButton2->isChecked());
-    EXPECT_EQ(m().stb_status->panelText(0), "OFF");
-    EXPECT_FALSE(m().spb_raport->isEnabled());
-    EXPECT_FALSE(m().chb_b1_kal->isEnabled() || m().chb_b1_kal->isChecked());
+    EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isHidden());
+    EXPECT_FALSE(control<QRadioButton>(m(), "RadioButton2")->isChecked());
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF");
+    EXPECT_FALSE(control<QToolButton>(m(), "spb_raport")->isEnabled());
+    EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_kal")->isEnabled() || control<CheckBox>(m(), "chb_b1_kal")->isChecked());
     EXPECT_FALSE(m().areas().settings->rbt_u_buzer_wl->isEnabled());
     EXPECT_TRUE(m().session().AcceptBuzzerReply);
     EXPECT_EQ(m().session().blocks[0].State, 0);
@@ -122,23 +122,23 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     // First family: block 1's Off-Line box only, and the block-2 halves go.
     EXPECT_TRUE(offB1->isChecked());
     EXPECT_FALSE(offB2->isChecked());
-    EXPECT_TRUE(m().grbKaPrawy->isHidden());
-    EXPECT_TRUE(m().grbKaLewy->title().isEmpty());
+    EXPECT_TRUE(control<QGroupBox>(m(), "grbKaPrawy")->isHidden());
+    EXPECT_TRUE(control<QGroupBox>(m(), "grbKaLewy")->title().isEmpty());
 }
 
 TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
 {
     m().link().TypeR7 = true;
-    m().grbKaLewy->setTitle("Block 1");
-    m().pan_dralo->show(); // an instrument panel on screen: no device choice
-    CheckBox* offB2 = m().chb_b2_off;
+    control<QGroupBox>(m(), "grbKaLewy")->setTitle("Block 1");
+    control<QWidget>(m(), "pan_dralo")->show(); // an instrument panel on screen: no device choice
+    CheckBox* offB2 = control<CheckBox>(m(), "chb_b2_off");
     offB2->setChecked(false); // as an identification leaves it
 
     tick();
-    EXPECT_TRUE(m().panOffline->isHidden());
+    EXPECT_TRUE(control<QWidget>(m(), "panOffline")->isHidden());
     EXPECT_TRUE(offB2->isChecked());
-    EXPECT_FALSE(m().grbKaPrawy->isHidden());
-    EXPECT_EQ(m().grbKaLewy->title(), "Block 1");
+    EXPECT_FALSE(control<QGroupBox>(m(), "grbKaPrawy")->isHidden());
+    EXPECT_EQ(control<QGroupBox>(m(), "grbKaLewy")->title(), "Block 1");
     EXPECT_EQ(m().link().tim_TimeOut.Interval(), 10000);
 }
 

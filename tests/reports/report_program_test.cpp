@@ -33,8 +33,8 @@ protected:
 TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
 {
     ASSERT_TRUE(m().link().TypeRk);
-    m().btn_v_Kalibracja->click();
-    ASSERT_TRUE(m().pan_v_kalibracja->isVisible());
+    control<QPushButton>(m(), "btn_v_Kalibracja")->click();
+    ASSERT_TRUE(control<QWidget>(m(), "pan_v_kalibracja")->isVisible());
     m().session().InstrumentSerial = "rk0042";
     m().session().FirmwareVersion = "2.18";
     ASSERT_TRUE(m().areas().parameterReports->spb_raport_oldClick());
@@ -48,7 +48,7 @@ TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
     EXPECT_TRUE(m().areas().parameterReports->raport().plainText().contains("rk0042"));
 
     h.ui.answerPath(QString()); // cancelled
-    m().spb_laduj_raport->click();
+    control<QToolButton>(m(), "spb_laduj_raport")->click();
     ASSERT_EQ(h.ui.fileDialogs.size(), 1u);
     EXPECT_EQ(h.ui.fileDialogs[0].filter, "(cal*.rtf)|cal*.rtf");
     EXPECT_EQ(h.ui.fileDialogs[0].initialDir, h.appDir + "TRK_data/");
@@ -57,7 +57,7 @@ TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
 
 TEST_F(ReportProgramTest, ThermometerButtonPrintsTheThermometerReport)
 {
-    PanelFields({m().pan_t_ustawienia}).setText("th_edi_sn", "th0007");
+    PanelFields({control<QWidget>(m(), "pan_t_ustawienia")}).setText("th_edi_sn", "th0007");
     m().areas().thermometer->th_spb_raport->click();
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(QFile::exists(pdfs.filePath("th0007.pdf")));

@@ -110,7 +110,7 @@ TEST_F(WizardTest, FillsEveryPlaceholderAndPutsEachPictureAtItsAnchor)
     family(true, false, false);
     h.main().session().InstrumentSerial = "RK-0042";
     preview().chbBW->setEnabled(false); // as a reopened report left it
-    report(h.main().spb_p1_raport, "Heat test 3", "Two lines\nof notes", [](TfrmPreview& p) {
+    report(control<QToolButton>(h.main(), "spb_p1_raport"), "Heat test 3", "Two lines\nof notes", [](TfrmPreview& p) {
         EXPECT_TRUE(p.chbBW->isEnabled());
         EXPECT_EQ(p.Label1->text(), "1 of 1");
     });
@@ -146,11 +146,11 @@ TEST_F(WizardTest, EachButtonReportsItsOwnChartAndSerialNumber)
         const char* version;
     };
     const Case cases[] = {
-        {"first family, block 1", true, false, false, h.main().spb_p1_raport, 1, 40, "SN-1", "1.234"},
-        {"second family, block 2", false, true, false, h.main().spb_p2_raport, 2, 30, "SN-1", "1.234"},
+        {"first family, block 1", true, false, false, control<QToolButton>(h.main(), "spb_p1_raport"), 1, 40, "SN-1", "1.234"},
+        {"second family, block 2", false, true, false, control<QToolButton>(h.main(), "spb_p2_raport"), 2, 30, "SN-1", "1.234"},
         {"thermometer", false, false, true, reports().th_spb_k_raport, 1, 20, "Q-77", "2.05"},
-        {"first family, block 2", true, false, false, h.main().spb_p2_raport, 2, 0, "SN-1", "1.234"},
-        {"no instrument", false, false, false, h.main().spb_p1_raport, 1, 0, "", ""},
+        {"first family, block 2", true, false, false, control<QToolButton>(h.main(), "spb_p2_raport"), 2, 0, "SN-1", "1.234"},
+        {"no instrument", false, false, false, control<QToolButton>(h.main(), "spb_p1_raport"), 1, 0, "", ""},
     };
     ProcessChart& r = *a().reportChart;
     for (const Case& c : cases) {
@@ -215,7 +215,7 @@ TEST_F(WizardTest, AMissingOrEmptyTemplateIsNamedAndNothingIsShown)
             h.writeFile("process.rtf", content);
         h.ui.calls.clear();
         editors().raport = PagesReport(1, "old report");
-        report(h.main().spb_p1_raport, "p", "n", nullptr, 1);
+        report(control<QToolButton>(h.main(), "spb_p1_raport"), "p", "n", nullptr, 1);
         EXPECT_EQ(h.ui.messages(), QStringList{h.main().GetText(keys::kom12) + " "
                                                + QDir::toNativeSeparators(h.appDir + "process.rtf")});
         EXPECT_TRUE(editors().raport.isEmpty());
@@ -227,7 +227,7 @@ TEST_F(WizardTest, ATemplateWithoutTheAnchorGetsThePictureAtTheStart)
     QFile::remove(h.appDir + "process.rtf");
     h.writeFile("process.rtf", "{\\rtf1\\ansi First line V$_PROCESS_NAME\\par }");
     family(true, false, false);
-    report(h.main().spb_p1_raport, "Run", "", [](TfrmPreview&) {});
+    report(control<QToolButton>(h.main(), "spb_p1_raport"), "Run", "", [](TfrmPreview&) {});
     for (const RtfDocument* d : {&editors().raport, &editors().raportbw})
         EXPECT_EQ(d->plainText().trimmed(), QString(kPicture) + "First line Run");
 }
@@ -240,7 +240,7 @@ TEST_F(WizardTest, AProcessReportPrintsToPdfWithItsChartAndItsPageIsNotBlank)
     h.main().session().InstrumentSerial = "RK-0042";
     const QString pages = QCoreApplication::applicationDirPath() + "/../report-pages";
     QDir().mkpath(pages);
-    report(h.main().spb_p1_raport, "Sterilisation 121 °C", "Load: 12 tubes", [&](TfrmPreview& p) {
+    report(control<QToolButton>(h.main(), "spb_p1_raport"), "Sterilisation 121 °C", "Load: 12 tubes", [&](TfrmPreview& p) {
         p.grab().save(pages + "/preview.png");
         h.ui.answer(mrOk); // the printer dialog
         p.BitBtn1->click();

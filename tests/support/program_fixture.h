@@ -2,6 +2,7 @@
 // Builds the whole program headless: virtual time, scripted answers, a temporary program folder holding the
 // shipped language files (so messages and captions are the real texts) and a loopback serial port.
 #include "panels/shell/TfrmMain.h"
+#include "support/control_lookup.h"
 #include "support/qt_print.h"
 #include "panels/shell/program.h"
 #include "platform/scheduler.h"
@@ -86,7 +87,7 @@ public:
     // The service panel's port picture shows the open port.
     bool portPictureShowsOpen()
     {
-        return main().status->pixmap().toImage() == main().statusWl->pixmap().toImage();
+        return control<QLabel>(main(), "status")->pixmap().toImage() == control<QLabel>(main(), "statusWl")->pixmap().toImage();
     }
 
     // Writes a file in the program folder (CR LF line ends).

@@ -121,11 +121,14 @@ int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0);
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
 } // namespace
 
-CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields)
-    : parts_(parts), session_(session), link_(link), fields_(fields)
+CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts,
+                                     const PanelFields& fields)
+    : parts_(parts), session_(session), link_(link), texts_(texts), fields_(fields)
 {
     buildPanel(Check, parts_.checkPanel);
     buildPanel(Calibration, parts_.calibrationPanel);
+    // Block 2's check half waits for an instrument with two blocks.
+    box(Check, 2).box->hide();
 }
 
 // ---- form
@@ -489,4 +492,72 @@ void CertificatePanels::InstrumentIdentified()
 {
     ClearPoints();
     seen_ = {};
+}
+
+// ---- what the shell announces
+
+void CertificatePanels::LinkUp()
+{
+    for (Kind k : {Calibration, Check}) {
+        SetBlockEditMode(box(k, 1).box, true);
+        SetBlockEditMode(box(k, 2).box, true);
+        box(k, 1).edit->setEnabled(true);
+        box(k, 2).edit->setEnabled(true);
+    }
+}
+
+void CertificatePanels::LinkDown()
+{
+    for (Kind k : {Calibration, Check}) {
+        SetBlockEditMode(box(k, 1).box, false);
+        SetBlockEditMode(box(k, 2).box, false);
+        for (int block : {1, 2}) {
+            box(k, block).edit->setEnabled(false);
+            box(k, block).edit->setChecked(false);
+        }
+    }
+}
+
+void CertificatePanels::LinkDownOffline(bool twoBlocks)
+{
+    if (twoBlocks)
+        return;
+    box(Check, 2).box->hide();
+    box(Check, 1).box->setTitle({});
+    box(Calibration, 2).box->hide();
+    box(Calibration, 1).box->setTitle({});
+    for (QPushButton* b : copyButtons)
+        b->hide();
+}
+
+void CertificatePanels::FamilyChosen(Family f, bool)
+{
+    if (f == Family::Th)
+        return;
+    ShowBlocks(f == Family::R7);
+}
+
+void CertificatePanels::ShowBlocks(bool two)
+{
+    box(Check, 2).box->setVisible(two);
+    box(Calibration, 2).box->setVisible(two);
+    for (QPushButton* b : copyButtons)
+        b->setVisible(two);
+    SetBlock1Captions(two);
+}
+
+void CertificatePanels::SetBlock1Captions(bool two)
+{
+    box(Check, 1).box->setTitle(two ? ::GetText(texts_, keys::CheckBlock1Caption) : QString());
+    box(Calibration, 1).box->setTitle(two ? ::GetText(texts_, keys::CalibrationBlock1Caption) : QString());
+}
+
+void CertificatePanels::LanguageChanged()
+{
+    for (const auto& [k, columns] : {std::pair{Check, 2}, std::pair{Calibration, 3}})
+        for (int c = 0; c < columns; ++c)
+            SetColumnTitle(box(k, 2).grid, c, ColumnTitle(box(k, 1).grid, c));
+    const std::optional<Family> f = session_.family();
+    if (f == Family::Rk || f == Family::R7)
+        SetBlock1Captions(f == Family::R7);
 }

@@ -3,6 +3,7 @@
 // point grids and the programme list; the point and calibration-data replies. What is read, sent and certified
 // from these panels is the parameter actions' (ParameterActions.h).
 #include "core/language.h"
+#include "panels/shared/announcements.h"
 #include "platform/controls.h"
 #include "platform/panel_fields.h"
 #include "platform/wiring.h"
@@ -55,7 +56,7 @@ bool HasControlCharacters(const QString& s);
 
 } // namespace cert
 
-class CertificatePanels : public QObject {
+class CertificatePanels : public QObject, public Announced {
     Q_OBJECT
 public:
     enum Kind { Check = 0, Calibration = 1 };
@@ -66,7 +67,20 @@ public:
         QWidget* calibrationPanel = nullptr;
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields);
+    CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts,
+                      const PanelFields& fields);
+
+    // ---- what the shell announces
+    // Certificate editing opens again: both blocks' boxes in edit mode, their "edycja" boxes free.
+    void LinkUp() override;
+    // Certificate editing off: the boxes leave edit mode, their "edycja" boxes cleared and locked.
+    void LinkDown() override;
+    // One block left: the block-2 halves and the copy buttons go, block 1's boxes lose their block name.
+    void LinkDownOffline(bool twoBlocks) override;
+    // The block-2 halves and the copy buttons show for two blocks; block 1's boxes name the block then.
+    void FamilyChosen(Family f, bool identified) override;
+    // Block 2's grid titles follow block 1's; block 1's names come back for a block family.
+    void LanguageChanged() override;
 
     // 0205 0209 0208 0308 0408 0508 0608.
     void registerReplies(ReplyDispatcher& d);
@@ -130,10 +144,14 @@ private:
     // Copying between the blocks is open while both are in edit mode.
     void updateCopyButtons(Kind k);
     QDate today() const;
+    void ShowBlocks(bool two);
+    // Block 1's boxes are named after the block only when there are two.
+    void SetBlock1Captions(bool two);
 
     Parts parts_;
     Session& session_;
     Link& link_;
+    const TextSource& texts_;
     const PanelFields& fields_;
     std::array<std::array<Box, 2>, 2> boxes_{};
     // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.

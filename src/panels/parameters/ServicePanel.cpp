@@ -489,3 +489,25 @@ void ServicePanel::btn_us2_kasujClick()
 
 void ServicePanel::rbt_b2_us_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
 void ServicePanel::rbt_b2_us_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
+
+// ---- what the shell announces
+
+void ServicePanel::FamilyChosen(Family f, bool identified)
+{
+    if (!identified || f == Family::Th)
+        return;
+    const bool two = f == Family::R7;
+    for (QWidget* w : std::initializer_list<QWidget*>{edi_us_a[1], edi_us_b[1], dtp_us_data[1], edi_us_idwz[1],
+                                                      dtp_us_d1[1], edi_us_idwzp[1]}) {
+        w->setEnabled(two);
+        setColor(w, two ? clWindow : clBtnFace);
+    }
+}
+
+void ServicePanel::LanguageChanged()
+{
+    if (!session_.ErrorRegisterEmpty)
+        return;
+    SetMemoLine(mem_b2_us_err, -1, QString());
+    SetMemoLine(mem_b2_us_err, 0, ::GetText(host_, keys::kom27));
+}

@@ -3,6 +3,7 @@
 // factory data, the buzzer, the factory calibration of both blocks, the standard identifiers and the error
 // register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
 #include "core/language.h"
+#include "panels/shared/announcements.h"
 #include "platform/controls.h"
 
 #include <QDateEdit>
@@ -97,12 +98,18 @@ std::optional<FieldFault> CheckSendForm(const SendForm& form);
 
 } // namespace service
 
-class ServicePanel : public QObject {
+class ServicePanel : public QObject, public Announced {
     Q_OBJECT
 public:
     // panel: pan_v_serwis. readAll: the parameter panels' read action (its read button runs it).
     ServicePanel(QWidget* panel, Session& session, Link& link, const LanguageHost& host,
                  std::function<void()> readAll);
+
+    // ---- what the shell announces
+    // An identified instrument opens block 2's calibration fields only when it has two blocks.
+    void FamilyChosen(Family f, bool identified) override;
+    // The empty error register's line is written again in the language in use.
+    void LanguageChanged() override;
 
     // ---- routines of the tables
     // Both are called with 2, the number the tables' controls carry in their names.

@@ -394,3 +394,28 @@ bool SettingsPanel::SendSettings()
         ui.showMessage(text(keys::kom04));
     return true;
 }
+
+// ---- what the shell announces
+
+void SettingsPanel::LinkUp()
+{
+    rbt_u_buzer_wl->setEnabled(true);
+    rbt_u_buzer_wyl->setEnabled(true);
+}
+
+void SettingsPanel::LinkDown()
+{
+    rbt_u_buzer_wl->setEnabled(false);
+    rbt_u_buzer_wyl->setEnabled(false);
+}
+
+void SettingsPanel::LanguageChanged()
+{
+    SetMemoLine(mem_u, 0, ::GetText(texts_, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
+    SetMemoLine(mem_u, 1,
+                ::GetText(texts_, keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+    if (session_.ErrorRegisterEmpty) {
+        SetMemoLine(mem_b1_bledy, -1, QString());
+        SetMemoLine(mem_b1_bledy, 0, ::GetText(texts_, keys::kom27));
+    }
+}

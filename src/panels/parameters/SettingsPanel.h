@@ -6,6 +6,7 @@
 #include "core/instrument_data.h"
 #include "core/language.h"
 #include "panels/process/front_panel_rules.h"
+#include "panels/shared/announcements.h"
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
@@ -57,7 +58,7 @@ std::optional<QDate> ServiceDate(const QString& text);
 
 } // namespace settings
 
-class SettingsPanel : public QObject {
+class SettingsPanel : public QObject, public Announced {
     Q_OBJECT
 public:
     // Calls into the areas around it, wired by the shell.
@@ -97,6 +98,12 @@ public:
 
     void rbt_u_buzer_wlClick();
     void rbt_u_buzer_wylClick();
+
+    // ---- what the shell announces: the buzzer buttons follow the link; the memo lines built from the instrument's
+    // values are written again in the language in use.
+    void LinkUp() override;
+    void LinkDown() override;
+    void LanguageChanged() override;
 
     // ---- controls (named as in the form)
     QLabel *lab_ustaw = nullptr, *lab_u_temp = nullptr, *lab_u_czas = nullptr, *lab_u_buz = nullptr;

@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "link/link.h"
 #include "panels/shell/areas.h"
+#include "panels/shared/announcements.h"
 #include "panels/shared/dispatcher.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
@@ -84,8 +85,6 @@ public:
     void btn_v_UstawieniaClick();
     void btn_b1_serwis_Click();
     void Tematypomocy1Click();
-    // The newest snapshot file of the serial number in the service panel; empty when none.
-    QString NewestSnapshotFile();
     // The read sequence of the visible parameter panel (TfrmMain_actions.cpp).
     void btn_u_odczClick();
 
@@ -98,8 +97,6 @@ public:
     void tmrAutowykrywanieTimer();
     void sbStatusClick();
     void Komunikacja1Click();
-    // Certificate editing off: the check and calibration boxes, their tick boxes, the buzzer buttons.
-    void CertificateEditingOff();
     static QPixmap PortPicture(bool open);
 
     // ---- instrument choice, status bar and service login
@@ -123,7 +120,57 @@ public:
     void btn_u_zClick();
     // Reads the error register.
     void btn_us2_odczrejblClick();
-    void SetBlockEditMode(QGroupBox* box, bool on);
+
+    // ---- start-up values and the window's timers, for reading
+    QString helpFile() const { return HelpFile; }
+    bool serviceLogging() const { return ServiceLogging; }
+    const Timer& showTimer() const { return timShow; }
+    const Timer& detectionWindowTimer() const { return tmrAutowykrywanie; }
+    // The program ends: the window's timers stop.
+    void StopTimers();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildForm();
+    void wirePortControls();
+    void ShowParameterPanel(QWidget* own, QPushButton* button);
+    void ChooseDevice(Family f);
+    void ServiceLogin();
+    void ApplyIdentification(const QString& word);
+    void ApplyNotDone();
+    void registerReplies();
+    // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
+    void CreateAreas();
+    void showServiceView(bool closedSettings);
+    // The block panels and every area follow the family; identified: the instrument said it.
+    void ApplyFamilyLayout(Family f, bool identified);
+    // Block 1's frame is named after the block only when there are two.
+    void SetBlock1Caption(Family f);
+    // The device menu's tick and status panel 1 name the instrument.
+    void MarkDevice(Family f);
+    void TickDeviceMenu(std::optional<Family> f);
+    // The captions the instrument set, put back after a translation has set the table's.
+    void RestoreInstrumentCaptions();
+    void resetWorkingState();
+    // Every area hears what the shell announces, in the order the areas were made.
+    std::vector<Announced*> listeners() const;
+    void announce(void (Announced::*event)());
+    void AnnounceLinkDown();
+    void AnnounceFamilyChosen(Family f, bool identified);
+    void EndServiceLevel();
+
+    Program& program_;
+    Link link_;
+    Session session_{link_};
+    ReplyDispatcher dispatcher_;
+    std::unique_ptr<Areas> areas_; // TfrmMain_areas.cpp
+    // Link up is announced once after the link was down.
+    bool linkDown_ = false;
 
     // ---- values owned by start-up
     QString AppDir;
@@ -135,7 +182,7 @@ public:
     Timer timShow{"timShow", 200};
     Timer tmrAutowykrywanie{"tmrAutowykrywanie", 50};
 
-    // ---- components (named as in the form; reachable by name too)
+    // ---- components (named as in the form; others reach them by name)
     QMenuBar* MainMenu1 = nullptr;
     QMenu *Plik1 = nullptr, *Ustawienia1 = nullptr, *Pomoc1 = nullptr;
     QAction *Zakocz1 = nullptr, *Komunikacja1 = nullptr, *Jzyk1 = nullptr, *mei_Pytac = nullptr;
@@ -158,54 +205,13 @@ public:
     QToolButton *spb_raport = nullptr, *spb_laduj_raport = nullptr;
     QPushButton *btnLaduj = nullptr, *btn_u_zap = nullptr, *btn_u_odcz = nullptr, *btn_u_do = nullptr,
                 *btn_u_z = nullptr;
-    // The check and calibration boxes, their "edycja" boxes and copy buttons: the certificate area's controls,
-    // set when that area is built.
-    QGroupBox *grbKaLewy = nullptr, *grbKaPrawy = nullptr, *grbSpLewy = nullptr, *grbSpPrawy = nullptr;
-    CheckBox *chb_b1_kal = nullptr, *chb_b2_kal = nullptr, *chb_b1_spr = nullptr, *chb_b2_spr = nullptr;
     QWidget* panOffline = nullptr;
     QLabel* labOffline = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
     StatusBar* stb_status = nullptr;
     CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
-    std::array<QPushButton*, 8> btnCopy{}; // btn1 .. btn8: copy buttons between the blocks' certificate halves
     QGroupBox* grb_v_b1 = nullptr;
     QToolButton* SpeedButton16 = nullptr;
     QToolButton* SpeedButton15 = nullptr; // the port button of the service panel
     QLabel *status = nullptr, *statusWl = nullptr, *statusWyl = nullptr; // port picture: shown, open, closed
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    void buildForm();
-    void wirePortControls();
-    void ShowParameterPanel(QWidget* own, QPushButton* button);
-    void ChooseDevice(Family f);
-    void ServiceLogin();
-    // The service level ends, by whichever way: the thermometer's calibration editing locks with it.
-    void EndServiceLevel();
-    void ApplyIdentification(const QString& word);
-    void ApplyNotDone();
-    void registerReplies();
-    // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
-    void CreateAreas();
-    std::vector<QWidget*> block2ServiceFields() const;
-    void showServiceView(bool closedSettings);
-    void ApplyFamilyLayout(Family f);
-    // The captions of block 1's boxes: blank for one block, the block names for two.
-    void SetFamilyCaptions(Family f);
-    // The device menu's tick and status panel 1 name the instrument.
-    void MarkDevice(Family f);
-    void TickDeviceMenu(std::optional<Family> f);
-    // The captions the instrument set, put back after a translation has set the table's.
-    void RestoreInstrumentCaptions();
-    void resetWorkingState();
-
-    Program& program_;
-    Link link_;
-    Session session_{link_};
-    ReplyDispatcher dispatcher_;
-    std::unique_ptr<Areas> areas_; // TfrmMain_areas.cpp
 };

@@ -1,5 +1,5 @@
-// The areas of the window, created in the order they call each other, and the shell's calls that forward to
-// them under the program's names.
+// The areas of the window, created in the order they call each other, the shell's calls that forward to them
+// under the program's names, and what the shell announces to them.
 #include "files/datafolder.h"
 #include "panels/shell/TfrmAutowykrywanie.h"
 #include "panels/shell/TfrmMain.h"
@@ -86,19 +86,10 @@ void TfrmMain::CreateAreas()
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
     a.certificates = std::make_unique<CertificatePanels>(
-        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, a.parameterFields);
+        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this, a.parameterFields);
     a.certificates->registerReplies(dispatcher_);
-    CertificatePanels& c = *a.certificates;
-    grbSpLewy = c.box(CertificatePanels::Check, 1).box;
-    grbSpPrawy = c.box(CertificatePanels::Check, 2).box;
-    grbKaLewy = c.box(CertificatePanels::Calibration, 1).box;
-    grbKaPrawy = c.box(CertificatePanels::Calibration, 2).box;
-    chb_b1_spr = c.box(CertificatePanels::Check, 1).edit;
-    chb_b2_spr = c.box(CertificatePanels::Check, 2).edit;
-    chb_b1_kal = c.box(CertificatePanels::Calibration, 1).edit;
-    chb_b2_kal = c.box(CertificatePanels::Calibration, 2).edit;
-    btnCopy = c.copyButtons;
-    a.parameterReports = CreateParameterReports(*this);
+    a.parameterReports = CreateParameterReports(
+        *this, ReportParts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_serwis, pan_t_ustawienia, spb_laduj_raport});
     const CurveFiles::Calls curveCalls{
         [this](Curve c) {
             return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
@@ -128,8 +119,30 @@ void TfrmMain::btn_u_zClick() { areas_->snapshot->btn_u_zClick(); }
 
 void TfrmMain::btn_us2_odczrejblClick() { areas_->service->btn_us2_odczrejblClick(); }
 
-// The certificate area's hooks, called by the shell and the link.
-void TfrmMain::SetBlockEditMode(QGroupBox* box, bool on) { areas_->certificates->SetBlockEditMode(box, on); }
+std::vector<Announced*> TfrmMain::listeners() const
+{
+    // The certificate boxes before the buzzer buttons, as the link's loss and return have always set them.
+    const Areas& a = *areas_;
+    return {a.certificates.get(), a.settings.get(), a.service.get(), a.thermometer.get()};
+}
+
+void TfrmMain::announce(void (Announced::*event)())
+{
+    for (Announced* a : listeners())
+        (a->*event)();
+}
+
+void TfrmMain::AnnounceLinkDown()
+{
+    linkDown_ = true;
+    announce(&Announced::LinkDown);
+}
+
+void TfrmMain::AnnounceFamilyChosen(Family f, bool identified)
+{
+    for (Announced* a : listeners())
+        a->FamilyChosen(f, identified);
+}
 
 void TfrmMain::PointListLeftBlock1(bool testPoints) { areas_->certificates->PointListLeftBlock1(testPoints); }
 

@@ -116,26 +116,19 @@ void TfrmMain::MarkDevice(Family f)
     stb_status->setPanelText(1, DeviceName(f));
 }
 
-void TfrmMain::ApplyFamilyLayout(Family f)
+void TfrmMain::ApplyFamilyLayout(Family f, bool identified)
 {
-    const bool two = f == Family::R7;
-    if (f == Family::Th)
-        return;
-    pan_b2_proces->setVisible(two);
-    grbSpPrawy->setVisible(two);
-    grbKaPrawy->setVisible(two);
-    for (QPushButton* b : btnCopy)
-        b->setVisible(two);
-    SetFamilyCaptions(f);
+    if (f != Family::Th)
+        pan_b2_proces->setVisible(f == Family::R7);
+    AnnounceFamilyChosen(f, identified);
+    if (f != Family::Th)
+        SetBlock1Caption(f);
 }
 
-void TfrmMain::SetFamilyCaptions(Family f)
+void TfrmMain::SetBlock1Caption(Family f)
 {
-    // One block has no block names: its boxes stay blank.
-    const bool two = f == Family::R7;
-    grbSpLewy->setTitle(two ? GetText(keys::CheckBlock1Caption) : QString());
-    grbKaLewy->setTitle(two ? GetText(keys::CalibrationBlock1Caption) : QString());
-    grb_v_b1->setTitle(two ? GetText(keys::Block1Caption) : QString());
+    // One block has no block names: its frame stays blank.
+    grb_v_b1->setTitle(f == Family::R7 ? GetText(keys::Block1Caption) : QString());
 }
 
 void TfrmMain::ChooseDevice(Family f)
@@ -174,7 +167,7 @@ void TfrmMain::ChooseDevice(Family f)
     if (f == Family::R7)
         link_.OnlineB2 = false;
 
-    ApplyFamilyLayout(f);
+    ApplyFamilyLayout(f, false);
     FormResize();
     session_.DeviceCaption = DeviceCaptionOf(f);
     setWindowTitle(session_.DeviceCaption);
@@ -230,5 +223,5 @@ void TfrmMain::Button1Click()
 void TfrmMain::EndServiceLevel()
 {
     session_.ServiceLevelLimited = session_.ServiceLevelFull = false;
-    areas_->thermometer->LeaveServiceLevel();
+    announce(&Announced::ServiceLevelEnded);
 }

@@ -93,14 +93,9 @@ void TfrmMain::ApplyIdentification(const QString& word)
         pan_b2_proces->setVisible(f == Family::R7);
         pan_thermo->hide();
     }
-    ApplyFamilyLayout(f);
+    ApplyFamilyLayout(f, true);
     if (f != Family::Th) {
-        const bool two = f == Family::R7;
-        for (QWidget* w : block2ServiceFields()) {
-            w->setEnabled(two);
-            setColor(w, two ? clWindow : clBtnFace);
-        }
-        if (!two) {
+        if (f != Family::R7) {
             QFont bold = btn_v_Wykres->font();
             bold.setBold(true);
             btn_v_Wykres->setFont(bold);
@@ -157,14 +152,3 @@ void TfrmMain::ApplyNotDone()
     } catch (...) {
     }
 }
-
-std::vector<QWidget*> TfrmMain::block2ServiceFields() const
-{
-    std::vector<QWidget*> out;
-    for (const char* n : {"edi_b2_us_a", "edi_b2_us_b", "dtp_b2_us_data", "edi_b2_us_idwz", "dtp_b2_us_d1",
-                          "edi_b2_us_idwzp"})
-        if (QWidget* w = findControl(this, n))
-            out.push_back(w);
-    return out;
-}
-

@@ -70,11 +70,6 @@ void TfrmMain::btn_v_WykresClick()
     FormResize();
 }
 
-QString TfrmMain::NewestSnapshotFile()
-{
-    return areas_->snapshot->NewestSnapshotFile();
-}
-
 void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
 {
     pan_v_serwis->lower();
@@ -86,14 +81,9 @@ void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
         p->setVisible(p == own);
     pan_v_raport->hide();
     btnLaduj->hide();
-    try {
-        session_.SnapshotFileName = NewestSnapshotFile();
-    } catch (...) {
-        session_.SnapshotFileName.clear(); // any error on the way leaves no snapshot to load
-    }
     if (own == pan_v_ustawienia)
         session_.AcceptBuzzerReply = true;
-    btn_u_zClick();
+    areas_->snapshot->LoadNewest();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, b == button);
     for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
@@ -110,9 +100,8 @@ void TfrmMain::btn_v_UstawieniaClick() { ShowParameterPanel(pan_v_ustawienia, bt
 void TfrmMain::btn_b1_serwis_Click()
 {
     btnLaduj->show();
-    session_.SnapshotFileName = NewestSnapshotFile();
     session_.AcceptBuzzerReply = true;
-    btn_u_zClick();
+    areas_->snapshot->LoadNewest();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, false);
     for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})

@@ -16,19 +16,9 @@ void TfrmMain::SetStatusText(int panel, const QString& text) { stb_status->setPa
 void TfrmMain::ReplyRecognised()
 {
     spb_raport->setEnabled(true);
-    // The buzzer buttons are off while the link is down: the link has just come up.
-    SettingsPanel& settings = *areas_->settings;
-    if (!settings.rbt_u_buzer_wl->isEnabled()) {
-        SetBlockEditMode(grbKaLewy, true);
-        SetBlockEditMode(grbKaPrawy, true);
-        chb_b1_kal->setEnabled(true);
-        chb_b2_kal->setEnabled(true);
-        SetBlockEditMode(grbSpLewy, true);
-        SetBlockEditMode(grbSpPrawy, true);
-        chb_b1_spr->setEnabled(true);
-        chb_b2_spr->setEnabled(true);
-        settings.rbt_u_buzer_wl->setEnabled(true);
-        settings.rbt_u_buzer_wyl->setEnabled(true);
+    if (linkDown_) {
+        linkDown_ = false;
+        announce(&Announced::LinkUp);
     }
     if (stb_status->panelText(0) != QLatin1String("ON")) {
         stb_status->setPanelText(0, QStringLiteral("ON"));

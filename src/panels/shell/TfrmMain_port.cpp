@@ -33,24 +33,6 @@ void TfrmMain::tmrAutowykrywanieTimer()
         d->show(); // not modal: the main window stays usable
 }
 
-void TfrmMain::CertificateEditingOff()
-{
-    SetBlockEditMode(grbKaLewy, false);
-    SetBlockEditMode(grbKaPrawy, false);
-    for (CheckBox* c : {chb_b1_kal, chb_b2_kal}) {
-        c->setEnabled(false);
-        c->setChecked(false);
-    }
-    SetBlockEditMode(grbSpLewy, false);
-    SetBlockEditMode(grbSpPrawy, false);
-    for (CheckBox* c : {chb_b1_spr, chb_b2_spr}) {
-        c->setEnabled(false);
-        c->setChecked(false);
-    }
-    areas_->settings->rbt_u_buzer_wl->setEnabled(false);
-    areas_->settings->rbt_u_buzer_wyl->setEnabled(false);
-}
-
 void TfrmMain::LinkLost()
 {
     if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden())
@@ -60,7 +42,7 @@ void TfrmMain::LinkLost()
     for (auto& p : areas_->frontPanels)
         p->BlankDisplays();
     spb_raport->setEnabled(false);
-    CertificateEditingOff();
+    AnnounceLinkDown();
 }
 
 void TfrmMain::LinkLostOffline(bool th, bool rk, bool r7)
@@ -70,17 +52,10 @@ void TfrmMain::LinkLostOffline(bool th, bool rk, bool r7)
         chb_th_off->setChecked(true);
     if (rk || r7)
         chb_b1_off->setChecked(true);
-    if (r7) {
+    if (r7)
         chb_b2_off->setChecked(true);
-        return;
-    }
-    // One block only: the block-2 halves of the check and calibration panels go, with their move buttons.
-    grbSpPrawy->hide();
-    grbSpLewy->setTitle({});
-    grbKaPrawy->hide();
-    grbKaLewy->setTitle({});
-    for (QPushButton* b : btnCopy)
-        b->hide();
+    for (Announced* a : listeners())
+        a->LinkDownOffline(r7);
 }
 
 void TfrmMain::ShowOfflineChoice()

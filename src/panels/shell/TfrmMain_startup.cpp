@@ -10,6 +10,7 @@
 #include "reports/TfrmPreview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 TfrmMain::TfrmMain(Program& program) : program_(program)
@@ -41,7 +42,6 @@ void TfrmMain::FormCreate()
     Translate();
 
     link_.resetState();
-    grbSpPrawy->hide();
     // Numbers and times use "." and ":" everywhere: the fmt:: conversions never look at the locale.
 
     const MainWindowKeys k = ReadMainWindowKeys(AppDir, UiServices::current().screenSize());
@@ -71,6 +71,16 @@ void TfrmMain::showEvent(QShowEvent* e)
         FormShow();
 }
 
+void TfrmMain::keyPressEvent(QKeyEvent* e)
+{
+    // The window's key press has its handler, which has nothing to do.
+    if (!e->text().isEmpty()) {
+        QChar key = e->text().front();
+        FormKeyPress(key);
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
 void TfrmMain::FormShow() { timShow.setEnabled(true); }
 
 void TfrmMain::timShowTimer()
@@ -78,7 +88,7 @@ void TfrmMain::timShowTimer()
     timShow.setEnabled(false);
 
     // Certificate editing stays off until the link comes up.
-    CertificateEditingOff();
+    AnnounceLinkDown();
     session_.AcceptBuzzerReply = true;
 
     TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
@@ -126,6 +136,12 @@ void TfrmMain::timShowTimer()
     }
 
     konf.FormShow();
+}
+
+void TfrmMain::StopTimers()
+{
+    timShow.setEnabled(false);
+    tmrAutowykrywanie.setEnabled(false);
 }
 
 bool TfrmMain::FormCloseQuery() { return areas_->offline->FormCloseQuery(); }

@@ -12,7 +12,6 @@
 #include "reports/TfrmPreview.h"
 
 #include <exception>
-#include <tuple>
 
 namespace {
 // What the identification and the device choice put into status panel 1; a translation keeps them.
@@ -34,32 +33,9 @@ void TfrmMain::Translate()
     try {
         TranslateWindow(*this, *this);
 
-        // Grid titles of block 2 follow those of block 1.
-        for (const auto& [from, to, columns] : {std::tuple{"stg_v_sp_b1", "stg_v_sp_b2", 2},
-                                                std::tuple{"stg_v_ka_b1", "stg_v_ka_b2", 3}}) {
-            const QObject* source = findChild<QObject*>(from);
-            QObject* target = findChild<QObject*>(to);
-            for (int c = 0; source && target && c < columns; ++c)
-                SetColumnTitle(target, c, ColumnTitle(source, c));
-        }
-
-        if (QObject* mem_u = findChild<QObject*>("mem_u")) {
-            SetMemoLine(mem_u, 0, GetText(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
-            SetMemoLine(mem_u, 1,
-                        GetText(keys::SettingsMemoVersion) + " "
-                            + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
-        }
-
+        announce(&Announced::LanguageChanged);
         if (!isDeviceName(stb_status->panelText(1)))
             stb_status->setPanelText(1, GetText(keys::kom24));
-
-        if (session_.ErrorRegisterEmpty)
-            for (const char* name : {"mem_b2_us_err", "mem_b1_bledy"})
-                if (QObject* memo = findChild<QObject*>(name)) {
-                    SetMemoLine(memo, -1, QString());
-                    SetMemoLine(memo, 0, GetText(keys::kom27));
-                }
-
         RestoreInstrumentCaptions();
         HelpFile = AppDir + LanguageName + ".hlp";
     } catch (const std::exception&) {
@@ -71,7 +47,7 @@ void TfrmMain::RestoreInstrumentCaptions()
 {
     const std::optional<Family> f = session_.family();
     if (f == Family::Rk || f == Family::R7)
-        SetFamilyCaptions(*f);
+        SetBlock1Caption(*f);
     // The action button reads "Send" on the settings panel, whatever the table's row says.
     if (!pan_v_ustawienia->isHidden() && !pan_v_parametry->isHidden())
         spb_raport->setText(GetText(keys::ActionSend));

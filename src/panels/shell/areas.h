@@ -53,5 +53,10 @@ struct Areas {
     std::unique_ptr<ParameterActions> actions;
 };
 
+// The shell's containers and button the certificates read and wire.
+struct ReportParts {
+    QWidget *checkPanel, *calibrationPanel, *servicePanel, *thermoSettingsPanel;
+    QToolButton* reopenButton; // spb_laduj_raport
+};
 // The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).
-std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m);
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportParts& parts);

@@ -102,8 +102,9 @@ void Program::Quit()
     if (frmMain) {
         Link& l = frmMain->link();
         for (Timer* t : {&l.tim_TimeOut, &l.tim_OdczytTemperatury, &l.timBufor_zapisu, &l.timBufor_odczytu,
-                         &l.tmrZajmijSieTekstem, &frmMain->timShow, &frmMain->tmrAutowykrywanie})
+                         &l.tmrZajmijSieTekstem})
             t->setEnabled(false);
+        frmMain->StopTimers();
     }
     if (env_.quit)
         env_.quit();

@@ -6,7 +6,7 @@
 #include "panels/shell/program.h"
 #include "reports/TfrmPreview.h"
 
-std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportParts& parts)
 {
     TfrmMain* w = &m;
     const auto userName = [w] { return w->program().frmKonfiguracja->ccbUzytkownik->currentText(); };
@@ -17,20 +17,20 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
         const Link& l = w->link();
         return GetDataFolder(w->appDir(), l.TypeTh, l.TypeRk, l.TypeR7);
     };
-    rc.visiblePanel = [w] {
-        return w->pan_v_sprawdzenie->isVisible()  ? ReportPanel::Check
-               : w->pan_v_kalibracja->isVisible() ? ReportPanel::Calibration
-               : w->pan_v_serwis->isVisible()     ? ReportPanel::Service
-                                                  : ReportPanel::None;
+    rc.visiblePanel = [parts] {
+        return parts.checkPanel->isVisible()         ? ReportPanel::Check
+               : parts.calibrationPanel->isVisible() ? ReportPanel::Calibration
+               : parts.servicePanel->isVisible()     ? ReportPanel::Service
+                                                     : ReportPanel::None;
     };
     rc.typeRk = [w] { return w->link().TypeRk; };
     rc.thermoProductionReport = [w] { return w->session().ThermoProductionReport; };
-    rc.blockValues = [w, userName, userData] {
+    rc.blockValues = [w, parts, userName, userData] {
         const Session& s = w->session();
         BlockReportValues v;
         v.fields = w->areas().parameterFields;
         v.points = s.points;
-        v.servicePanelShown = w->pan_v_serwis->isVisible();
+        v.servicePanelShown = parts.servicePanel->isVisible();
         v.serial = s.InstrumentSerial;
         v.firmwareVersion = s.FirmwareVersion;
         v.serviceLevelFull = s.ServiceLevelFull;
@@ -38,8 +38,8 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
         v.userData = userData();
         return v;
     };
-    rc.thermoValues = [w, userName, userData] {
-        return ThermoReportValues{PanelFields({w->pan_t_ustawienia}), userName(), userData(), {}};
+    rc.thermoValues = [parts, userName, userData] {
+        return ThermoReportValues{PanelFields({parts.thermoSettingsPanel}), userName(), userData(), {}};
     };
     // The saved reports are offered as the files area prepares its open dialog for them.
     rc.openReportDialog = [w](int kind) {
@@ -60,6 +60,6 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m)
     auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
     ParameterReports* r = reports.get();
     QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [r] { r->th_spb_raportClick(); });
-    QObject::connect(m.spb_laduj_raport, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
+    QObject::connect(parts.reopenButton, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
     return reports;
 }

@@ -276,7 +276,7 @@ void ThermometerPanel::ShowUnderServiceLevel(bool full)
     th_edi_sn->setEnabled(editable);
 }
 
-void ThermometerPanel::LeaveServiceLevel() { th_chb_edycja->setChecked(false); }
+void ThermometerPanel::ServiceLevelEnded() { th_chb_edycja->setChecked(false); }
 
 // ---- reply cases
 

@@ -5,6 +5,7 @@
 // thermometer's reply lines; the chart of the readings is the thermometer curve's.
 #include "core/language.h"
 #include "link/batch.h"
+#include "panels/shared/announcements.h"
 #include "panels/process/thermo_curve.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -86,7 +87,7 @@ QString AuditLine(const QDateTime& when, UnlockOutcome outcome);
 
 } // namespace thermo
 
-class ThermometerPanel : public QObject {
+class ThermometerPanel : public QObject, public Announced {
     Q_OBJECT
 public:
     // settings: the container of the settings panel (pan_t_ustawienia); process: the reading's panel
@@ -105,8 +106,8 @@ public:
     // The login shows the settings panel: the serial number is editable only under the full level and for
     // a firmware version after "c" (that write carries the serial number).
     void ShowUnderServiceLevel(bool full);
-    // The service level ends: calibration editing locks, so the next login has to unlock it again.
-    void LeaveServiceLevel();
+    // The service level ended: calibration editing locks, so the next login has to unlock it again.
+    void ServiceLevelEnded() override;
     // What the panel holds now.
     thermo::Settings CurrentSettings() const;
 

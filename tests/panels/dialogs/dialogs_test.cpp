@@ -42,7 +42,7 @@ struct DialogsTest : ::testing::Test {
     void withLanguageDialog(const std::function<void(TfrmJezyki&)>& inside)
     {
         h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { inside(jezyki()); });
-        main().Jzyk1->trigger();
+        control<QAction>(main(), "Jzyk1")->trigger();
     }
     // Chooses a language in the dialog the way the user does.
     void chooseLanguage(const QString& name)
@@ -97,13 +97,13 @@ TEST_F(DialogsTest, NoSelectionOrAnUnknownLanguageNameSelectsNothing)
         EXPECT_EQ(d.ModalResult(), mrNone);
         EXPECT_TRUE(d.isVisible());
     });
-    EXPECT_EQ(main().LanguageName, "klingon");
+    EXPECT_EQ(main().languageName(), "klingon");
 }
 
 TEST_F(DialogsTest, ConfirmingTheLanguageInUseClosesWithoutWritingOrTranslating)
 {
     h.start();
-    main().labOffline->setText("untouched");
+    control<QLabel>(main(), "labOffline")->setText("untouched");
     int result = mrNone;
     withLanguageDialog([&](TfrmJezyki& d) {
         d.potwierdz->click();
@@ -111,24 +111,24 @@ TEST_F(DialogsTest, ConfirmingTheLanguageInUseClosesWithoutWritingOrTranslating)
     });
     EXPECT_EQ(result, mrOk);
     EXPECT_FALSE(QFile::exists(h.appDir + "rk.ini"));
-    EXPECT_EQ(main().labOffline->text(), "untouched");
+    EXPECT_EQ(control<QLabel>(main(), "labOffline")->text(), "untouched");
 }
 
 TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
 {
     h.start();
-    EXPECT_EQ(main().Plik1->title(), "File");
+    EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), "File");
     EXPECT_EQ(p().frmPass->windowTitle(), "Access code");
 
     chooseLanguage("polski");
 
     EXPECT_EQ(jezyki().ModalResult(), mrOk);
-    EXPECT_EQ(main().LanguageName, "polski");
+    EXPECT_EQ(main().languageName(), "polski");
     EXPECT_EQ(IniFile(h.appDir + "rk.ini").readString("rk", "language", ""), "polski");
-    EXPECT_EQ(main().HelpFile, h.appDir + "polski.hlp");
-    EXPECT_EQ(main().Plik1->title(), "Plik");
-    EXPECT_EQ(main().Zakocz1->text(), u8("Zakończ"));
-    EXPECT_EQ(main().labOffline->text(), u8("Wybierz urządzenie:"));
+    EXPECT_EQ(main().helpFile(), h.appDir + "polski.hlp");
+    EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), "Plik");
+    EXPECT_EQ(control<QAction>(main(), "Zakocz1")->text(), u8("Zakończ"));
+    EXPECT_EQ(control<QLabel>(main(), "labOffline")->text(), u8("Wybierz urządzenie:"));
     EXPECT_EQ(p().frmPass->windowTitle(), u8("Kod dostępu"));
     EXPECT_EQ(p().frmPass->btn_Anuluj->text(), "Anuluj");
     EXPECT_EQ(konf().windowTitle(), "Konfiguracja");
@@ -146,7 +146,7 @@ TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
         d.lista_jezykow->setCurrentItem(item);
         emit d.lista_jezykow->itemDoubleClicked(item);
     });
-    EXPECT_EQ(main().LanguageName, "english");
+    EXPECT_EQ(main().languageName(), "english");
     EXPECT_EQ(p().frmPass->windowTitle(), "Access code");
     EXPECT_EQ(yesNoCancel(), QStringList({"&Yes", "&No", "Cancel"}));
 }
@@ -160,8 +160,8 @@ TEST_F(DialogsTest, ALanguageWhoseFileIsGoneShowsQuestionMarks)
         d.lista_jezykow->setCurrentItem(d.lista_jezykow->findItems("de", Qt::MatchExactly).value(0));
         d.potwierdz->click();
     });
-    EXPECT_EQ(main().LanguageName, "de");
-    EXPECT_EQ(main().Plik1->title(), MissingText);
+    EXPECT_EQ(main().languageName(), "de");
+    EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), MissingText);
     EXPECT_EQ(p().frmPass->btn_Potwierdz->text(), MissingText);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DialogsTest, EscapeCancelsOnlyOnTheConfirmButton)
     });
     EXPECT_EQ(onList, mrNone);
     EXPECT_EQ(onButton, mrCancel);
-    EXPECT_EQ(main().LanguageName, "english");
+    EXPECT_EQ(main().languageName(), "english");
 }
 
 // ---- texts built from the main window's state
@@ -187,7 +187,7 @@ TEST_F(DialogsTest, EscapeCancelsOnlyOnTheConfirmButton)
 TEST_F(DialogsTest, StatusPanelKeepsADeviceNameAcrossALanguageChange)
 {
     h.start();
-    EXPECT_EQ(main().stb_status->panelText(1), "no instrument"); // the start text is translated at once
+    EXPECT_EQ(control<StatusBar>(main(), "stb_status")->panelText(1), "no instrument"); // the start text is translated at once
     struct Case {
         QString shown;
         QString afterwards;
@@ -201,32 +201,22 @@ TEST_F(DialogsTest, StatusPanelKeepsADeviceNameAcrossALanguageChange)
     };
     for (const Case& c : cases) {
         main().setLanguageName("english");
-        main().stb_status->setPanelText(1, c.shown);
+        control<StatusBar>(main(), "stb_status")->setPanelText(1, c.shown);
         main().setLanguageName("polski");
         main().translateAllWindows();
-        EXPECT_EQ(main().stb_status->panelText(1), c.afterwards) << c.shown.toStdString();
+        EXPECT_EQ(control<StatusBar>(main(), "stb_status")->panelText(1), c.afterwards) << c.shown.toStdString();
     }
 }
 
-TEST_F(DialogsTest, ControlsBuiltLaterAndStateTextsFollowTheLanguage)
+TEST_F(DialogsTest, MemoLinesAndBlock2TitlesFollowTheLanguage)
 {
     h.start();
-    // Controls that later panels build, found by name at the next translation.
-    auto memo = [&](const char* name) {
-        auto* m = new QPlainTextEdit(main().central);
-        m->setObjectName(name);
-        return m;
-    };
-    QPlainTextEdit* mem_u = memo("mem_u");
-    QPlainTextEdit* errB1 = memo("mem_b1_bledy");
-    QPlainTextEdit* errB2 = memo("mem_b2_us_err");
+    auto* mem_u = control<QPlainTextEdit>(main(), "mem_u");
+    auto* errB1 = control<QPlainTextEdit>(main(), "mem_b1_bledy");
+    auto* errB2 = control<QPlainTextEdit>(main(), "mem_b2_us_err");
     errB1->setPlainText("E1 E4");
-    std::array<QTableWidget*, 2> grids{};
-    for (int i = 0; i < 2; ++i) {
-        grids[i] = new QTableWidget(1, 3, main().central);
-        grids[i]->setObjectName(i == 0 ? "stg_v_ka_b1" : "stg_v_ka_b2");
-        grids[i]->horizontalHeader()->hide();
-    }
+    const std::array<QTableWidget*, 2> grids{control<QTableWidget>(main(), "stg_v_ka_b1"),
+                                             control<QTableWidget>(main(), "stg_v_ka_b2")};
     main().session().InstrumentSerial = "trk0001";
     main().session().FirmwareVersion = "2.345";
 
@@ -251,10 +241,10 @@ TEST_F(DialogsTest, AnEditedLanguageFileShowsAtTheNextTranslation)
     h.start();
     ASSERT_TRUE(text::writeLines(h.appDir + "english.lng", {"[menu]", "meiPlik=Data"}));
     EXPECT_EQ(text("menu", "meiPlik"), "Data");  // look-ups see the change at once
-    EXPECT_EQ(main().Plik1->title(), "File");    // texts already set stay
+    EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), "File");    // texts already set stay
     main().Translate();
-    EXPECT_EQ(main().Plik1->title(), "Data");
-    EXPECT_EQ(main().Zakocz1->text(), MissingText);
+    EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), "Data");
+    EXPECT_EQ(control<QAction>(main(), "Zakocz1")->text(), MissingText);
 }
 
 // ---- About box
@@ -283,7 +273,7 @@ TEST_F(DialogsTest, AboutBoxClosesWithOkByEscapeAndByItsButton)
     h.start();
     TfrmOprogramie& about = *p().frmOprogramie;
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { pressKey(&about, Qt::Key_Escape); });
-    main().Informacjeoprogramie1->trigger();
+    control<QAction>(main(), "Informacjeoprogramie1")->trigger();
     EXPECT_EQ(h.ui.calls.back().text, "frmOprogramie");
     EXPECT_EQ(about.ModalResult(), mrOk);
 
@@ -436,7 +426,7 @@ TEST_F(ConfigurationTest, ConfirmAddsATypedNameAndWritesConfInOrder)
         konf().btnPotwierdz->click();
         result = konf().ModalResult();
     });
-    main().mei_Pytac->trigger();
+    control<QAction>(main(), "mei_Pytac")->trigger();
     EXPECT_EQ(h.ui.calls.back().text, "frmKonfiguracja");
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(h.readFile("user.lst"), "Anna\r\nBob\r\n");

@@ -48,7 +48,7 @@ struct InstrumentStart : ::testing::Test {
     {
         sim = &h.createWithInstrument(InstrumentKind::FirstFamily);
         h.sched.advance(20000);
-        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
         h.sched.advance(6 * 60000);
         ASSERT_TRUE(curve().Unsaved);
         ASSERT_GT(chart().curve->Count(), 60);
@@ -87,7 +87,7 @@ TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFir
     EXPECT_TRUE(QRegularExpression("^B1_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.dbd$").match(files[0]).hasMatch())
         << files[0].toStdString();
     // Not in the status panel the identification reads to keep a box ticked.
-    EXPECT_TRUE(m().stb_status->panelText(6).isEmpty());
+    EXPECT_TRUE(control<StatusBar>(m(), "stb_status")->panelText(6).isEmpty());
 
     // The old curve loads back through "From file" point for point (off-line, so no sample joins it).
     h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
@@ -95,9 +95,9 @@ TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFir
         d->FileName = dataFolder() + files[0];
         d->setModalResult(mrOk);
     });
-    m().btn_p1_z->click();
+    control<QPushButton>(m(), "btn_p1_z")->click();
     EXPECT_EQ(pointsOf(*chart().curve), old);
-    EXPECT_TRUE(m().chb_b1_off->isChecked());
+    EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
 }
 
 TEST_F(InstrumentStart, ASecondStartWithinTheSameSecondNeverReplacesTheFirstFile)
@@ -168,10 +168,10 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     const size_t callsBefore = h.ui.calls.size();
     sim->loseLink();
     h.sched.advance(25000);
-    ASSERT_EQ(m().stb_status->panelText(0), "OFF");
+    ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF");
     sim->restoreLink();
     h.sched.advance(30000);
-    ASSERT_EQ(m().stb_status->panelText(0), "ON");
+    ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     // Asked nothing; one message names the file the process curve went to, and it holds that curve.
     const std::vector<ScriptedUi::Call> calls = callsSince(callsBefore);
     for (const ScriptedUi::Call& c : calls)
@@ -248,13 +248,13 @@ TEST_F(InstrumentStart, PollsGoOnOncePerSlotUnderEveryBoxTheUserOpens)
         {"the to-file save dialog",
          [&] {
              h.ui.script.push_back(ScriptedUi::Answer{mrCancel, {}, open30s});
-             m().btn_p1_do->click();
+             control<QPushButton>(m(), "btn_p1_do")->click();
          }},
         {"the from-file question and the open/delete dialog",
          [&] {
              h.ui.answer(mrNo, open30s);
              h.ui.answer(mrCancel, open30s);
-             m().btn_p1_z->click();
+             control<QPushButton>(m(), "btn_p1_z")->click();
          }},
     };
     for (const Case& c : cases) {

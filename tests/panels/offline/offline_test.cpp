@@ -127,7 +127,7 @@ struct OneBox {
     CheckBox* check() const
     {
         TfrmMain& w = *h.program->frmMain;
-        return box.curve == Curve::Th ? w.chb_th_off : box.curve == Curve::B1 ? w.chb_b1_off : w.chb_b2_off;
+        return box.curve == Curve::Th ? control<CheckBox>(w, "chb_th_off") : box.curve == Curve::B1 ? control<CheckBox>(w, "chb_b1_off") : control<CheckBox>(w, "chb_b2_off");
     }
     ProcessChart& chart()
     {
@@ -170,7 +170,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                 t.unsavedCurve(3);
                 t.m().session().ServiceLevelFull = a.service;
                 t.writer.mode = a.save;
-                t.m().stb_status->setPanelText(t.statusPanel(), "old.dbd");
+                control<StatusBar>(t.m(), "stb_status")->setPanelText(t.statusPanel(), "old.dbd");
                 const auto asked = t.h.ui.calls.size();
                 if (!a.service)
                     t.h.ui.answer(a.answer, [&](const ScriptedUi::Call& c, Form*) {
@@ -200,7 +200,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                     EXPECT_FALSE(t.state().Offline) << what;
                     EXPECT_TRUE(t.live()) << what;
                     EXPECT_TRUE(t.controlsOn()) << what;
-                    EXPECT_EQ(t.m().stb_status->panelText(t.statusPanel()), QString()) << what;
+                    EXPECT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(t.statusPanel()), QString()) << what;
                     EXPECT_EQ(t.m().windowTitle(), t.m().session().DeviceCaption) << what;
                     if (!a.service) {
                         EXPECT_FALSE(t.state().Unsaved) << what;
@@ -213,7 +213,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                     EXPECT_TRUE(t.state().Offline) << what;
                     EXPECT_FALSE(t.live()) << what;
                     EXPECT_FALSE(t.controlsOn()) << what;
-                    EXPECT_EQ(t.m().stb_status->panelText(t.statusPanel()), "old.dbd") << what;
+                    EXPECT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(t.statusPanel()), "old.dbd") << what;
                 }
             }
         }
@@ -249,12 +249,12 @@ TEST(OfflineBoxes, GoingOnLineLooksForThePortOnlyWhenDetectionIsOnAndNoneWasFoun
         t.h.program->frmKonfiguracja->chbAutoPort->setChecked(autoPort);
         det.Cancel(); // no port found
         det.tim_pyt.setEnabled(false);
-        t.m().tmrAutowykrywanie.setEnabled(false);
+        t.m().tmrAutowykrywanieTimer(); // the detection window shown at start-up has come up
         ASSERT_EQ(det.FoundPort, "COM?");
         t.check()->setChecked(false);
         EXPECT_EQ(det.Searching, autoPort);
         EXPECT_EQ(det.tim_pyt.Enabled(), autoPort);
-        EXPECT_EQ(t.m().tmrAutowykrywanie.Enabled(), autoPort);
+        EXPECT_EQ(t.m().detectionWindowTimer().Enabled(), autoPort);
     }
 }
 
@@ -450,7 +450,7 @@ struct WithInstrument {
     int points(Curve c) { return chart(c).curve->Count(); }
     CheckBox* box(Curve c)
     {
-        return c == Curve::Th ? m().chb_th_off : c == Curve::B1 ? m().chb_b1_off : m().chb_b2_off;
+        return c == Curve::Th ? control<CheckBox>(m(), "chb_th_off") : c == Curve::B1 ? control<CheckBox>(m(), "chb_b1_off") : control<CheckBox>(m(), "chb_b2_off");
     }
 };
 
@@ -466,7 +466,7 @@ TEST(OfflineBoxesWithInstrument, TheIdentificationTakesTheDisplaysOnLineAndEachB
     };
     for (const auto& k : cases) {
         WithInstrument t(k.kind);
-        ASSERT_EQ(t.m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(0), "ON");
         for (Curve c : k.curves) {
             SCOPED_TRACE(int(c));
             // The boxes started ticked; the identification's un-ticking ran the on-line handlers.

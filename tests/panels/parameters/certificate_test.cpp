@@ -98,7 +98,7 @@ TEST_F(CertificateTest, EditModeStampsTodayOnlyIntoACertificateSwitchedOn)
 {
     CertificatePanels::Box& b = box(CertificatePanels::Check, 1);
     ASSERT_EQ(b.date->date(), fmt::NullDate());
-    m().SetBlockEditMode(b.box, false);
+    m().areas().certificates->SetBlockEditMode(b.box, false);
     EXPECT_EQ(b.date->date(), fmt::NullDate()) << "an uncertified block must not look certified today";
     for (QWidget* w : std::initializer_list<QWidget*>{b.date, b.id, b.certificate, b.standardDate, b.notes}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -110,20 +110,20 @@ TEST_F(CertificateTest, EditModeStampsTodayOnlyIntoACertificateSwitchedOn)
     EXPECT_TRUE(b.notes->isEnabled() && colorOf(b.notes) == clWindow);
     EXPECT_EQ(b.date->date(), fmt::NullDate());
 
-    m().SetBlockEditMode(b.box, true);
+    m().areas().certificates->SetBlockEditMode(b.box, true);
     EXPECT_EQ(b.date->date(), today());
     EXPECT_TRUE(b.edit->isChecked() && !b.edit->isEnabled()) << "locked on while in edit mode";
     // Leaving edit mode gives back the proposed today, but not a date the user chose.
-    m().SetBlockEditMode(b.box, false);
+    m().areas().certificates->SetBlockEditMode(b.box, false);
     EXPECT_EQ(b.date->date(), fmt::NullDate());
-    m().SetBlockEditMode(b.box, true);
+    m().areas().certificates->SetBlockEditMode(b.box, true);
     b.date->setDate(QDate(2024, 2, 2));
-    m().SetBlockEditMode(b.box, false);
+    m().areas().certificates->SetBlockEditMode(b.box, false);
     EXPECT_EQ(b.date->date(), QDate(2024, 2, 2));
     // A certificate date already there stays.
     CertificatePanels::Box& other = box(CertificatePanels::Calibration, 2);
     other.date->setDate(QDate(2023, 5, 6));
-    m().SetBlockEditMode(other.box, true);
+    m().areas().certificates->SetBlockEditMode(other.box, true);
     EXPECT_EQ(other.date->date(), QDate(2023, 5, 6));
 }
 
@@ -134,7 +134,7 @@ TEST_F(CertificateTest, CopyButtonsCopyTheirOwnFieldsOnly)
     // Copying is open while both blocks are in edit mode.
     for (auto k : {CertificatePanels::Check, CertificatePanels::Calibration})
         for (int block : {1, 2})
-            m().SetBlockEditMode(box(k, block).box, true);
+            m().areas().certificates->SetBlockEditMode(box(k, block).box, true);
     b2.date->setDate(QDate(2024, 6, 1));
     b2.id->setText("WZ77");
     b2.certificate->setText("C-12");
@@ -158,7 +158,7 @@ TEST_F(CertificateTest, AListWhoseFirstDatedPointIsTheThirdShowsThatDate)
 {
     programme({37, 50, 65, 95});
     CertificatePanels::Box& b = box(CertificatePanels::Calibration, 1);
-    m().SetBlockEditMode(b.box, true);
+    m().areas().certificates->SetBlockEditMode(b.box, true);
     EXPECT_TRUE(apply("0209", "00: 371 00.00.00"));
     EXPECT_TRUE(apply("0209", "01: 0 01.01.01"));
     EXPECT_TRUE(apply("0209", "02: 652 03.04.24"));
@@ -183,7 +183,7 @@ TEST_F(CertificateTest, UndatedValuesPutTheBoxInEditModeWithToday)
 {
     programme({37, 50});
     CertificatePanels::Box& b = box(CertificatePanels::Check, 1);
-    m().CertificateEditingOff();
+    m().areas().certificates->LinkDown();
     b.date->setDate(QDate(2020, 1, 1));
     EXPECT_TRUE(apply("0205", "00: 371 00.00.00"));
     EXPECT_TRUE(apply("0205", "01: 502 00.00.00", true));
@@ -281,7 +281,7 @@ struct CertificateSim : ::testing::Test {
         model().blocks[0].userCal[2] = {651, QDate(2024, 2, 14)};
         model().blocks[1].test[3] = {948, {}};
         hp->sched.advance(20000);
-        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     }
     // The files the action button leaves in the family's data folder: today's snapshot and reports.
     QStringList dataFiles(const QString& mask) const
@@ -309,7 +309,7 @@ struct CertificateSim : ::testing::Test {
         panelButton->click();
         hp->sched.advance(10000);
         const qsizetype before = sim->requests().size();
-        m().btn_u_odcz->click();
+        control<QPushButton>(m(), "btn_u_odcz")->click();
         hp->sched.advance(20000);
         QList<QByteArray> out;
         for (qsizetype i = before; i < sim->requests().size(); ++i)
@@ -363,7 +363,7 @@ struct CertificateSim : ::testing::Test {
 TEST_F(CertificateSim, TheCheckPanelReadsExactlyItsFiveTablesIntoTheGrids)
 {
     start(InstrumentKind::FirstFamily);
-    EXPECT_EQ(readPanel(m().btn_v_Sprawdzenie), (QList<QByteArray>{"ot", "oc", "on", "ou", "ok"}));
+    EXPECT_EQ(readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie")), (QList<QByteArray>{"ot", "oc", "on", "ou", "ok"}));
     const QTableWidget* g = cp().box(CertificatePanels::Check, 1).grid;
     EXPECT_EQ(g->rowCount(), 7); // title and the six programme temperatures
     const std::vector<std::pair<const char*, const char*>> rows = {{"37", "37.1"}, {"50", "50.2"}, {"65", ""},
@@ -384,14 +384,14 @@ TEST_F(CertificateSim, TheCheckPanelReadsExactlyItsFiveTablesIntoTheGrids)
 TEST_F(CertificateSim, EachPanelReadsItsOwnSequence)
 {
     start(InstrumentKind::FirstFamily);
-    EXPECT_EQ(readPanel(m().btn_v_Kalibracja), (QList<QByteArray>{"os", "ot", "on", "oc", "ou", "ok"}));
-    EXPECT_EQ(readPanel(m().btn_v_Ustawienia), (QList<QByteArray>{"os", "ot", "oc", "on", "ou", "ok", "om"}));
+    EXPECT_EQ(readPanel(control<QPushButton>(m(), "btn_v_Kalibracja")), (QList<QByteArray>{"os", "ot", "on", "oc", "ou", "ok"}));
+    EXPECT_EQ(readPanel(control<QPushButton>(m(), "btn_v_Ustawienia")), (QList<QByteArray>{"os", "ot", "oc", "on", "ou", "ok", "om"}));
 }
 
 TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
 {
     start(InstrumentKind::SecondFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     const CertificatePanels::Box& b2 = cp().box(CertificatePanels::Check, 2);
     EXPECT_EQ(cell(b2.grid, 4, 1), "94.8");
     EXPECT_EQ(cell(b2.grid, 1, 1), "");
@@ -406,10 +406,10 @@ TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
 TEST_F(CertificateSim, CopyButtonsAreReadableAndOpenWhileBothBlocksAreEdited)
 {
     start(InstrumentKind::SecondFamily);
-    readPanel(m().btn_v_Kalibracja);
+    readPanel(control<QPushButton>(m(), "btn_v_Kalibracja"));
     m().resize(800, 600);
     m().FormResize();
-    QWidget* panel = m().pan_v_kalibracja;
+    QWidget* panel = control<QWidget>(m(), "pan_v_kalibracja");
     for (int n = 5; n <= 8; ++n) {
         QPushButton* b = cp().copyButtons[size_t(n - 1)];
         ASSERT_TRUE(b->isVisible()) << n;
@@ -443,7 +443,7 @@ TEST_F(CertificateSim, CopyButtonsAreReadableAndOpenWhileBothBlocksAreEdited)
 TEST_F(CertificateSim, TheGridsKeepTheirTitleRowInViewWhenTheyScroll)
 {
     start(InstrumentKind::SecondFamily);
-    readPanel(m().btn_v_Kalibracja);
+    readPanel(control<QPushButton>(m(), "btn_v_Kalibracja"));
     for (auto kind : {CertificatePanels::Check, CertificatePanels::Calibration})
         for (int block : {1, 2}) {
             QTableWidget* grid = cp().box(kind, block).grid;
@@ -465,7 +465,7 @@ TEST_F(CertificateSim, TheGridsKeepTheirTitleRowInViewWhenTheyScroll)
 TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
 {
     start(InstrumentKind::FirstFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
     ASSERT_TRUE(b.date->isEnabled());
     b.id->setText("WZ0042");
@@ -482,7 +482,7 @@ TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
     EXPECT_EQ(b.standardDate->date(), QDate(2025, 7, 4));
     const qsizetype before = writes().size();
     waitOutTheProgressWindows();
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     EXPECT_EQ(writes().mid(before),
               (QList<QByteArray>{"zq13WZ0042", "zj10161226", "zj11161226", "zj14161226"}));
 }
@@ -490,7 +490,7 @@ TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
 TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
 {
     start(InstrumentKind::FirstFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
     const QString field = m().GetText("panDraloSprawdzenie", "labIdWz1") + " (" +
                           m().GetText("panDraloSprawdzenie", "grbPanel1") + ")";
@@ -500,7 +500,7 @@ TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
         b.id->setText(c.id); // loaded, not typed: the edit takes 6 characters from the keys
         const qsizetype before = writes().size();
         hp->ui.calls.clear();
-        m().spb_raport->click(); // refused before the progress window
+        control<QToolButton>(m(), "spb_raport")->click(); // refused before the progress window
         hp->sched.advance(5000);
         EXPECT_EQ(writes().mid(before), QList<QByteArray>{}) << c.id.toStdString(); // no "zq13WZ-123", no "zj1..."
         ASSERT_FALSE(hp->ui.messages().isEmpty());
@@ -512,13 +512,13 @@ TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)
 TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
 {
     start(InstrumentKind::FirstFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
     b.date->setDate(QDate(2024, 3, 4));
     b.id->setText("WZ0042");
     const qsizetype before = writes().size();
     waitOutTheProgressWindows();
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     EXPECT_EQ(windows, 2);
     EXPECT_EQ(writes().mid(before),
               (QList<QByteArray>{"zq13WZ0042", "zj10040324", "zj11040324", "zj14040324"}))
@@ -537,11 +537,11 @@ TEST_F(CertificateSim, CertifyingTheCalibrationOfBothBlocks)
 {
     start(InstrumentKind::SecondFamily);
     model().blocks[1].userCal[5] = {1203, {}};
-    readPanel(m().btn_v_Kalibracja);
+    readPanel(control<QPushButton>(m(), "btn_v_Kalibracja"));
     cp().box(CertificatePanels::Calibration, 2).date->setDate(QDate(2024, 12, 31));
     const qsizetype before = writes().size();
     waitOutTheProgressWindows();
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     const QList<QByteArray> w = writes().mid(before);
     EXPECT_TRUE(w.contains("zg25311224")) << w.join(' ').toStdString();
     EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const QByteArray& r) { return r.startsWith("zg"); }), 2)
@@ -553,13 +553,13 @@ TEST_F(CertificateSim, CertifyBelowFirmware2181WritesNoIdentifierAndGoesThrough)
 {
     start(InstrumentKind::FirstFamily);
     model().firmware = "2180";
-    readPanel(m().btn_v_Ustawienia); // the service data bring the version
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Ustawienia")); // the service data bring the version
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     ASSERT_DOUBLE_EQ(m().session().FirmwareVersionValue(), 2.18);
     cp().box(CertificatePanels::Check, 1).id->setText("WZ0042");
     const qsizetype before = writes().size();
     waitOutTheProgressWindows();
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     EXPECT_EQ(writes().mid(before), (QList<QByteArray>{"zj10050324", "zj11050324", "zj14050324"}));
     EXPECT_EQ(m().link().Outcome(), BatchOutcome::Done);
     EXPECT_TRUE(hp->ui.messages().isEmpty()) << hp->ui.messages().join(" | ").toStdString();
@@ -569,10 +569,10 @@ TEST_F(CertificateSim, CertifyBelowFirmware2181WritesNoIdentifierAndGoesThrough)
 TEST_F(CertificateSim, AnIdentifierWithControlCharactersStopsTheCertifyBeforeAnyWrite)
 {
     start(InstrumentKind::SecondFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     cp().box(CertificatePanels::Check, 2).id->setText("WZ\t01");
     const qsizetype before = writes().size();
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     EXPECT_EQ(writes().size(), before);
     ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(hp->ui.messages().first().startsWith(m().GetText("komunikaty", "kom_znaki")));
@@ -628,7 +628,7 @@ struct CertifyRefusal : CertificateSim {
     {
         const qsizetype before = writes().size();
         hp->ui.calls.clear();
-        m().spb_raport->click();
+        control<QToolButton>(m(), "spb_raport")->click();
         EXPECT_EQ(writes().size(), before) << writes().mid(before).join(' ').toStdString();
         ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
         const QString told = hp->ui.messages().first();
@@ -644,7 +644,7 @@ TEST_F(CertifyRefusal, AfterAReadThatDidNotComplete)
 {
     start(InstrumentKind::FirstFamily);
     sim->injectFault(SimFault::answerNd("ou"));
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     // The read told which of its reads did not complete, in one box.
     ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(hp->ui.messages().first().contains(m().GetText(keys::ReadsIncomplete) + " "
@@ -659,14 +659,14 @@ TEST_F(CertifyRefusal, WhenNoPointHasAValue)
     start(InstrumentKind::FirstFamily);
     for (auto& p : model().blocks[0].test)
         p = {0, {}};
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     certifyRefusedWith(m().GetText(keys::CertifyNoValue));
 }
 
 TEST_F(CertifyRefusal, WhenAPointsDateIsTheNullDateOfABoxSwitchedOnByHand)
 {
     start(InstrumentKind::FirstFamily);
-    readPanel(m().btn_v_Kalibracja);
+    readPanel(control<QPushButton>(m(), "btn_v_Kalibracja"));
     // The calibration points carry a date: the box is out of edit mode. Opened by hand, the date is the
     // null date the list left.
     CertificatePanels::Box& b = cp().box(CertificatePanels::Calibration, 1);
@@ -680,17 +680,17 @@ TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAn
 {
     start(InstrumentKind::FirstFamily);
     m().session().ServiceLevelFull = true;
-    readPanel(m().btn_v_Ustawienia); // the parameter panels shown, as the service login leaves them
+    readPanel(control<QPushButton>(m(), "btn_v_Ustawienia")); // the parameter panels shown, as the service login leaves them
     sim->injectFault(SimFault::answerNd("ok"));
     m().btn_b1_serwis_Click();
     hp->sched.advance(20000);
-    ASSERT_TRUE(m().pan_v_serwis->isVisible());
+    ASSERT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isVisible());
     ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(hp->ui.messages().first().contains(m().GetText(keys::ReadCalibrationData)));
     m().areas().service->edi_us_a[0]->setText("1.0");
     m().areas().service->edi_us_b[0]->setText("0.0");
-    for (QAbstractButton* send : {static_cast<QAbstractButton*>(m().btn_u_zap),
-                                  static_cast<QAbstractButton*>(m().spb_raport)}) {
+    for (QAbstractButton* send : {static_cast<QAbstractButton*>(control<QPushButton>(m(), "btn_u_zap")),
+                                  static_cast<QAbstractButton*>(control<QToolButton>(m(), "spb_raport"))}) {
         const qsizetype from = sim->requests().size();
         hp->ui.calls.clear();
         send->click();
@@ -701,7 +701,7 @@ TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAn
         EXPECT_TRUE(snapshots().isEmpty());
     }
     // Read again, completely: the send goes.
-    m().btn_u_odcz->click();
+    control<QPushButton>(m(), "btn_u_odcz")->click();
     hp->sched.advance(20000);
     EXPECT_TRUE(m().areas().actions->ReadComplete(actions::Panel::Service));
 }
@@ -748,7 +748,7 @@ TEST_F(BatchFaults, NothingFollowsACertifyThatFailed)
         for (int round = 0; round < 2; ++round) {
             const bool check = round == 0;
             fresh(InstrumentKind::FirstFamily);
-            readPanel(check ? m().btn_v_Sprawdzenie : m().btn_v_Kalibracja);
+            readPanel(check ? control<QPushButton>(m(), "btn_v_Sprawdzenie") : control<QPushButton>(m(), "btn_v_Kalibracja"));
             if (!check)
                 cp().box(CertificatePanels::Calibration, 1).edit->click();
             cp().box(check ? CertificatePanels::Check : CertificatePanels::Calibration, 1)
@@ -763,7 +763,7 @@ TEST_F(BatchFaults, NothingFollowsACertifyThatFailed)
             const qsizetype from = sim->requests().size();
             hp->ui.calls.clear();
             inject(f, check ? "zj" : "zg", nth, 1, ms);
-            m().spb_raport->click();
+            control<QToolButton>(m(), "spb_raport")->click();
             dropUnusedAnswers();
             EXPECT_TRUE(BatchFailed(m().link().Outcome()));
             EXPECT_EQ(windows, 1) << "no read-back";
@@ -786,14 +786,14 @@ TEST_F(BatchFaults, NoCertifyWriteFollowsASendThatFailedAndNoReport)
 {
     for (Fault f : {Fault::Nd, Fault::Er, Fault::Silence, Fault::Unplug}) {
         fresh(InstrumentKind::FirstFamily);
-        readPanel(m().btn_v_Ustawienia);
+        readPanel(control<QPushButton>(m(), "btn_v_Ustawienia"));
         const int ms = draw(1, 150);
         const int nth = draw(1, 4);
         SCOPED_TRACE(std::string(FaultName(f)) + " nth " + std::to_string(nth) + " at " + std::to_string(ms) + " ms");
         const qsizetype from = sim->requests().size();
         hp->ui.calls.clear();
         inject(f, "z", nth, 1, ms);
-        m().spb_raport->click();
+        control<QToolButton>(m(), "spb_raport")->click();
         dropUnusedAnswers();
         EXPECT_TRUE(BatchFailed(m().link().Outcome()));
         EXPECT_EQ(windows, 1);
@@ -812,14 +812,14 @@ TEST_F(BatchFaults, AReadBackThatFailedBuildsNoReport)
 {
     for (Fault f : {Fault::Nd, Fault::Er, Fault::Silence, Fault::Unplug}) {
         fresh(InstrumentKind::FirstFamily);
-        readPanel(m().btn_v_Sprawdzenie);
+        readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
         const int ms = draw(1, 400);
         const QByteArray reads[] = {"ot", "oc", "on", "ou", "ok"};
         const QByteArray match = reads[draw(0, 4)];
         SCOPED_TRACE(std::string(FaultName(f)) + " " + match.toStdString() + " at " + std::to_string(ms) + " ms");
         hp->ui.calls.clear();
         inject(f, match, 1, 2, ms);
-        m().spb_raport->click();
+        control<QToolButton>(m(), "spb_raport")->click();
         dropUnusedAnswers();
         EXPECT_EQ(windows, 2);
         EXPECT_TRUE(BatchFailed(m().link().Outcome()));
@@ -847,7 +847,7 @@ TEST_F(BatchFaults, TheIdentificationsReadTellsWhichReadsDidNotComplete)
         hp->sched.advance(12000);
         hp->port->reappear();
         hp->sched.advance(30000);
-        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
         const QString head = m().GetText(keys::ReadsIncomplete);
         const QStringList told = hp->ui.messages().filter(head);
         ASSERT_EQ(told.size(), 1) << hp->ui.messages().join(" | ").toStdString();
@@ -861,7 +861,7 @@ TEST_F(BatchFaults, TheIdentificationsReadTellsWhichReadsDidNotComplete)
 TEST_F(CertificateSim, AfterAnActionButtonRunItsSnapshotReadsBackIntoTheWindow)
 {
     start(InstrumentKind::FirstFamily);
-    readPanel(m().btn_v_Sprawdzenie);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
     CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
     b.id->setText("WZ0042");
     b.certificate->setText("SW-17/24");
@@ -873,7 +873,7 @@ TEST_F(CertificateSim, AfterAnActionButtonRunItsSnapshotReadsBackIntoTheWindow)
         b.notes->setPlainText("typed over");
         b.standardDate->setDate(QDate(2020, 1, 1));
     });
-    m().spb_raport->click();
+    control<QToolButton>(m(), "spb_raport")->click();
     ASSERT_EQ(windows, 2);
     ASSERT_EQ(m().link().Outcome(), BatchOutcome::Done);
     const QStringList lines = QString::fromLatin1(snapshotBytes()).split("\r\n");

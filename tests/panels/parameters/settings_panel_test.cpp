@@ -179,7 +179,7 @@ struct SettingsProgram {
     QList<QByteArray> send()
     {
         const int from = mark();
-        m().btn_u_zap->click();
+        control<QPushButton>(m(), "btn_u_zap")->click();
         h.sched.advance(15000);
         return writesSince(from);
     }

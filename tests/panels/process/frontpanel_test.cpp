@@ -769,7 +769,7 @@ struct FrontPanelProgram : ::testing::Test {
     {
         sim = &h.createWithInstrument(kind);
         h.sched.advance(20000);
-        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     }
 };
 
@@ -790,7 +790,7 @@ TEST_F(FrontPanelProgram, AProcessStartedAndStoppedFromThePanel)
     h.sched.advance(6000);
     EXPECT_EQ(sim->model().blocks[0].state, 1);
     EXPECT_EQ(m().session().blocks[0].State, 1);
-    EXPECT_EQ(m().stb_status->panelText(2), "1");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(2), "1");
     // Heated to the set point, the instrument counts its clock; the panel shows it.
     h.sched.advance(4 * 60000);
     EXPECT_EQ(m().session().blocks[0].State, 2);

@@ -430,7 +430,7 @@ struct ThermoChartTest : ProcessChartTest {
     void SetUp() override
     {
         ProcessChartTest::SetUp();
-        m().chb_th_off->setChecked(false); // a live thermometer: its box unticked
+        control<CheckBox>(m(), "chb_th_off")->setChecked(false); // a live thermometer: its box unticked
     }
     void reading(double v)
     {

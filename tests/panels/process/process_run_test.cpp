@@ -37,7 +37,7 @@ struct ProcessRun : ::testing::Test {
             }
         });
         h.sched.advance(20000);
-        ASSERT_EQ(m().stb_status->panelText(0), "ON");
+        ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     }
     // Chooses a set temperature and a time with the panel's keys and presses OK.
     void startProcess(int b, int tempPresses, int timePresses)

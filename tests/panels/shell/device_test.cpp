@@ -45,14 +45,14 @@ TEST_F(DeviceTest, StatusBarHitTestAtEachBoundary)
     m().stb_statusMouseDown(29); // panel 0 "OFF": detection starts again
     EXPECT_TRUE(h.program->frmAutowykrywanie->Searching);
     m().stb_statusMouseDown(30);
-    EXPECT_TRUE(m().pom_urzadzenia->isVisible());
-    m().pom_urzadzenia->hide();
+    EXPECT_TRUE(control<QMenu>(m(), "pom_urzadzenia")->isVisible());
+    control<QMenu>(m(), "pom_urzadzenia")->hide();
     m().stb_statusMouseDown(180);
-    EXPECT_TRUE(m().pom_urzadzenia->isVisible());
-    m().pom_urzadzenia->hide();
+    EXPECT_TRUE(control<QMenu>(m(), "pom_urzadzenia")->isVisible());
+    control<QMenu>(m(), "pom_urzadzenia")->hide();
     for (int x : {181, 209, 261, 500}) { // panel 2 and beyond panel 3: nothing
         m().stb_statusMouseDown(x);
-        EXPECT_FALSE(m().pom_urzadzenia->isVisible()) << x;
+        EXPECT_FALSE(control<QMenu>(m(), "pom_urzadzenia")->isVisible()) << x;
     }
     EXPECT_EQ(modalCount(), 0);
     for (int x : {210, 260}) {
@@ -65,25 +65,25 @@ TEST_F(DeviceTest, StatusBarHitTestAtEachBoundary)
 TEST_F(DeviceTest, PanelsZeroAndOneActOnlyWhileNothingIsLive)
 {
     offline();
-    m().chb_b1_off->setChecked(false); // block 1 live
+    control<CheckBox>(m(), "chb_b1_off")->setChecked(false); // block 1 live
     h.program->frmAutowykrywanie->Searching = false;
     m().stb_statusMouseDown(5);
     m().stb_statusMouseDown(40);
     EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
-    EXPECT_FALSE(m().pom_urzadzenia->isVisible());
+    EXPECT_FALSE(control<QMenu>(m(), "pom_urzadzenia")->isVisible());
     h.ui.answer(mrCancel);
     m().stb_statusMouseDown(220); // the login still works
     EXPECT_EQ(modalCount(), 1);
 
     // Panel 0 acts only on "OFF"; without automatic detection it starts the watchdog.
-    m().chb_b1_off->setChecked(true);
+    control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     h.program->frmKonfiguracja->chbAutoPort->setChecked(false);
     for (const char* t : {"??", "ON"}) {
-        m().stb_status->setPanelText(0, t);
+        control<StatusBar>(m(), "stb_status")->setPanelText(0, t);
         m().stb_statusMouseDown(5);
         EXPECT_FALSE(m().link().tim_TimeOut.Enabled()) << t;
     }
-    m().stb_status->setPanelText(0, "OFF");
+    control<StatusBar>(m(), "stb_status")->setPanelText(0, "OFF");
     m().stb_statusMouseDown(5);
     EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
     EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
@@ -121,8 +121,8 @@ TEST_F(DeviceTest, WhatEachCodeGrants)
         const QString label = QString(c.device) + "/" + c.code;
         EXPECT_EQ(w.session().ServiceLevelFull, c.full) << label.toStdString();
         EXPECT_EQ(w.session().ServiceLevelLimited, c.limited) << label.toStdString();
-        EXPECT_EQ(w.pan_v_serwis->isVisible(), QString(c.shown) == "pan_v_serwis") << label.toStdString();
-        EXPECT_EQ(w.pan_t_ustawienia->isVisible(), QString(c.shown) == "pan_t_ustawienia") << label.toStdString();
+        EXPECT_EQ(control<QWidget>(w, "pan_v_serwis")->isVisible(), QString(c.shown) == "pan_v_serwis") << label.toStdString();
+        EXPECT_EQ(control<QWidget>(w, "pan_t_ustawienia")->isVisible(), QString(c.shown) == "pan_t_ustawienia") << label.toStdString();
         if (QString(c.code) == "tnowrpJ") {
             EXPECT_TRUE(p.port->isOpen()) << label.toStdString();
         }
@@ -138,16 +138,16 @@ TEST_F(DeviceTest, ThirdCodeShowsNothingThenTheNextClickShowsTheServiceViewWitho
     typeCode("tnowrpJ");
     m().stb_statusMouseDown(220);
     EXPECT_TRUE(m().session().ServiceLevelFull);
-    EXPECT_FALSE(m().pan_v_serwis->isVisible());
+    EXPECT_FALSE(control<QWidget>(m(), "pan_v_serwis")->isVisible());
     m().stb_statusMouseDown(220);
     EXPECT_EQ(modalCount(), 1);
-    EXPECT_TRUE(m().pan_v_serwis->isVisible());
-    EXPECT_TRUE(m().btn_v_Wykres->isHidden());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isVisible());
+    EXPECT_TRUE(control<QPushButton>(m(), "btn_v_Wykres")->isHidden());
     // The service panel's X leaves the level.
     m().SpeedButton16Click();
     EXPECT_FALSE(m().session().ServiceLevelFull || m().session().ServiceLevelLimited);
-    EXPECT_FALSE(m().btn_v_Wykres->isHidden());
-    EXPECT_TRUE(m().pan_v_proces->isVisible());
+    EXPECT_FALSE(control<QPushButton>(m(), "btn_v_Wykres")->isHidden());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_proces")->isVisible());
 }
 
 TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
@@ -165,12 +165,12 @@ TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
         EXPECT_TRUE(m().session().ThermoProductionReport);
     }
     // With a level on, a click closes the settings panel when shown and shows it again when not.
-    EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_t_ustawienia")->isVisible());
     m().stb_statusMouseDown(220);
-    EXPECT_FALSE(m().pan_t_ustawienia->isVisible());
+    EXPECT_FALSE(control<QWidget>(m(), "pan_t_ustawienia")->isVisible());
     EXPECT_TRUE(m().session().ServiceLevelFull);
     m().stb_statusMouseDown(220);
-    EXPECT_TRUE(m().pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_t_ustawienia")->isVisible());
 }
 
 TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
@@ -180,23 +180,41 @@ TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
     EXPECT_FALSE(m().link().TypeRk || m().link().TypeTh || m().link().Online || m().link().OnlineB2);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
     EXPECT_EQ(m().session().DeviceCaption, "TEVRALUX R7 / R8");
-    EXPECT_EQ(m().stb_status->panelText(1), "R7 / R8");
-    EXPECT_TRUE(m().mei_r7->isChecked());
-    EXPECT_FALSE(m().mei_dralo->isChecked());
-    EXPECT_TRUE(m().pan_dralo->isVisible());
-    EXPECT_TRUE(m().pan_b2_proces->isVisible());
-    EXPECT_TRUE(m().chb_b1_off->isChecked() && m().chb_b2_off->isChecked());
-    EXPECT_FALSE(m().grbSpPrawy->isHidden());
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(1), "R7 / R8");
+    EXPECT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
+    EXPECT_FALSE(control<QAction>(m(), "mei_dralo")->isChecked());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_dralo")->isVisible());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_b2_proces")->isVisible());
+    EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked() && control<CheckBox>(m(), "chb_b2_off")->isChecked());
+    EXPECT_FALSE(control<QGroupBox>(m(), "grbSpPrawy")->isHidden());
 
     m().RadioButton2Click();
     EXPECT_TRUE(m().link().TypeRk);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
-    EXPECT_FALSE(m().pan_b2_proces->isVisible());
-    EXPECT_TRUE(m().grbSpPrawy->isHidden());
-    EXPECT_EQ(m().grbSpLewy->title(), QString());
-    EXPECT_FALSE(m().panOffline->isVisible());
+    EXPECT_FALSE(control<QWidget>(m(), "pan_b2_proces")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(m(), "grbSpPrawy")->isHidden());
+    EXPECT_EQ(control<QGroupBox>(m(), "grbSpLewy")->title(), QString());
+    EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isVisible());
     // The application title is left to the identification.
     EXPECT_EQ(QApplication::applicationName(), "TEVRALUX");
+}
+
+TEST_F(DeviceTest, OnlyTheIdentificationOpensOrClosesBlock2CalibrationFields)
+{
+    auto* a2 = control<QLineEdit>(m(), "edi_b2_us_a");
+    auto* d2 = control<QDateEdit>(m(), "dtp_b2_us_d1");
+    m().mei_draloClick();
+    m().ApplyReply("0101", "rk", true);
+    ASSERT_FALSE(a2->isEnabled() || d2->isEnabled());
+
+    // Two blocks chosen by hand: the fields wait for an instrument that says it has two.
+    m().mei_r7Click();
+    EXPECT_FALSE(a2->isEnabled() || d2->isEnabled());
+    EXPECT_EQ(colorOf(a2), clBtnFace);
+
+    m().ApplyReply("0101", "r7", true);
+    EXPECT_TRUE(a2->isEnabled() && d2->isEnabled());
+    EXPECT_EQ(colorOf(a2), clWindow);
 }
 
 TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
@@ -232,7 +250,7 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     m().mei_thermoClick();
     EXPECT_TRUE(m().link().TypeR7);
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
-    EXPECT_TRUE(m().pan_b2_proces->isVisible());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_b2_proces")->isVisible());
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
 
     // With a service level on, nothing is asked.

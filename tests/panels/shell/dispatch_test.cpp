@@ -45,7 +45,7 @@ TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
 {
     l().TypeRk = true; // the parser has set the type already
-    m().stb_status->setPanelText(5, "21.0");
+    control<StatusBar>(m(), "stb_status")->setPanelText(5, "21.0");
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     TfrmMain& w = m();
     EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
@@ -53,17 +53,17 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     EXPECT_EQ(w.windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
     EXPECT_EQ(QApplication::applicationName(), "TEVRALUX RK/ RK5/ RLK "); // the application title
     EXPECT_EQ(QApplication::applicationDisplayName(), ""); // so nothing is appended to a caption
-    EXPECT_EQ(w.stb_status->panelText(1), "RK/ RK5/ RLK ");
-    EXPECT_EQ(w.stb_status->panelText(5), "21.0");
-    EXPECT_TRUE(w.mei_dralo->isChecked());
-    EXPECT_FALSE(w.mei_thermo->isChecked() || w.mei_r7->isChecked());
-    EXPECT_TRUE(w.pan_dralo->isVisible() && w.pan_v_proces->isVisible() && w.pan_b1_proces->isVisible());
-    EXPECT_FALSE(w.pan_thermo->isVisible() || w.pan_b2_proces->isVisible());
-    EXPECT_TRUE(w.grbSpPrawy->isHidden() && w.grbKaPrawy->isHidden());
-    for (QPushButton* b : w.btnCopy)
+    EXPECT_EQ(control<StatusBar>(w, "stb_status")->panelText(1), "RK/ RK5/ RLK ");
+    EXPECT_EQ(control<StatusBar>(w, "stb_status")->panelText(5), "21.0");
+    EXPECT_TRUE(control<QAction>(w, "mei_dralo")->isChecked());
+    EXPECT_FALSE(control<QAction>(w, "mei_thermo")->isChecked() || control<QAction>(w, "mei_r7")->isChecked());
+    EXPECT_TRUE(control<QWidget>(w, "pan_dralo")->isVisible() && control<QWidget>(w, "pan_v_proces")->isVisible() && control<QWidget>(w, "pan_b1_proces")->isVisible());
+    EXPECT_FALSE(control<QWidget>(w, "pan_thermo")->isVisible() || control<QWidget>(w, "pan_b2_proces")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(w, "grbSpPrawy")->isHidden() && control<QGroupBox>(w, "grbKaPrawy")->isHidden());
+    for (QPushButton* b : w.areas().certificates->copyButtons)
         EXPECT_TRUE(b->isHidden());
-    EXPECT_EQ(w.grbSpLewy->title(), QString());
-    EXPECT_EQ(w.grb_v_b1->title(), QString());
+    EXPECT_EQ(control<QGroupBox>(w, "grbSpLewy")->title(), QString());
+    EXPECT_EQ(control<QGroupBox>(w, "grb_v_b1")->title(), QString());
     for (const char* f : {"edi_b2_us_a", "edi_b2_us_b", "dtp_b2_us_data", "edi_b2_us_idwz", "dtp_b2_us_d1",
                           "edi_b2_us_idwzp"}) {
         QWidget* c = findControl(&w, f);
@@ -71,12 +71,12 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
         EXPECT_FALSE(c->isEnabled()) << f;
         EXPECT_EQ(colorOf(c), clBtnFace) << f;
     }
-    EXPECT_TRUE(w.btn_v_Wykres->font().bold());
-    EXPECT_FALSE(w.btn_v_Sprawdzenie->font().bold());
-    EXPECT_FALSE(w.chb_b1_off->isChecked());
+    EXPECT_TRUE(control<QPushButton>(w, "btn_v_Wykres")->font().bold());
+    EXPECT_FALSE(control<QPushButton>(w, "btn_v_Sprawdzenie")->font().bold());
+    EXPECT_FALSE(control<CheckBox>(w, "chb_b1_off")->isChecked());
     EXPECT_TRUE(l().Online);
     EXPECT_FALSE(l().OnlineB2);
-    EXPECT_FALSE(w.panOffline->isVisible());
+    EXPECT_FALSE(control<QWidget>(w, "panOffline")->isVisible());
     EXPECT_TRUE(h.program->frmPasek->isVisible());
     EXPECT_EQ(h.program->frmPasek->labKomunikat->text(), w.GetText("panPostep", "zapis"));
     EXPECT_TRUE(l().tim_OdczytTemperatury.Enabled());
@@ -89,41 +89,41 @@ TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
     TfrmMain& w = m();
     EXPECT_EQ(l().tim_TimeOut.Interval(), 10000);
     EXPECT_EQ(w.windowTitle(), "TEVRALUX R7 / R8");
-    EXPECT_TRUE(w.pan_b2_proces->isVisible());
-    EXPECT_FALSE(w.grbSpPrawy->isHidden() || w.grbKaPrawy->isHidden());
-    EXPECT_EQ(w.grbSpLewy->title(), w.GetText("panDraloSprawdzenie", "grbPanel1"));
-    EXPECT_EQ(w.grb_v_b1->title(), w.GetText("panDraloProces", "grbBlok1"));
+    EXPECT_TRUE(control<QWidget>(w, "pan_b2_proces")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(w, "grbSpPrawy")->isHidden() || control<QGroupBox>(w, "grbKaPrawy")->isHidden());
+    EXPECT_EQ(control<QGroupBox>(w, "grbSpLewy")->title(), w.GetText("panDraloSprawdzenie", "grbPanel1"));
+    EXPECT_EQ(control<QGroupBox>(w, "grb_v_b1")->title(), w.GetText("panDraloProces", "grbBlok1"));
     EXPECT_TRUE(findControl(&w, "edi_b2_us_a")->isEnabled());
     EXPECT_EQ(colorOf(findControl(&w, "dtp_b2_us_d1")), clWindow);
     EXPECT_TRUE(l().Online && l().OnlineB2);
-    EXPECT_FALSE(w.chb_b1_off->isChecked() || w.chb_b2_off->isChecked());
+    EXPECT_FALSE(control<CheckBox>(w, "chb_b1_off")->isChecked() || control<CheckBox>(w, "chb_b2_off")->isChecked());
 }
 
 TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
 {
     l().TypeTh = true;
     for (int p = 2; p <= 5; ++p)
-        m().stb_status->setPanelText(p, "x");
+        control<StatusBar>(m(), "stb_status")->setPanelText(p, "x");
     l().tim_TimeOut.setEnabled(true);
     ASSERT_TRUE(m().ApplyReply("0101", "th", true));
     for (int p = 2; p <= 4; ++p)
-        EXPECT_EQ(m().stb_status->panelText(p), QString()) << p;
-    EXPECT_EQ(m().stb_status->panelText(5), "x");
+        EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(p), QString()) << p;
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(5), "x");
     EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
     EXPECT_TRUE(l().tim_TimeOut.Enabled());
-    EXPECT_TRUE(m().pan_thermo->isVisible() && m().pan_t_proces->isVisible());
-    EXPECT_FALSE(m().pan_dralo->isVisible());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_thermo")->isVisible() && control<QWidget>(m(), "pan_t_proces")->isVisible());
+    EXPECT_FALSE(control<QWidget>(m(), "pan_dralo")->isVisible());
     EXPECT_TRUE(l().Online);
 }
 
 TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
 {
     l().TypeRk = true;
-    m().chb_b1_off->setChecked(true);
-    m().stb_status->setPanelText(6, "curve.dbd");
+    control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
+    control<StatusBar>(m(), "stb_status")->setPanelText(6, "curve.dbd");
     m().session().curve(Curve::B1).Offline = true;
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
-    EXPECT_TRUE(m().chb_b1_off->isChecked());
+    EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
     EXPECT_TRUE(l().Online);
 }
 
@@ -158,7 +158,7 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
         EXPECT_FALSE(m().session().curve(c).Unsaved);
         EXPECT_EQ(m().session().curve(c).Since, UnsavedSinceReset());
     }
-    EXPECT_FALSE(m().chb_b1_off->isChecked() || m().chb_b2_off->isChecked());
+    EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_off")->isChecked() || control<CheckBox>(m(), "chb_b2_off")->isChecked());
     EXPECT_TRUE(l().Online && l().OnlineB2);
     // After the reply one message names the three files.
     h.sched.advance(0);
@@ -181,14 +181,14 @@ TEST_F(DispatchTest, ABlockLineArrivingWhileItsQuestionIsOpenIsDropped)
 {
     l().TypeR7 = true;
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
-    m().chb_b1_off->setChecked(true);
+    control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     // The user takes block 1 on-line again with an unsaved curve: its question opens, and a block-1 status
     // line that arrives meanwhile is dropped, with no note.
     m().session().curve(Curve::B1).Unsaved = true;
     l().CurrentBlock = 1;
     bool applied = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().ApplyReply("9999", "", true); });
-    m().chb_b1_off->setChecked(false);
+    control<CheckBox>(m(), "chb_b1_off")->setChecked(false);
     EXPECT_TRUE(applied);
     EXPECT_EQ(count("er"), 0);
 }

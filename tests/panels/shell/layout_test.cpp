@@ -24,11 +24,11 @@ TEST_F(LayoutTest, BlockPanelsOfTheSecondFamilySplitTheWidthWithHalvesToEven)
     m().link().TypeR7 = true;
     m().resize(801, 600);
     m().FormResize();
-    EXPECT_EQ(m().pan_b1_proces->width(), 392); // Round(400.5) = 400, minus 8
-    EXPECT_EQ(m().pan_b2_proces->width(), 393);
-    EXPECT_EQ(m().pan_b2_proces->x(), 801 - 393 - 16);
-    EXPECT_EQ(m().btn_p2_do->x(), 393 - 67);
-    EXPECT_EQ(m().pan_b1_proces->height(), m().pan_v_proces->height() - 5);
+    EXPECT_EQ(control<QWidget>(m(), "pan_b1_proces")->width(), 392); // Round(400.5) = 400, minus 8
+    EXPECT_EQ(control<QWidget>(m(), "pan_b2_proces")->width(), 393);
+    EXPECT_EQ(control<QWidget>(m(), "pan_b2_proces")->x(), 801 - 393 - 16);
+    EXPECT_EQ(control<QPushButton>(m(), "btn_p2_do")->x(), 393 - 67);
+    EXPECT_EQ(control<QWidget>(m(), "pan_b1_proces")->height(), control<QWidget>(m(), "pan_v_proces")->height() - 5);
 }
 
 TEST_F(LayoutTest, TheFourPanelButtonsAreSpreadEvenly)
@@ -36,23 +36,23 @@ TEST_F(LayoutTest, TheFourPanelButtonsAreSpreadEvenly)
     m().link().TypeRk = true;
     m().resize(1000, 700);
     m().FormResize();
-    const int gap = int(std::nearbyint((m().pan_v_guziki->width() - 4 * 180) / 5.0));
-    EXPECT_EQ(m().btn_v_Wykres->x(), gap);
-    EXPECT_EQ(m().btn_v_Sprawdzenie->x(), gap + 180 + gap);
-    EXPECT_EQ(m().btn_v_Ustawienia->x(), gap + 3 * (180 + gap));
-    EXPECT_EQ(m().pan_b1_proces->width(), 1000 - 16);
-    EXPECT_EQ(m().spb_p1_raport->x(), 1000 - 16 - 67);
+    const int gap = int(std::nearbyint((control<QWidget>(m(), "pan_v_guziki")->width() - 4 * 180) / 5.0));
+    EXPECT_EQ(control<QPushButton>(m(), "btn_v_Wykres")->x(), gap);
+    EXPECT_EQ(control<QPushButton>(m(), "btn_v_Sprawdzenie")->x(), gap + 180 + gap);
+    EXPECT_EQ(control<QPushButton>(m(), "btn_v_Ustawienia")->x(), gap + 3 * (180 + gap));
+    EXPECT_EQ(control<QWidget>(m(), "pan_b1_proces")->width(), 1000 - 16);
+    EXPECT_EQ(control<QToolButton>(m(), "spb_p1_raport")->x(), 1000 - 16 - 67);
 }
 
 TEST_F(LayoutTest, DeviceChoicePanelIsCentredOnlyWhileNothingIsOnline)
 {
     m().resize(1000, 800);
-    EXPECT_EQ(m().panOffline->x(), 500 - m().panOffline->width() / 2);
-    EXPECT_EQ(m().panOffline->y(), 400 - m().panOffline->height());
+    EXPECT_EQ(control<QWidget>(m(), "panOffline")->x(), 500 - control<QWidget>(m(), "panOffline")->width() / 2);
+    EXPECT_EQ(control<QWidget>(m(), "panOffline")->y(), 400 - control<QWidget>(m(), "panOffline")->height());
     m().link().Online = true;
-    const QPoint before = m().panOffline->pos();
+    const QPoint before = control<QWidget>(m(), "panOffline")->pos();
     m().resize(1200, 900);
-    EXPECT_EQ(m().panOffline->pos(), before);
+    EXPECT_EQ(control<QWidget>(m(), "panOffline")->pos(), before);
 }
 
 TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
@@ -64,11 +64,11 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
     m().areas().service->edi_b2_us_sn->setText("trk0001");
     m().btn_v_SprawdzenieClick();
     EXPECT_EQ(m().session().SnapshotFileName, h.appDir + "TRK_data/_trk0001_2021-03-01.txt");
-    EXPECT_TRUE(m().pan_v_sprawdzenie->isVisibleTo(m().pan_v_parametry));
-    EXPECT_FALSE(m().pan_v_kalibracja->isVisibleTo(m().pan_v_parametry));
-    EXPECT_TRUE(m().btn_v_Sprawdzenie->font().bold());
-    EXPECT_FALSE(m().btn_v_Wykres->font().bold());
-    EXPECT_FALSE(m().spb_laduj_raport->isHidden());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_sprawdzenie")->isVisibleTo(control<QWidget>(m(), "pan_v_parametry")));
+    EXPECT_FALSE(control<QWidget>(m(), "pan_v_kalibracja")->isVisibleTo(control<QWidget>(m(), "pan_v_parametry")));
+    EXPECT_TRUE(control<QPushButton>(m(), "btn_v_Sprawdzenie")->font().bold());
+    EXPECT_FALSE(control<QPushButton>(m(), "btn_v_Wykres")->font().bold());
+    EXPECT_FALSE(control<QToolButton>(m(), "spb_laduj_raport")->isHidden());
 
     // Wildcards and separators in a serial number are plain text: nothing matches, nothing escapes.
     for (const char* sn : {"*", "trk*", "../TRK_data/_trk0001", "trk000?", "trk0001/.."}) {
@@ -76,17 +76,17 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
         m().btn_v_UstawieniaClick();
         EXPECT_EQ(m().session().SnapshotFileName, QString()) << sn;
     }
-    EXPECT_TRUE(m().spb_laduj_raport->isHidden());
+    EXPECT_TRUE(control<QToolButton>(m(), "spb_laduj_raport")->isHidden());
 
     // No snapshot for the serial number: the panel shows with an empty name.
     m().areas().service->edi_b2_us_sn->setText("trk0009");
     m().btn_v_KalibracjaClick();
     EXPECT_EQ(m().session().SnapshotFileName, QString());
-    EXPECT_TRUE(m().pan_v_kalibracja->isVisibleTo(m().pan_v_parametry));
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_kalibracja")->isVisibleTo(control<QWidget>(m(), "pan_v_parametry")));
 
     m().btn_v_WykresClick();
-    EXPECT_TRUE(m().pan_v_proces->isVisibleTo(m().pan_dralo));
-    EXPECT_FALSE(m().pan_v_parametry->isVisibleTo(m().pan_dralo));
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_proces")->isVisibleTo(control<QWidget>(m(), "pan_dralo")));
+    EXPECT_FALSE(control<QWidget>(m(), "pan_v_parametry")->isVisibleTo(control<QWidget>(m(), "pan_dralo")));
 }
 
 TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFileOrTheUserIsToldWhyNot)
@@ -94,7 +94,7 @@ TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFileOrTheUserIsTo
     for (const bool opens : {true, false}) {
         h.ui.calls.clear();
         h.ui.desktopOpens = opens;
-        m().Tematypomocy1->trigger();
+        control<QAction>(m(), "Tematypomocy1")->trigger();
         ASSERT_FALSE(h.ui.calls.empty());
         EXPECT_EQ(h.ui.calls.front().kind, ScriptedUi::Kind::Desktop);
         EXPECT_EQ(h.ui.calls.front().text, h.appDir + "english.hlp");

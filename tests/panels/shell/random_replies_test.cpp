@@ -73,7 +73,7 @@ TEST_P(RandomRepliesThroughTheProgram, NeverCrashHangOrWedgeTheLink)
     InstrumentSim& sim = h.createWithInstrument(kind, "COM2");
     h.sched.advance(20000);
     TfrmMain& m = h.main();
-    ASSERT_EQ(m.stb_status->panelText(0), "ON");
+    ASSERT_EQ(control<StatusBar>(m, "stb_status")->panelText(0), "ON");
     Link& link = m.link();
 
     std::mt19937 rng(1700 + int(kind));
@@ -104,7 +104,7 @@ TEST_P(RandomRepliesThroughTheProgram, NeverCrashHangOrWedgeTheLink)
     // The line is clean again; the program finds its way back by itself and polls as before.
     sim.setSink([&](const QByteArray& chunk) { h.port->deliver(chunk); });
     h.sched.advance(60000);
-    EXPECT_EQ(m.stb_status->panelText(0), "ON");
+    EXPECT_EQ(control<StatusBar>(m, "stb_status")->panelText(0), "ON");
     EXPECT_TRUE(link.Online);
     if (kind == InstrumentKind::Thermometer) {
         sim.model().thermo.driftPerSecond = 0;

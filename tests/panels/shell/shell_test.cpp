@@ -22,7 +22,8 @@ namespace {
 
 QString sourceFile(const QString& pathInRepo)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + pathInRepo;
+    // The data folder sits at the top of the source tree; __FILE__ may be relative to the build folder.
+    return QStringLiteral(TEVRALUX_DATA_DIR "/../") + pathInRepo;
 }
 
 std::set<QString> asSet(const std::vector<QString>& v) { return {v.begin(), v.end()}; }
@@ -109,14 +110,14 @@ TEST_F(ShellTest, EveryTranslationRowFindsItsControl)
 
 TEST_F(ShellTest, StartStateAsTheFormHasIt)
 {
-    for (CheckBox* c : {m().chb_th_off, m().chb_b1_off, m().chb_b2_off})
+    for (CheckBox* c : {control<CheckBox>(m(), "chb_th_off"), control<CheckBox>(m(), "chb_b1_off"), control<CheckBox>(m(), "chb_b2_off")})
         EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
-    EXPECT_TRUE(m().pan_v_serwis->isHidden());
+    EXPECT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isHidden());
     EXPECT_EQ(m().minimumSize(), QSize(800, 600));
     // The identification unticks the boxes (and so runs their handlers).
     m().link().TypeRk = true;
     m().ApplyReply("0101", "rk", true);
-    EXPECT_FALSE(m().chb_b1_off->isChecked());
+    EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
 }
 
 TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
@@ -150,13 +151,13 @@ TEST_F(ShellTest, TheServiceLoginWorksFromAnyPanel)
     h.program.reset();
     h.start();
     m().mei_draloClick();
-    for (QPushButton* panelButton : {m().btn_v_Ustawienia, m().btn_v_Sprawdzenie, m().btn_v_Wykres}) {
+    for (QPushButton* panelButton : {control<QPushButton>(m(), "btn_v_Ustawienia"), control<QPushButton>(m(), "btn_v_Sprawdzenie"), control<QPushButton>(m(), "btn_v_Wykres")}) {
         m().SpeedButton16Click();
         panelButton->click();
         h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
         m().stb_statusMouseDown(220);
         EXPECT_TRUE(m().session().ServiceLevelFull) << panelButton->objectName().toStdString();
-        EXPECT_TRUE(m().pan_v_serwis->isVisible()) << panelButton->objectName().toStdString();
+        EXPECT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isVisible()) << panelButton->objectName().toStdString();
     }
 }
 
@@ -177,47 +178,47 @@ TEST_F(ShellTest, DeviceMenuPopsUpOverTheStatusBarPanel)
 {
     m().move(0, 0);
     m().stb_statusMouseDown(40);
-    ASSERT_TRUE(m().pom_urzadzenia->isVisible());
-    const QPoint barTop = m().stb_status->mapToGlobal(QPoint(40, 0));
-    EXPECT_EQ(m().pom_urzadzenia->geometry().left(), barTop.x());
-    EXPECT_EQ(m().pom_urzadzenia->geometry().top() + m().pom_urzadzenia->sizeHint().height(), barTop.y());
-    m().pom_urzadzenia->hide();
+    ASSERT_TRUE(control<QMenu>(m(), "pom_urzadzenia")->isVisible());
+    const QPoint barTop = control<StatusBar>(m(), "stb_status")->mapToGlobal(QPoint(40, 0));
+    EXPECT_EQ(control<QMenu>(m(), "pom_urzadzenia")->geometry().left(), barTop.x());
+    EXPECT_EQ(control<QMenu>(m(), "pom_urzadzenia")->geometry().top() + control<QMenu>(m(), "pom_urzadzenia")->sizeHint().height(), barTop.y());
+    control<QMenu>(m(), "pom_urzadzenia")->hide();
 }
 
 TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 {
-    m().mei_r7->trigger();
+    control<QAction>(m(), "mei_r7")->trigger();
     ASSERT_TRUE(m().link().TypeR7);
-    ASSERT_TRUE(m().mei_r7->isChecked());
+    ASSERT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
     m().session().curve(Curve::B1).Unsaved = true;
 
     // Yes, and the save does not happen: the choice is refused.
     h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
     h.ui.answer(mrCancel); // the save dialog
-    m().mei_thermo->trigger(); // the item ticks itself as it is triggered
+    control<QAction>(m(), "mei_thermo")->trigger(); // the item ticks itself as it is triggered
     EXPECT_TRUE(m().link().TypeR7);
-    EXPECT_TRUE(m().mei_r7->isChecked());
-    EXPECT_FALSE(m().mei_thermo->isChecked());
+    EXPECT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
+    EXPECT_FALSE(control<QAction>(m(), "mei_thermo")->isChecked());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
-    EXPECT_EQ(m().stb_status->panelText(1), "R7 / R8");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(1), "R7 / R8");
 
     // From the off-line panel: the panel stays, its button unticks, the menu keeps the current item.
     m().ShowOfflineChoice();
     h.ui.answer(mrYes);
     h.ui.answer(mrCancel); // the save dialog
-    m().RadioButton1->click();
+    control<QRadioButton>(m(), "RadioButton1")->click();
     EXPECT_TRUE(m().link().TypeR7);
-    EXPECT_TRUE(m().panOffline->isVisible());
-    EXPECT_FALSE(m().RadioButton1->isChecked());
-    EXPECT_TRUE(m().mei_r7->isChecked());
-    EXPECT_FALSE(m().mei_thermo->isChecked());
+    EXPECT_TRUE(control<QWidget>(m(), "panOffline")->isVisible());
+    EXPECT_FALSE(control<QRadioButton>(m(), "RadioButton1")->isChecked());
+    EXPECT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
+    EXPECT_FALSE(control<QAction>(m(), "mei_thermo")->isChecked());
 
     // No goes ahead, from the same button.
     h.ui.answer(mrNo);
-    m().RadioButton1->click();
+    control<QRadioButton>(m(), "RadioButton1")->click();
     EXPECT_TRUE(m().link().TypeTh);
-    EXPECT_TRUE(m().mei_thermo->isChecked());
-    EXPECT_FALSE(m().panOffline->isVisible());
+    EXPECT_TRUE(control<QAction>(m(), "mei_thermo")->isChecked());
+    EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isVisible());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX Q-Lin");
 }
 
@@ -229,14 +230,14 @@ TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
     m().ApplyReply("0101", "rk", true);
     m().btn_v_UstawieniaClick();
     const QString send = m().GetText("panDraloParametry", "btnZapisz");
-    ASSERT_EQ(m().spb_raport->text(), send);
+    ASSERT_EQ(control<QToolButton>(m(), "spb_raport")->text(), send);
     m().translateAllWindows();
-    EXPECT_EQ(m().spb_raport->text(), send);
-    EXPECT_EQ(m().grbSpLewy->title(), QString());
-    EXPECT_EQ(m().grbKaLewy->title(), QString());
-    EXPECT_EQ(m().grb_v_b1->title(), QString());
+    EXPECT_EQ(control<QToolButton>(m(), "spb_raport")->text(), send);
+    EXPECT_EQ(control<QGroupBox>(m(), "grbSpLewy")->title(), QString());
+    EXPECT_EQ(control<QGroupBox>(m(), "grbKaLewy")->title(), QString());
+    EXPECT_EQ(control<QGroupBox>(m(), "grb_v_b1")->title(), QString());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
-    EXPECT_EQ(m().stb_status->panelText(1), "RK/ RK5/ RLK ");
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(1), "RK/ RK5/ RLK ");
 
     // Two blocks: the boxes carry the block names; the check panel's button reads "Report".
     m().link().TypeRk = false;
@@ -244,8 +245,8 @@ TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
     m().ApplyReply("0101", "r7", true);
     m().btn_v_SprawdzenieClick();
     m().translateAllWindows();
-    EXPECT_EQ(m().grb_v_b1->title(), m().GetText("panDraloProces", "grbBlok1"));
-    EXPECT_EQ(m().spb_raport->text(), m().GetText("panDraloParametry", "btnRaport"));
+    EXPECT_EQ(control<QGroupBox>(m(), "grb_v_b1")->title(), m().GetText("panDraloProces", "grbBlok1"));
+    EXPECT_EQ(control<QToolButton>(m(), "spb_raport")->text(), m().GetText("panDraloParametry", "btnRaport"));
 }
 
 // ---- the close
@@ -260,7 +261,7 @@ TEST_F(ShellTest, ClosingTheMainWindowEndsTheProgramWhileDetectionIsShown)
     ASSERT_TRUE(det.isVisible());
     h.sched.advance(3000);
     ASSERT_TRUE(h.port->isOpen());
-    m().Zakocz1->trigger();
+    control<QAction>(m(), "Zakocz1")->trigger();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(m().isVisible());
     EXPECT_FALSE(det.isVisible());

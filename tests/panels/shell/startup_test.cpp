@@ -21,8 +21,8 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     h.ui.screen = QSize(1024, 1023); // a free height of 423 gives a top of 212
     h.start();
     TfrmMain& m = main();
-    EXPECT_EQ(m.LanguageName, "english");
-    EXPECT_EQ(m.HelpFile, h.appDir + "english.hlp");
+    EXPECT_EQ(m.languageName(), "english");
+    EXPECT_EQ(m.helpFile(), h.appDir + "english.hlp");
     EXPECT_EQ(m.size(), QSize(800, 600));
     EXPECT_EQ(m.pos(), QPoint(112, 212));
     EXPECT_EQ(m.windowTitle(), "TEVRALUX");
@@ -32,14 +32,14 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     // Automatic detection starts; no service logging.
     EXPECT_TRUE(h.program->frmAutowykrywanie->Searching);
     EXPECT_TRUE(h.program->frmAutowykrywanie->tim_pyt.Enabled());
-    EXPECT_TRUE(m.tmrAutowykrywanie.Enabled() || h.sched.pendingCount() > 0);
+    EXPECT_TRUE(m.detectionWindowTimer().Enabled() || h.sched.pendingCount() > 0);
     EXPECT_FALSE(m.link().tim_TimeOut.Enabled());
-    EXPECT_FALSE(m.ServiceLogging);
+    EXPECT_FALSE(m.serviceLogging());
     EXPECT_FALSE(h.ui.messages().contains("Service Mode"));
     EXPECT_EQ(h.port->inputBufferSize, 1024);
     EXPECT_EQ(h.port->outputBufferSize, 1024);
     EXPECT_EQ(h.port->syncMethod, SyncMethod::WindowSync);
-    EXPECT_FALSE(m.timShow.Enabled());
+    EXPECT_FALSE(m.showTimer().Enabled());
 
     // The configuration dialog's boxes from the defaults.
     const TfrmKonfiguracja& k = *h.program->frmKonfiguracja;
@@ -60,10 +60,10 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_TRUE(m.session().AcceptBuzzerReply);
 
     // The window shows the device-choice area: no instrument panel, certificate editing off.
-    EXPECT_FALSE(m.pan_thermo->isVisible());
-    EXPECT_FALSE(m.pan_dralo->isVisible());
-    EXPECT_TRUE(m.grbSpPrawy->isHidden());
-    for (CheckBox* c : {m.chb_b1_kal, m.chb_b2_kal, m.chb_b1_spr, m.chb_b2_spr})
+    EXPECT_FALSE(control<QWidget>(m, "pan_thermo")->isVisible());
+    EXPECT_FALSE(control<QWidget>(m, "pan_dralo")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(m, "grbSpPrawy")->isHidden());
+    for (CheckBox* c : {control<CheckBox>(m, "chb_b1_kal"), control<CheckBox>(m, "chb_b2_kal"), control<CheckBox>(m, "chb_b1_spr"), control<CheckBox>(m, "chb_b2_spr")})
         EXPECT_FALSE(c->isEnabled() || c->isChecked());
     EXPECT_FALSE(m.areas().settings->rbt_u_buzer_wl->isEnabled());
 }
@@ -72,7 +72,7 @@ TEST_F(StartupTest, OnlyExactlyTrueSwitchesAnythingOn)
 {
     h.writeFile("morva.ini", "[conf]\nserv=true\nzap=true\nauto_port=true\nczb=TRUE\nsmWindowSync=smnone\n");
     h.start();
-    EXPECT_FALSE(main().ServiceLogging);
+    EXPECT_FALSE(main().serviceLogging());
     EXPECT_TRUE(h.ui.messages().isEmpty());
     EXPECT_FALSE(h.program->frmKonfiguracja->chb_autozapis->isChecked());
     EXPECT_FALSE(h.program->frmKonfiguracja->chbAutoPort->isChecked());
@@ -89,7 +89,7 @@ TEST_F(StartupTest, ServiceModeLogsTheDeliveryModeAndBufferSizes)
 {
     h.writeFile("morva.ini", "[conf]\nserv=True\nsmWindowSync=smNone\nBuffer=4096\nuzytk=2\nzap=True\nnazwa=run1\n");
     h.start();
-    EXPECT_TRUE(main().ServiceLogging);
+    EXPECT_TRUE(main().serviceLogging());
     EXPECT_EQ(h.ui.messages(), QStringList{"Service Mode"});
     EXPECT_EQ(h.port->syncMethod, SyncMethod::None);
     EXPECT_EQ(h.port->inputBufferSize, 4096);
@@ -193,8 +193,8 @@ TEST_F(StartupTest, LanguageNameComesFromRkIni)
 {
     h.writeFile("rk.ini", "[rk]\nlanguage=polski\n");
     h.create();
-    EXPECT_EQ(main().LanguageName, "polski");
-    EXPECT_EQ(main().HelpFile, h.appDir + "polski.hlp");
+    EXPECT_EQ(main().languageName(), "polski");
+    EXPECT_EQ(main().helpFile(), h.appDir + "polski.hlp");
 }
 
 } // namespace

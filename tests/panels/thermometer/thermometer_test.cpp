@@ -286,7 +286,7 @@ TEST_F(ThermometerTest, EveryUnlockAttemptAppendsOneLineAndNeverTheCode)
     EXPECT_TRUE(ui.messages().isEmpty());
 
     // Leaving the service level locks it again, without a line.
-    p.LeaveServiceLevel();
+    p.ServiceLevelEnded();
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
     EXPECT_EQ(colorOf(p.th_edi_a), clBtnFace);
     EXPECT_EQ(serwisLog().count("\r\n"), 4);
@@ -739,12 +739,12 @@ TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLoc
     // The login shows the panel with the serial number editable (version "d"); its X locks calibration again.
     h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
     m.stb_statusMouseDown(220);
-    EXPECT_TRUE(m.pan_t_ustawienia->isVisible());
+    EXPECT_TRUE(control<QWidget>(m, "pan_t_ustawienia")->isVisible());
     EXPECT_TRUE(p.th_edi_sn->isEnabled());
     h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
     p.th_chb_edycja->click();
     EXPECT_TRUE(p.th_gb_kalibracja->isEnabled());
-    m.Button1->click();
+    control<QPushButton>(m, "Button1")->click();
     EXPECT_FALSE(p.th_chb_edycja->isChecked());
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
@@ -802,7 +802,7 @@ TEST(ThermometerInTheProgram, CalibrationLocksWhicheverWayTheServiceLevelEnds)
     TfrmMain& m = h.main();
     ThermometerPanel& p = *m.areas().thermometer;
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"the thermometer panel's X", [&] { m.Button1->click(); }},
+        {"the thermometer panel's X", [&] { control<QPushButton>(m, "Button1")->click(); }},
         {"the block service panel's X", [&] { m.SpeedButton16Click(); }},
         {"a new login, cancelled", [&] {
              m.session().ServiceLevelFull = false; // the login asks again
