@@ -66,7 +66,8 @@ public:
         QWidget* calibrationPanel = nullptr;
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields);
+    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields,
+                      const TextSource& texts);
 
     // 0205 0209 0208 0308 0408 0508 0608.
     void registerReplies(ReplyDispatcher& d);
@@ -110,6 +111,8 @@ public:
         bool stamped = false; // the date is today's proposal, not a date read or typed
     };
     Box& box(Kind k, int block) { return boxes_[size_t(k)][size_t(block - 1)]; }
+    // A field of a box as a message names it: its label ("labIdWz", "labUwagi") and the block's caption.
+    QString FieldName(Kind k, int block, const QString& labelKey) const;
     std::array<QPushButton*, 8> copyButtons{}; // btn1 .. btn8
     QListWidget* libProg = nullptr;
     QPlainTextEdit *mem_sp_help = nullptr, *mem_ka_help = nullptr;
@@ -135,6 +138,7 @@ private:
     Session& session_;
     Link& link_;
     const PanelFields& fields_;
+    const TextSource& texts_;
     std::array<std::array<Box, 2>, 2> boxes_{};
     // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.
     struct Seen {

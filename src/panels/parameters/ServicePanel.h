@@ -3,6 +3,7 @@
 // factory data, the buzzer, the factory calibration of both blocks, the standard identifiers and the error
 // register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
 #include "core/language.h"
+#include "panels/shared/numeric_keys.h"
 #include "platform/controls.h"
 
 #include <QDateEdit>
@@ -166,6 +167,8 @@ private:
     // The edit a refused send names.
     QWidget* FieldControl(const service::FieldFault& f) const;
     QString FieldName(const service::FieldFault& f) const;
+    // A refused paste into the field names it as a refused send would.
+    PasteRefusal pasteRefusal(service::FieldKind field, int row = 0, int block = 0) const;
     void message(const TextKey& k, const QString& tail = {}) const;
 
     Session& session_;

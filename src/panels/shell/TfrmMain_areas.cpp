@@ -86,7 +86,7 @@ void TfrmMain::CreateAreas()
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
     a.certificates = std::make_unique<CertificatePanels>(
-        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, a.parameterFields);
+        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, a.parameterFields, *this);
     a.certificates->registerReplies(dispatcher_);
     CertificatePanels& c = *a.certificates;
     grbSpLewy = c.box(CertificatePanels::Check, 1).box;
