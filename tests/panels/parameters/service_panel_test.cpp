@@ -728,24 +728,47 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
     }
 }
 
-TEST_F(ServicePanelTest, ASixCharacterSerialIsNotSentAndTheRestGoesOn)
+TEST_F(ServicePanelTest, ASerialOfAnyLengthButSevenIsNotSentAndTheRestGoesOn)
 {
-    startWith(InstrumentKind::FirstFamily);
-    h.writeFile("dralo.ini", "[conf]\nsn=trk0100\n");
-    s().edi_b2_us_sn->setText("trk010");
-    s().edi_us_a[0]->setText("1.0");
-    s().edi_us_b[0]->setText("0.0");
-    s().edi_us_idwz[0]->setText("WZ-123");
-    s().edi_us_idwzp[0]->setText("P-77");
-    const QStringList writes = sendAndCollect();
-    EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::kom05)});
-    EXPECT_EQ(h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
-    ASSERT_FALSE(writes.isEmpty());
-    // No serial frame ("zstrk010"): the send starts with the table, and the rest goes on to the identifiers.
-    EXPECT_FALSE(writes.join(" ").contains("trk010"));
-    EXPECT_EQ(writes.first(), "zt0nm0");
-    EXPECT_EQ(writes.mid(writes.size() - 2), (QStringList{"zq10WZ-123", "zq11P-77"}));
-    EXPECT_EQ(sim->model().serial, "T240001");
+    // Every row out of use, no dates set: the frames of the send after the serial, as the instrument gets them.
+    const QStringList rest{
+        "zt0nm0",    "zt1nm0",    "zt2nm0",    "zt3nm0",    "zt4nm0",    "zt5nm0",     "zt6nm0",     "zt7nm0",
+        "zt8nm0",    "zt9nm0",    "ztAnm0",    "ztBnm0",    "ztCnm0",    "ztDnm0",     "ztEnm0",     "ztFnm0",
+        "zw1010101", "zc0nm0000", "zc1nm0000", "zc2nm0000", "zc3nm0000", "zc4nm0000",  "zc5nm0000",  "zc6nm0000",
+        "zc7nm0000", "zc8nm0000", "zc9nm0000", "zcAnm0000", "zcBnm0000", "zcCnm0000",  "zcDnm0000",  "zcEnm0000",
+        "zcFnm0000", "zp010101",  "zo1",       "za11.0",    "zb10.0",    "zk1010101",  "zs010101",   "zq10WZ-123",
+        "zq11P-77"};
+    struct Case {
+        const char* what;
+        const char* serial;
+        bool sent;
+    };
+    // Set as a snapshot or the instrument's reply fills the edit: only a serial of 7 characters goes out.
+    for (const Case& c : {Case{"six characters", "trk010", false}, Case{"eight characters", "trk01000", false},
+                          Case{"seven characters", "trk0100", true}}) {
+        SCOPED_TRACE(c.what);
+        Rig t; // a fresh program each
+        t.startWith(InstrumentKind::FirstFamily);
+        t.h.writeFile("dralo.ini", "[conf]\nsn=old0001\n");
+        t.s().edi_b2_us_sn->setText(c.serial);
+        t.s().edi_us_a[0]->setText("1.0");
+        t.s().edi_us_b[0]->setText("0.0");
+        t.s().edi_us_idwz[0]->setText("WZ-123");
+        t.s().edi_us_idwzp[0]->setText("P-77");
+        const QStringList writes = t.sendAndCollect();
+        EXPECT_EQ(t.s().edi_b2_us_sn->text(), c.serial); // never cut
+        if (c.sent) {
+            EXPECT_EQ(writes, QStringList{"zftrk0100"} + rest);
+            EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+            EXPECT_EQ(t.h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
+            EXPECT_EQ(t.sim->model().serial, "trk0100");
+        } else {
+            EXPECT_EQ(writes, rest);
+            EXPECT_EQ(t.h.ui.messages(), QStringList{t.m().GetText(keys::kom05)});
+            EXPECT_EQ(t.h.readFile("dralo.ini"), "[conf]\r\nsn=old0001\r\n");
+            EXPECT_EQ(t.sim->model().serial, "T240001");
+        }
+    }
 }
 
 TEST_F(ServicePanelTest, ErrorRegisterReadAndEraseThroughTheirButtons)
