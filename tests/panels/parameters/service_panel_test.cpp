@@ -397,6 +397,39 @@ TEST_F(ServicePanelTest, TheInUseHandlerTakesOnlyNamesOfItsRows)
 TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
 {
     startWithoutInstrument();
+    m().link().TypeR7 = true; // two blocks: both measured values open with the fixed box
+    // A line for every row of both tables, through the dispatcher: the wire's row N fills the panel's row
+    // N + 1, in use, fixed on the even rows.
+    const auto two = [](int v) { return QString("%1").arg(v, 2, 10, QChar('0')); };
+    for (int r = 0; r < 16; ++r) {
+        const QString fix = r % 2 == 0 ? " u s" : " u m";
+        ASSERT_TRUE(m().ApplyReply("0104", two(r) + ":" + QString::number(100 + r) + fix, r == 15)) << r;
+        ASSERT_TRUE(m().ApplyReply("0106", two(r) + ":" + two(r) + ".30" + fix, r == 15)) << r;
+    }
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i + 1);
+        const size_t k = size_t(i);
+        const bool fixed = i % 2 == 0;
+        EXPECT_EQ(s().edi_b2_us_t[k]->text(), QString::number(100 + i));
+        EXPECT_TRUE(s().chb_b2_us_tu[k]->isChecked() && s().edi_b2_us_t[k]->isEnabled());
+        EXPECT_EQ(s().chb_b2_us_ts[k]->isChecked(), fixed);
+        EXPECT_EQ(s().edi_b1_us_z[k]->isEnabled(), fixed);
+        EXPECT_EQ(s().edi_b2_us_z[k]->isEnabled(), fixed);
+        EXPECT_EQ(s().edi_b2_us_c[k]->text(), two(i) + ":30");
+        EXPECT_TRUE(s().chb_b2_us_cu[k]->isChecked());
+        EXPECT_EQ(s().chb_b2_us_cs[k]->isChecked(), fixed);
+    }
+    // A row out of use empties its own row only.
+    ASSERT_TRUE(m().ApplyReply("0104", "05:0 n m", true));
+    EXPECT_EQ(s().edi_b2_us_t[5]->text(), "");
+    EXPECT_FALSE(s().chb_b2_us_tu[5]->isChecked() || s().edi_b2_us_t[5]->isEnabled());
+    EXPECT_EQ(s().edi_b2_us_t[4]->text(), "104");
+    EXPECT_EQ(s().edi_b2_us_t[6]->text(), "106");
+}
+
+TEST_F(ServicePanelTest, EveryRowControlIsFoundByItsBuiltName)
+{
+    startWithoutInstrument();
     const PanelFields& f = m().areas().parameterFields;
     // Every row control by its built name, of the kind its prefix says.
     for (int n = 1; n <= 16; ++n) {
