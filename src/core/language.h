@@ -128,6 +128,9 @@ struct TextKey {
     X(Uncarried, "komunikaty", "kom_kodowanie", "Nothing was sent or saved: the configured code page cannot carry these characters:") \
     X(TooWide, "komunikaty", "kom_dlugosc", "Nothing was sent: the field is longer than the instrument keeps. Field:") \
     X(MoreThanTenths, "komunikaty", "kom_dziesiate", "Nothing was sent: a measured value has at most one digit after the point. Field:") \
+    /* a paste an edit refused: longer than the field may be (its width follows the field), or no number */   \
+    X(PasteTooLong, "komunikaty", "kom_wklej_dlugosc", "The pasted text was not taken: the field would be longer than it may be. Field:") \
+    X(PasteNotANumber, "komunikaty", "kom_wklej_liczba", "The pasted text was not taken: the field takes a number (a measured value with at most one digit after the point). Field:") \
     X(SettingsNotWholeDegrees, "komunikaty", "kom_u_temp", "Nothing was sent: a temperature is whole degrees, 1 to 999. Field:") \
     /* the service panel: a value the send refuses (the field's name follows), the serial "+" at its end */  \
     X(ServiceEmptyValue, "komunikaty", "kom_us_pusty", "Nothing was sent: a row in use needs a value. Field:") \

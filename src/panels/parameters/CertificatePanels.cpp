@@ -183,8 +183,11 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     lab(check ? sp + "_lab_uwagi" : k2 + "_uwagi", 166, "uwagi:", g);
     x.notes = makeControl<QPlainTextEdit>(g, "mem_b" + b + "_" + kind + "_uwagi", 8, 184, 340, 50);
     x.notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitNoteLength(x.notes, fieldrules::NoteLimit);
-    LimitWidth(x.id, fieldrules::StandardIdWidth); // the certify write carries 6 characters
+    const auto named = [this, k, block](const char* labelKey) {
+        return PasteRefusal{texts_, [this, k, block, labelKey] { return FieldName(k, block, labelKey); }};
+    };
+    LimitNoteLength(x.notes, fieldrules::NoteLimit, named("labUwagi"));
+    LimitWidth(x.id, fieldrules::StandardIdWidth, named("labIdWz")); // the certify write carries 6 characters
     auto* tempTitle = makeControl<QLabel>(g, (check ? "pan_v_spr_t" : "pan_v_kan_t") + b, 8, 240, 340, 17);
     tempTitle->setText("Temperatura [oC]");
     const int columns = check ? 2 : 3;
@@ -212,6 +215,16 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
 }
 
 // ---- certificate boxes
+
+QString CertificatePanels::FieldName(Kind k, int block, const QString& labelKey) const
+{
+    const QString section = k == Check ? "panDraloSprawdzenie" : "panDraloKalibracja";
+    const QString b = QString::number(block);
+    QString label = GetText(texts_, {section, labelKey + b}).trimmed();
+    if (label.endsWith(u':'))
+        label.chop(1);
+    return label + " (" + GetText(texts_, {section, "grbPanel" + b}) + ")";
+}
 
 CertificatePanels::Box* CertificatePanels::boxByName(const QString& name)
 {

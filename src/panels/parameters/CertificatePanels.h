@@ -124,6 +124,8 @@ public:
         bool stamped = false; // the date is today's proposal, not a date read or typed
     };
     Box& box(Kind k, int block) { return boxes_[size_t(k)][size_t(block - 1)]; }
+    // A field of a box as a message names it: its label ("labIdWz", "labUwagi") and the block's caption.
+    QString FieldName(Kind k, int block, const QString& labelKey) const;
     std::array<QPushButton*, 8> copyButtons{}; // btn1 .. btn8
     QListWidget* libProg = nullptr;
     QPlainTextEdit *mem_sp_help = nullptr, *mem_ka_help = nullptr;

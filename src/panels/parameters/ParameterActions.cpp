@@ -297,9 +297,8 @@ bool ParameterActions::certify(bool check)
         // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
         QLineEdit* idEdit = certificate(check, block).id;
         const QString id = idEdit->text();
-        const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
-        const QString field = texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
-                              + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")";
+        const QString field = areas_.certificates.FieldName(
+            check ? CertificatePanels::Check : CertificatePanels::Calibration, block, "labIdWz");
         const QString uncarried = fieldrules::Uncarried(id);
         if (cert::HasControlCharacters(id))
             tell(text(keys::ControlCharacters) + " " + field);

@@ -234,8 +234,9 @@ void ServicePanel::buildTables(QWidget* p)
             b->setEnabled(false);
         for (QLineEdit* e : {edi_b2_us_t[i], edi_b1_us_z[i], edi_b2_us_z[i], edi_b2_us_c[i]})
             setState(e, false);
-        for (QLineEdit* e : {edi_b1_us_z[i], edi_b2_us_z[i]})
-            InstallNumericKeys(e, -1, true); // the wire carries tenths
+        for (int b : {1, 2}) // the wire carries tenths
+            InstallNumericKeys(b == 1 ? edi_b1_us_z[i] : edi_b2_us_z[i],
+                               pasteRefusal(service::FieldKind::Measured, row, b), -1, true);
     }
 }
 
@@ -245,7 +246,7 @@ void ServicePanel::buildFactoryData(QWidget* p)
     QGroupBox* g = grb_us2_danefabr;
     lab_us2_sn = label(g, "lab_us2_sn", 8, 20, 102);
     edi_b2_us_sn = edit(g, "edi_b2_us_sn", 112, 18, 90);
-    LimitWidth(edi_b2_us_sn, fieldrules::BlockSerialWidth);
+    LimitWidth(edi_b2_us_sn, fieldrules::BlockSerialWidth, pasteRefusal(service::FieldKind::Serial));
     SpeedButton17 = makeControl<QToolButton>(g, "SpeedButton17", 204, 18, 22, 22);
     SpeedButton17->setText("+");
     lab_us2_v = label(g, "lab_us2_v", 224, 48, 92);
@@ -292,10 +293,11 @@ void ServicePanel::buildCalibration(QWidget* p)
         edi_us_idwz[b] = edit(g, blk + "_us_idwz", x, 108, 100);
         dtp_us_d1[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_d1", x, 152);
         edi_us_idwzp[b] = edit(g, blk + "_us_idwzp", x, 176, 100);
-        for (QLineEdit* e : {edi_us_a[b], edi_us_b[b]})
-            LimitWidth(e, fieldrules::CoefficientWidth);
-        for (QLineEdit* e : {edi_us_idwz[b], edi_us_idwzp[b]})
-            LimitWidth(e, fieldrules::StandardIdWidth);
+        using service::FieldKind;
+        LimitWidth(edi_us_a[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientA, 0, b + 1));
+        LimitWidth(edi_us_b[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientB, 0, b + 1));
+        LimitWidth(edi_us_idwz[b], fieldrules::StandardIdWidth, pasteRefusal(FieldKind::LinearId, 0, b + 1));
+        LimitWidth(edi_us_idwzp[b], fieldrules::StandardIdWidth, pasteRefusal(FieldKind::FactoryId, 0, b + 1));
     }
     SpeedButton2 = makeControl<QToolButton>(g, "SpeedButton2", 214, 108, 18, 22);
     SpeedButton2->setText(">");

@@ -4,6 +4,7 @@
 // register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
 #include "core/language.h"
 #include "panels/shared/announcements.h"
+#include "panels/shared/numeric_keys.h"
 #include "platform/controls.h"
 
 #include <QDateEdit>
@@ -173,6 +174,8 @@ private:
     // The edit a refused send names.
     QWidget* FieldControl(const service::FieldFault& f) const;
     QString FieldName(const service::FieldFault& f) const;
+    // A refused paste into the field names it as a refused send would.
+    PasteRefusal pasteRefusal(service::FieldKind field, int row = 0, int block = 0) const;
     void message(const TextKey& k, const QString& tail = {}) const;
 
     Session& session_;

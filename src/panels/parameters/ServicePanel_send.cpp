@@ -122,6 +122,11 @@ QString ServicePanel::FieldName(const service::FieldFault& f) const
     return {};
 }
 
+PasteRefusal ServicePanel::pasteRefusal(service::FieldKind field, int row, int block) const
+{
+    return {host_, [this, field, row, block] { return FieldName({service::Fault::TooWide, field, row, block}); }};
+}
+
 QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
 {
     using service::FieldKind;

@@ -41,7 +41,9 @@ void SettingsPanel::buildForm(QWidget* panel)
         edi_u_cc[size_t(i)] = makeControl<QLabel>(panel, "edi_u_cc" + QString::number(n), 128, y + 2, 20, 17,
                                                   QString::number(n));
         edi_u_c[size_t(i)] = makeControl<QLineEdit>(panel, "edi_u_c" + QString::number(n), 150, y, 70, 21);
-        InstallNumericKeys(edi_u_t[size_t(i)]);
+        InstallNumericKeys(edi_u_t[size_t(i)], PasteRefusal{texts_, [this, n] {
+                               return text(keys::SettingsTemperatureColumn) + " " + QString::number(n);
+                           }});
     }
     for (auto* column : {&edi_u_t, &edi_u_c})
         for (QLineEdit* e : *column) {

@@ -113,9 +113,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
 
 QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
-    auto* m = makeControl<QPlainTextEdit>(parent, name, x, y, w, h);
-    LimitNoteLength(m, fieldrules::NoteLimit); // as the file and the report expect
-    return m;
+    return makeControl<QPlainTextEdit>(parent, name, x, y, w, h);
 }
 
 } // namespace
@@ -213,9 +211,13 @@ void ThermometerPanel::buildSettings(QWidget* s)
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
     // The coefficients and the point edits take numbers only, a comma becoming a point; the serial number
     // takes what the long calibration write carries.
-    for (QLineEdit* e : {th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2})
-        InstallNumericKeys(e);
-    LimitWidth(th_edi_sn, fieldrules::ThermoSerialWidth);
+    // A refused paste names the field as a refused save does, by its line of the settings file.
+    const auto named = [this](int line) { return PasteRefusal{host_, [this, line] { return FieldName(line); }}; };
+    for (int line = 7; line <= 12; ++line) // A, B, W1, W2, T1, T2
+        InstallNumericKeys(static_cast<QLineEdit*>(FieldOfLine(line)), named(line));
+    LimitWidth(th_edi_sn, fieldrules::ThermoSerialWidth, named(0));
+    for (int line : {5, 13}) // the notes, as the file and the report expect
+        LimitNoteLength(static_cast<QPlainTextEdit*>(FieldOfLine(line)), fieldrules::NoteLimit, named(line));
 
     // Start state: calibration locked, factory data read-only.
     {

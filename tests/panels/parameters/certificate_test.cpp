@@ -887,4 +887,23 @@ TEST_F(CertificateSim, AfterAnActionButtonRunItsSnapshotReadsBackIntoTheWindow)
     EXPECT_EQ(b.id->text(), "WZ0042") << "read back from the instrument";
 }
 
+TEST_F(CertificateSim, ANoteAtTheLimitComesBackFromTheSnapshotWithNothingCut)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    b.id->setText("WZ0042");
+    // A full note without blanks: the file wraps it into its remark lines, so it comes back longer than typed.
+    QString note;
+    while (note.size() < 254)
+        note += QString::number(note.size() % 10);
+    b.notes->setPlainText(note);
+    waitOutTheProgressWindows(2, [&] { b.notes->setPlainText("typed over"); });
+    control<QToolButton>(m(), "spb_raport")->click();
+    ASSERT_EQ(windows, 2);
+    ASSERT_EQ(m().link().Outcome(), BatchOutcome::Done);
+    EXPECT_GT(b.notes->toPlainText().size(), 254);
+    EXPECT_EQ(b.notes->toPlainText().remove(u'\n').remove(u' '), note);
+}
+
 } // namespace

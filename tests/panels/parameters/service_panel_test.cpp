@@ -397,6 +397,39 @@ TEST_F(ServicePanelTest, TheInUseHandlerTakesOnlyNamesOfItsRows)
 TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
 {
     startWithoutInstrument();
+    m().link().TypeR7 = true; // two blocks: both measured values open with the fixed box
+    // A line for every row of both tables, through the dispatcher: the wire's row N fills the panel's row
+    // N + 1, in use, fixed on the even rows.
+    const auto two = [](int v) { return QString("%1").arg(v, 2, 10, QChar('0')); };
+    for (int r = 0; r < 16; ++r) {
+        const QString fix = r % 2 == 0 ? " u s" : " u m";
+        ASSERT_TRUE(m().ApplyReply("0104", two(r) + ":" + QString::number(100 + r) + fix, r == 15)) << r;
+        ASSERT_TRUE(m().ApplyReply("0106", two(r) + ":" + two(r) + ".30" + fix, r == 15)) << r;
+    }
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i + 1);
+        const size_t k = size_t(i);
+        const bool fixed = i % 2 == 0;
+        EXPECT_EQ(s().edi_b2_us_t[k]->text(), QString::number(100 + i));
+        EXPECT_TRUE(s().chb_b2_us_tu[k]->isChecked() && s().edi_b2_us_t[k]->isEnabled());
+        EXPECT_EQ(s().chb_b2_us_ts[k]->isChecked(), fixed);
+        EXPECT_EQ(s().edi_b1_us_z[k]->isEnabled(), fixed);
+        EXPECT_EQ(s().edi_b2_us_z[k]->isEnabled(), fixed);
+        EXPECT_EQ(s().edi_b2_us_c[k]->text(), two(i) + ":30");
+        EXPECT_TRUE(s().chb_b2_us_cu[k]->isChecked());
+        EXPECT_EQ(s().chb_b2_us_cs[k]->isChecked(), fixed);
+    }
+    // A row out of use empties its own row only.
+    ASSERT_TRUE(m().ApplyReply("0104", "05:0 n m", true));
+    EXPECT_EQ(s().edi_b2_us_t[5]->text(), "");
+    EXPECT_FALSE(s().chb_b2_us_tu[5]->isChecked() || s().edi_b2_us_t[5]->isEnabled());
+    EXPECT_EQ(s().edi_b2_us_t[4]->text(), "104");
+    EXPECT_EQ(s().edi_b2_us_t[6]->text(), "106");
+}
+
+TEST_F(ServicePanelTest, EveryRowControlIsFoundByItsBuiltName)
+{
+    startWithoutInstrument();
     const PanelFields& f = m().areas().parameterFields;
     // Every row control by its built name, of the kind its prefix says.
     for (int n = 1; n <= 16; ++n) {
@@ -728,24 +761,47 @@ TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesThe
     }
 }
 
-TEST_F(ServicePanelTest, ASixCharacterSerialIsNotSentAndTheRestGoesOn)
+TEST_F(ServicePanelTest, ASerialOfAnyLengthButSevenIsNotSentAndTheRestGoesOn)
 {
-    startWith(InstrumentKind::FirstFamily);
-    h.writeFile("dralo.ini", "[conf]\nsn=trk0100\n");
-    s().edi_b2_us_sn->setText("trk010");
-    s().edi_us_a[0]->setText("1.0");
-    s().edi_us_b[0]->setText("0.0");
-    s().edi_us_idwz[0]->setText("WZ-123");
-    s().edi_us_idwzp[0]->setText("P-77");
-    const QStringList writes = sendAndCollect();
-    EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::kom05)});
-    EXPECT_EQ(h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
-    ASSERT_FALSE(writes.isEmpty());
-    // No serial frame ("zstrk010"): the send starts with the table, and the rest goes on to the identifiers.
-    EXPECT_FALSE(writes.join(" ").contains("trk010"));
-    EXPECT_EQ(writes.first(), "zt0nm0");
-    EXPECT_EQ(writes.mid(writes.size() - 2), (QStringList{"zq10WZ-123", "zq11P-77"}));
-    EXPECT_EQ(sim->model().serial, "T240001");
+    // Every row out of use, no dates set: the frames of the send after the serial, as the instrument gets them.
+    const QStringList rest{
+        "zt0nm0",    "zt1nm0",    "zt2nm0",    "zt3nm0",    "zt4nm0",    "zt5nm0",     "zt6nm0",     "zt7nm0",
+        "zt8nm0",    "zt9nm0",    "ztAnm0",    "ztBnm0",    "ztCnm0",    "ztDnm0",     "ztEnm0",     "ztFnm0",
+        "zw1010101", "zc0nm0000", "zc1nm0000", "zc2nm0000", "zc3nm0000", "zc4nm0000",  "zc5nm0000",  "zc6nm0000",
+        "zc7nm0000", "zc8nm0000", "zc9nm0000", "zcAnm0000", "zcBnm0000", "zcCnm0000",  "zcDnm0000",  "zcEnm0000",
+        "zcFnm0000", "zp010101",  "zo1",       "za11.0",    "zb10.0",    "zk1010101",  "zs010101",   "zq10WZ-123",
+        "zq11P-77"};
+    struct Case {
+        const char* what;
+        const char* serial;
+        bool sent;
+    };
+    // Set as a snapshot or the instrument's reply fills the edit: only a serial of 7 characters goes out.
+    for (const Case& c : {Case{"six characters", "trk010", false}, Case{"eight characters", "trk01000", false},
+                          Case{"seven characters", "trk0100", true}}) {
+        SCOPED_TRACE(c.what);
+        Rig t; // a fresh program each
+        t.startWith(InstrumentKind::FirstFamily);
+        t.h.writeFile("dralo.ini", "[conf]\nsn=old0001\n");
+        t.s().edi_b2_us_sn->setText(c.serial);
+        t.s().edi_us_a[0]->setText("1.0");
+        t.s().edi_us_b[0]->setText("0.0");
+        t.s().edi_us_idwz[0]->setText("WZ-123");
+        t.s().edi_us_idwzp[0]->setText("P-77");
+        const QStringList writes = t.sendAndCollect();
+        EXPECT_EQ(t.s().edi_b2_us_sn->text(), c.serial); // never cut
+        if (c.sent) {
+            EXPECT_EQ(writes, QStringList{"zftrk0100"} + rest);
+            EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+            EXPECT_EQ(t.h.readFile("dralo.ini"), "[conf]\r\nsn=trk0100\r\n");
+            EXPECT_EQ(t.sim->model().serial, "trk0100");
+        } else {
+            EXPECT_EQ(writes, rest);
+            EXPECT_EQ(t.h.ui.messages(), QStringList{t.m().GetText(keys::kom05)});
+            EXPECT_EQ(t.h.readFile("dralo.ini"), "[conf]\r\nsn=old0001\r\n");
+            EXPECT_EQ(t.sim->model().serial, "T240001");
+        }
+    }
 }
 
 TEST_F(ServicePanelTest, ErrorRegisterReadAndEraseThroughTheirButtons)

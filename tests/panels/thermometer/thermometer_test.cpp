@@ -125,24 +125,6 @@ TEST_F(ThermometerTest, OffLineReadingsAreShownButChartedOnlyUnderTheFullLevel)
 
 }
 
-TEST_F(ThermometerTest, TheReadingDisplayGoesOffAndOnWithItsPrecisionBox)
-{
-    // Off: the box takes no choice from the user (a key changes nothing), the reading stays readable.
-    ASSERT_TRUE(apply("0212", "20.5"));
-    p.th_cob_precyzja->setCurrentIndex(1);
-    for (const bool on : {false, true, false}) {
-        p.SetReadingDisplayEnabled(on);
-        EXPECT_EQ(p.th_mem_temp->isEnabled(), on);
-        EXPECT_EQ(p.th_cob_precyzja->isEnabled(), on);
-    }
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(p.th_cob_precyzja, &down);
-    EXPECT_EQ(p.th_cob_precyzja->currentIndex(), 1);
-    p.SetReadingDisplayEnabled(true);
-    QCoreApplication::sendEvent(p.th_cob_precyzja, &down);
-    EXPECT_EQ(p.th_cob_precyzja->currentIndex(), 2);
-}
-
 // ---- settings replies
 
 TEST_F(ThermometerTest, CalibrationDateSerialAndVersion)
@@ -604,21 +586,6 @@ TEST_F(ThermometerFileTest, ABadFileChangesNothing)
         EXPECT_EQ(ui.messages(), QStringList{"kom13"}) << c.what;
         EXPECT_EQ(thermo::SettingsFileLines(p.CurrentSettings()), good) << c.what;
     }
-    // A final empty line is allowed, and a file written without escapes loads as it stands, backslashes
-    // and all.
-    good[5] = "C:\\new\\notes \\\\ 2";
-    good[13] = "see \\n";
-    ASSERT_TRUE(text::writeLines(path("ok.dat"), good + QStringList{""}));
-    ui.calls.clear();
-    ui.answerPath(path("ok.dat"));
-    p.th_btn_zClick();
-    EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(p.th_mem_wz_uwag->toPlainText(), "C:\\new\\notes \\\\ 2");
-    EXPECT_EQ(p.th_mem_kal_uwag->toPlainText(), "see \\n");
-    // Saved again, the same lines come out.
-    ui.answerPath(path("again.dat"));
-    ASSERT_TRUE(p.th_btn_doClick());
-    EXPECT_EQ(text::readLines(path("again.dat"))->mid(5, 1), QStringList{good[5]});
 
     // A file larger than 256 MiB is not read at all.
     QFile huge(path("huge.dat"));
@@ -630,6 +597,27 @@ TEST_F(ThermometerFileTest, ABadFileChangesNothing)
     p.th_btn_zClick();
     EXPECT_EQ(ui.messages(), QStringList{"kom13"});
     QFile::remove(path("huge.dat"));
+}
+
+TEST_F(ThermometerFileTest, AFileWrittenWithoutEscapesLoadsUnchangedAndSavesTheSameLines)
+{
+    fill();
+    QStringList old = thermo::SettingsFileLines(p.CurrentSettings());
+    // Notes as another program writes them, backslashes and all; a note longer than the memo takes stays whole.
+    old[5] = "C:\\new\\notes \\\\ 2";
+    old[13] = "see \\n " + QString(300, u'x');
+    // A final empty line is allowed.
+    ASSERT_TRUE(text::writeLines(path("old.dat"), old + QStringList{""}));
+    ui.calls.clear();
+    ui.answerPath(path("old.dat"));
+    p.th_btn_zClick();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(p.th_mem_wz_uwag->toPlainText(), "C:\\new\\notes \\\\ 2");
+    EXPECT_EQ(p.th_mem_kal_uwag->toPlainText(), old[13]);
+    // Saved again, the same lines come out.
+    ui.answerPath(path("again.dat"));
+    ASSERT_TRUE(p.th_btn_doClick());
+    EXPECT_EQ(text::readLines(path("again.dat")), old);
 }
 
 TEST_F(ThermometerFileTest, ASaveIsCheckedAsALoadWouldBeAndTheRefusalNamesTheField)
@@ -749,6 +737,31 @@ TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLoc
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
     sim.detach();
+}
+
+TEST(ThermometerInTheProgram, TheOffLineBoxTakesTheReadingDisplayAndItsPrecisionBoxOffAndOn)
+{
+    ProgramHarness h;
+    h.writeFile("morva.ini", "[conf]\nauto_port=False\n");
+    h.start();
+    TfrmMain& m = h.main();
+    ThermometerPanel& p = *m.areas().thermometer;
+    ASSERT_TRUE(control<CheckBox>(m, "chb_th_off")->isChecked()); // off-line from the start
+    p.th_cob_precyzja->setCurrentIndex(1);
+    // Off: the precision box takes no choice from the user (a key changes nothing).
+    for (const bool offline : {true, false, true, false}) {
+        SCOPED_TRACE(offline ? "off-line" : "on-line");
+        if (control<CheckBox>(m, "chb_th_off")->isChecked() != offline)
+            control<CheckBox>(m, "chb_th_off")->click();
+        ASSERT_EQ(control<CheckBox>(m, "chb_th_off")->isChecked(), offline);
+        EXPECT_EQ(p.th_mem_temp->isEnabled(), !offline);
+        EXPECT_EQ(p.th_cob_precyzja->isEnabled(), !offline);
+        const int before = p.th_cob_precyzja->currentIndex();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(p.th_cob_precyzja, &down);
+        EXPECT_EQ(p.th_cob_precyzja->currentIndex(), offline ? before : before + 1);
+    }
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
 TEST(NotesInTheProgram, EveryNotesMemoRefusesWhatDoesNotFitAndKeepsTheCursor)
