@@ -4,7 +4,7 @@
 // from these panels is the parameter actions' (ParameterActions.h).
 #include "core/language.h"
 #include "platform/controls.h"
-#include "platform/panel_fields.h"
+#include "panels/shared/session.h"
 #include "platform/wiring.h"
 
 #include <QDate>
@@ -23,7 +23,6 @@
 
 class Link;
 class ReplyDispatcher;
-class Session;
 
 namespace cert {
 
@@ -66,7 +65,7 @@ public:
         QWidget* calibrationPanel = nullptr;
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const PanelFields& fields);
+    CertificatePanels(const Parts& parts, Session& session, Link& link);
 
     // 0205 0209 0208 0308 0408 0508 0608.
     void registerReplies(ReplyDispatcher& d);
@@ -115,6 +114,8 @@ public:
     QPlainTextEdit *mem_sp_help = nullptr, *mem_ka_help = nullptr;
 
 private:
+    // Draws what a reply gave, from the Session.
+    void Show(const SessionEvent& e);
     void buildPanel(Kind k, QWidget* panel);
     void buildBox(Kind k, int block, QWidget* panel);
     void editBoxClick(Box& b);
@@ -125,7 +126,7 @@ private:
 
     void ApplyPointLine(bool test, const QString& text, bool lastLine);
     void EndPointList(bool test, int block);
-    void ApplyCalibrationDate(const QString& dateName, const QString& text);
+    void ApplyCalibrationDate(SessionEvent::Kind which, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
     // Copying between the blocks is open while both are in edit mode.
     void updateCopyButtons(Kind k);
@@ -134,7 +135,6 @@ private:
     Parts parts_;
     Session& session_;
     Link& link_;
-    const PanelFields& fields_;
     std::array<std::array<Box, 2>, 2> boxes_{};
     // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.
     struct Seen {

@@ -401,8 +401,7 @@ void ParameterActions::spb_raportClick()
     if (panel == Panel::Check || panel == Panel::Calibration)
         certifiedDates(panel == Panel::Check);
     if (panel == Panel::Service)
-        SetMemoLine(areas_.settings.mem_u, 0,
-                    texts_.GetText("panDraloSerwis", "labNrSeryjny") + " " + areas_.service.edi_b2_us_sn->text());
+        areas_.settings.ShowSerialSent(areas_.service.edi_b2_us_sn->text());
 
     // 2. The day's snapshot, of what went through; it keeps the certificate fields the instrument does not store.
     const bool snapshotWritten = areas_.snapshot.btn_u_doClick();

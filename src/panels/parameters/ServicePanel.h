@@ -22,6 +22,7 @@
 
 class Link;
 class Session;
+struct SessionEvent;
 
 namespace service {
 
@@ -152,6 +153,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Draws what a reply gave, from the Session.
+    void Show(const SessionEvent& e);
+    void ShowRow(int row, bool time);
     void build(QWidget* panel);
     void buildTables(QWidget* panel);
     void buildFactoryData(QWidget* panel);
