@@ -285,14 +285,14 @@ void ServicePanel::buildCalibration(QWidget* p)
     lab_us1_datacalp = label(g, "lab_us1_datacalp", 8, 154, 102);
     lab_us2_idwzp = label(g, "lab_us2_idwzp", 8, 178, 102);
     for (int b = 0; b < 2; ++b) {
-        const QString blk = "edi_b" + n(b + 1);
+        const auto name = [b](const char* form) { return QString::fromLatin1(form).arg(b + 1); };
         const int x = 112 + b * 124;
-        edi_us_a[b] = edit(g, blk + "_us_a", x, 36, 100);
-        edi_us_b[b] = edit(g, blk + "_us_b", x, 60, 100);
-        dtp_us_data[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_data", x, 84);
-        edi_us_idwz[b] = edit(g, blk + "_us_idwz", x, 108, 100);
-        dtp_us_d1[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_d1", x, 152);
-        edi_us_idwzp[b] = edit(g, blk + "_us_idwzp", x, 176, 100);
+        edi_us_a[b] = edit(g, name("edi_b%1_us_a"), x, 36, 100);
+        edi_us_b[b] = edit(g, name("edi_b%1_us_b"), x, 60, 100);
+        dtp_us_data[b] = datePicker(g, name("dtp_b%1_us_data"), x, 84);
+        edi_us_idwz[b] = edit(g, name("edi_b%1_us_idwz"), x, 108, 100);
+        dtp_us_d1[b] = datePicker(g, name("dtp_b%1_us_d1"), x, 152);
+        edi_us_idwzp[b] = edit(g, name("edi_b%1_us_idwzp"), x, 176, 100);
         for (QLineEdit* e : {edi_us_a[b], edi_us_b[b]})
             LimitWidth(e, fieldrules::CoefficientWidth);
         for (QLineEdit* e : {edi_us_idwz[b], edi_us_idwzp[b]})

@@ -1,7 +1,7 @@
 #pragma once
 // The service panel (pan_v_serwis) of the full service level: the service temperature and time tables, the
 // factory data, the buzzer, the factory calibration of both blocks, the standard identifiers and the error
-// register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
+// register, and the service send. It draws what the replies put into the Session's service data.
 #include "core/language.h"
 #include "platform/controls.h"
 

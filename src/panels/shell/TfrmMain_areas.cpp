@@ -129,9 +129,12 @@ void TfrmMain::btn_us2_odczrejblClick() { areas_->service->btn_us2_odczrejblClic
 // The certificate area's hooks, called by the shell and the link.
 void TfrmMain::SetBlockEditMode(QGroupBox* box, bool on) { areas_->certificates->SetBlockEditMode(box, on); }
 
-void TfrmMain::PointListLeftBlock1(bool testPoints)
+// The link's news of a read goes to the areas that show those tables.
+void TfrmMain::TellRead(ReadNews news)
 {
-    session_.announce({.kind = SessionEvent::PointListLeftBlock1, .testPoints = testPoints});
+    if (news == ReadNews::TemperatureTableRequested)
+        session_.announce({SessionEvent::TemperatureTableReadStarts});
+    else
+        session_.announce(
+            {.kind = SessionEvent::PointListLeftBlock1, .testPoints = news == ReadNews::TestPointsLeftBlock1});
 }
-
-void TfrmMain::ClearTemperatureTableViews() { session_.announce({SessionEvent::TemperatureTableReadStarts}); }
