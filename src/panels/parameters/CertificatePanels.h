@@ -78,6 +78,8 @@ public:
     void chb_b2_kalClick() { editBoxClick(box(Calibration, 2)); }
     // btn1 .. btn8: n = 1..8.
     void CopyClick(int n);
+    // The identifier a refused certify names takes the focus.
+    void FocusId(Kind k, int block) { box(k, block).id->setFocus(); }
 
     // ---- grids and the programme list
     static void ClearGrid(QTableWidget* grid);

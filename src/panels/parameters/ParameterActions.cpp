@@ -295,8 +295,7 @@ bool ParameterActions::certify(bool check)
     const int blocks = link_.TypeR7 ? 2 : 1;
     for (int block = 1; block <= blocks; ++block) {
         // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
-        QLineEdit* idEdit = certificate(check, block).id;
-        const QString id = idEdit->text();
+        const QString id = certificate(check, block).id->text();
         const QString section = check ? "panDraloSprawdzenie" : "panDraloKalibracja";
         const QString field = texts_.GetText(section, "labIdWz" + QString::number(block)) + " ("
                               + texts_.GetText(section, "grbPanel" + QString::number(block)) + ")";
@@ -309,7 +308,7 @@ bool ParameterActions::certify(bool check)
             tell(text(keys::Uncarried) + " " + uncarried + " " + field);
         else
             continue;
-        idEdit->setFocus();
+        areas_.certificates.FocusId(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
         return false;
     }
     actions::CertifyForm form;
