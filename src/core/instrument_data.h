@@ -1,6 +1,7 @@
 #pragma once
 // The block instrument's tables as the program keeps them between the replies that fill them and the sends,
 // certify steps, snapshot and reports that read them.
+#include <QDate>
 #include <QString>
 #include <array>
 
@@ -23,4 +24,29 @@ struct PointArrays {
         return t.at(size_t(entry - 1)).at(size_t(block - 1));
     }
     void clear() { *this = PointArrays{}; }
+};
+
+// The block instrument's factory data as its service-data, standard-identifier and calibration-data replies
+// last gave it, and the rows of its service tables as the table lines gave them. Index 0 is block 1.
+struct ServiceData {
+    QDate ProductionDate, ServiceDate;
+    // The standard identifiers of a block: of the linear and the point calibration, and the ones the
+    // calibration and check certificates name.
+    enum Id { LinearId, PointId, CalibrationId, CheckId };
+    struct Block {
+        QString A, B; // the linear calibration's coefficients
+        QDate CalibrationDate, PointCalibrationDate;
+        std::array<QString, 4> ids{}; // by Id
+    };
+    std::array<Block, 2> blocks{};
+    Block& block(int b) { return blocks.at(size_t(b - 1)); }
+    const Block& block(int b) const { return blocks.at(size_t(b - 1)); }
+    // A row of the service temperature or time table.
+    struct Row {
+        bool InUse = false, Fixed = false;
+        QString Value;
+    };
+    std::array<Row, 16> temps{}, times{}; // index 0 is row 1
+    // The error register's line as the instrument gave it.
+    QString ErrorRegister;
 };

@@ -45,7 +45,7 @@ bool Link::RequestStandardIds() { return SendRequest(Read, "q", {}, {}, "03"); }
 void Link::RequestTemperatureTable()
 {
     if (window)
-        window->ClearTemperatureTableViews();
+        window->TellRead(LinkWindow::ReadNews::TemperatureTableRequested);
     SendRequest(Read, "t", {}, {}, "04");
 }
 

@@ -29,11 +29,11 @@ public:
     // A reply line was recognised: the report button, certificate editing when the link has just come up,
     // and the "ON" state with the visible parameter panel opened again.
     virtual void ReplyRecognised() = 0;
-    // A point list of the second family moved from block 1 to block 2: block 1's check (test points) or
-    // calibration box takes its edit mode from the scan flags, which are then cleared.
-    virtual void PointListLeftBlock1(bool testPoints) = 0;
-    // The temperature table is about to be read again: empty what its reply fills.
-    virtual void ClearTemperatureTableViews() = 0;
+    // Where a read of the tables stands, for what shows them: the temperature table is about to be read again
+    // (what its reply fills starts empty), or a point list of the second family moved from block 1 to block 2
+    // (block 1's check or calibration box takes its edit mode from what the list brought).
+    enum class ReadNews { TemperatureTableRequested, TestPointsLeftBlock1, CalibrationPointsLeftBlock1 };
+    virtual void TellRead(ReadNews news) = 0;
     // The progress window driven by the queue pumps.
     virtual bool ProgressVisible() = 0;
     virtual int ProgressMax() = 0;

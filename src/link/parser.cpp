@@ -334,7 +334,9 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
             if (o.pointListBlockLine) {
                 // The list moves from block 1 to block 2 of the second family.
                 if (PreviousBlock == 1 && CurrentBlock == 2 && TypeR7 && window)
-                    window->PointListLeftBlock1(LastRequestCode == QLatin1String("05"));
+                    window->TellRead(LastRequestCode == QLatin1String("05")
+                                         ? LinkWindow::ReadNews::TestPointsLeftBlock1
+                                         : LinkWindow::ReadNews::CalibrationPointsLeftBlock1);
                 PreviousBlock = CurrentBlock;
             }
         }

@@ -40,8 +40,13 @@ public:
     QString StatusText(int panel) override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
     void ReplyRecognised() override { ++recognised; }
-    void PointListLeftBlock1(bool testPoints) override { pointListsLeft.push_back(testPoints); }
-    void ClearTemperatureTableViews() override { ++tableViewsCleared; }
+    void TellRead(ReadNews news) override
+    {
+        if (news == ReadNews::TemperatureTableRequested)
+            ++tableViewsCleared;
+        else
+            pointListsLeft.push_back(news == ReadNews::TestPointsLeftBlock1);
+    }
     bool ProgressVisible() override { return progressVisible; }
     int ProgressMax() override { return progressMax; }
     void SetProgressMax(int max) override

@@ -329,9 +329,9 @@ struct RaisingWindow : FakeWindow {
         if (raiseOnRecognised)
             throw std::runtime_error("panel");
     }
-    void PointListLeftBlock1(bool testPoints) override
+    void TellRead(ReadNews news) override
     {
-        FakeWindow::PointListLeftBlock1(testPoints);
+        FakeWindow::TellRead(news);
         if (raiseOnListMove)
             throw std::runtime_error("edit mode");
     }

@@ -121,14 +121,42 @@ int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0);
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
 } // namespace
 
-CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts,
-                                     const PanelFields& fields)
-    : parts_(parts), session_(session), link_(link), texts_(texts), fields_(fields)
+CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts)
+    : parts_(parts), session_(session), link_(link), texts_(texts)
 {
     buildPanel(Check, parts_.checkPanel);
     buildPanel(Calibration, parts_.calibrationPanel);
     // Block 2's check half waits for an instrument with two blocks.
     box(Check, 2).box->hide();
+    session_.subscribe([this](const SessionEvent& e) { Show(e); });
+}
+
+void CertificatePanels::Show(const SessionEvent& e)
+{
+    const auto showId = [this](Kind k, int block) {
+        box(k, block).id->setText(
+            session_.service.block(block).ids[k == Check ? ServiceData::CheckId : ServiceData::CalibrationId]);
+    };
+    switch (e.kind) {
+    case SessionEvent::Version:
+        // The firmware is known: editing the certificates can be offered.
+        for (Kind k : {Check, Calibration})
+            for (int block : {1, 2})
+                box(k, block).edit->setVisible(true);
+        break;
+    case SessionEvent::StandardId:
+        if (e.id == ServiceData::CheckId || e.id == ServiceData::CalibrationId)
+            showId(e.id == ServiceData::CheckId ? Check : Calibration, e.block);
+        break;
+    case SessionEvent::StandardIdsCleared:
+        for (Kind k : {Calibration, Check})
+            for (int block : {1, 2})
+                showId(k, block);
+        break;
+    case SessionEvent::TemperatureTableReadStarts: ClearTemperatureTableViews(); break;
+    case SessionEvent::PointListLeftBlock1: PointListLeftBlock1(e.testPoints); break;
+    default: break;
+    }
 }
 
 // ---- form
@@ -384,17 +412,23 @@ void CertificatePanels::registerReplies(ReplyDispatcher& d)
 {
     d.add("0205", [this](const QString& t, bool last) { ApplyPointLine(true, t, last); });
     d.add("0209", [this](const QString& t, bool last) { ApplyPointLine(false, t, last); });
-    d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate("_us_data", t); });
-    d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate("_us_d1", t); });
+    d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::CalibrationDate, t); });
+    d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::PointCalibrationDate, t); });
     d.add("0308", [this](const QString& t, bool) {
-        if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
-            fields_.setText("edi_b" + QString::number(link_.CurrentBlock) + "_us_a", t);
+        const int block = link_.CurrentBlock;
+        if (block == 1 || block == 2) {
+            session_.service.block(block).A = t;
+            session_.announce({.kind = SessionEvent::CoefficientA, .block = block});
+        }
     });
     d.add("0408", [this](const QString& t, bool) {
-        if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
-            fields_.setText("edi_b" + QString::number(link_.CurrentBlock) + "_us_b", t);
-        else
+        const int block = link_.CurrentBlock;
+        if (block == 1 || block == 2) {
+            session_.service.block(block).B = t;
+            session_.announce({.kind = SessionEvent::CoefficientB, .block = block});
+        } else {
             UiServices::current().showMessage("error");
+        }
     });
     d.add("0608", [this](const QString& t, bool) { ApplyCalibrationPoint(t); });
 }
@@ -467,14 +501,17 @@ void CertificatePanels::PointListLeftBlock1(bool testPoints)
     seen = {};
 }
 
-void CertificatePanels::ApplyCalibrationDate(const QString& suffix, const QString& text)
+void CertificatePanels::ApplyCalibrationDate(SessionEvent::Kind which, const QString& text)
 {
     const int block = link_.CurrentBlock;
     if (block != 1 && block != 2) {
         UiServices::current().showMessage("error");
         return;
     }
-    fields_.setDate("dtp_b" + QString::number(block) + suffix, cert::WireDate(text).value_or(fmt::NullDate()));
+    ServiceData::Block& b = session_.service.block(block);
+    (which == SessionEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
+        cert::WireDate(text).value_or(fmt::NullDate());
+    session_.announce({.kind = which, .block = block});
 }
 
 void CertificatePanels::ApplyCalibrationPoint(const QString& text)
@@ -487,8 +524,8 @@ void CertificatePanels::ApplyCalibrationPoint(const QString& text)
         UiServices::current().showMessage("ERR53");
         return;
     }
-    fields_.setText("edi_b" + QString::number(block) + "_us_z" + QString::number(p->entry), p->value);
     session_.TT.at(p->entry, ttCalibrationCell(block)) = p->value;
+    session_.announce({.kind = SessionEvent::CalibrationPoint, .block = block, .row = p->entry});
     if (libProg->count() > 0 && programmeRow(p->entry) < 1)
         UiServices::current().showMessage("ERR52");
 }

@@ -5,7 +5,7 @@
 #include "core/language.h"
 #include "panels/shared/announcements.h"
 #include "platform/controls.h"
-#include "platform/panel_fields.h"
+#include "panels/shared/session.h"
 #include "platform/wiring.h"
 
 #include <QDate>
@@ -24,7 +24,6 @@
 
 class Link;
 class ReplyDispatcher;
-class Session;
 
 namespace cert {
 
@@ -67,8 +66,7 @@ public:
         QWidget* calibrationPanel = nullptr;
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts,
-                      const PanelFields& fields);
+    CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts);
 
     // ---- what the shell announces
     // Certificate editing opens again: both blocks' boxes in edit mode, their "edycja" boxes free.
@@ -93,6 +91,8 @@ public:
     void chb_b2_kalClick() { editBoxClick(box(Calibration, 2)); }
     // btn1 .. btn8: n = 1..8.
     void CopyClick(int n);
+    // The identifier a refused certify names takes the focus.
+    void FocusId(Kind k, int block) { box(k, block).id->setFocus(); }
 
     // ---- grids and the programme list
     static void ClearGrid(QTableWidget* grid);
@@ -131,6 +131,8 @@ public:
     QPlainTextEdit *mem_sp_help = nullptr, *mem_ka_help = nullptr;
 
 private:
+    // Draws what a reply gave, from the Session.
+    void Show(const SessionEvent& e);
     void buildPanel(Kind k, QWidget* panel);
     void buildBox(Kind k, int block, QWidget* panel);
     void editBoxClick(Box& b);
@@ -141,7 +143,7 @@ private:
 
     void ApplyPointLine(bool test, const QString& text, bool lastLine);
     void EndPointList(bool test, int block);
-    void ApplyCalibrationDate(const QString& dateName, const QString& text);
+    void ApplyCalibrationDate(SessionEvent::Kind which, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
     // Copying between the blocks is open while both are in edit mode.
     void updateCopyButtons(Kind k);
@@ -154,7 +156,6 @@ private:
     Session& session_;
     Link& link_;
     const TextSource& texts_;
-    const PanelFields& fields_;
     std::array<std::array<Box, 2>, 2> boxes_{};
     // While a list is applied, per list kind (0 test, 1 user calibration) and block: a point had a date / a value.
     struct Seen {

@@ -295,8 +295,7 @@ bool ParameterActions::certify(bool check)
     const int blocks = link_.TypeR7 ? 2 : 1;
     for (int block = 1; block <= blocks; ++block) {
         // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
-        QLineEdit* idEdit = certificate(check, block).id;
-        const QString id = idEdit->text();
+        const QString id = certificate(check, block).id->text();
         const QString field = areas_.certificates.FieldName(
             check ? CertificatePanels::Check : CertificatePanels::Calibration, block, "labIdWz");
         const QString uncarried = fieldrules::Uncarried(id);
@@ -308,7 +307,7 @@ bool ParameterActions::certify(bool check)
             tell(text(keys::Uncarried) + " " + uncarried + ". " + text(keys::FieldLabel) + " " + field);
         else
             continue;
-        idEdit->setFocus();
+        areas_.certificates.FocusId(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
         return false;
     }
     actions::CertifyForm form;
@@ -400,8 +399,7 @@ void ParameterActions::spb_raportClick()
     if (panel == Panel::Check || panel == Panel::Calibration)
         certifiedDates(panel == Panel::Check);
     if (panel == Panel::Service)
-        SetMemoLine(areas_.settings.mem_u, 0,
-                    texts_.GetText("panDraloSerwis", "labNrSeryjny") + " " + areas_.service.edi_b2_us_sn->text());
+        areas_.settings.ShowSerialSent(areas_.service.edi_b2_us_sn->text());
 
     // 2. The day's snapshot, of what went through; it keeps the certificate fields the instrument does not store.
     const bool snapshotWritten = areas_.snapshot.btn_u_doClick();

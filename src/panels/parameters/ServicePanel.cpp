@@ -175,6 +175,7 @@ ServicePanel::ServicePanel(QWidget* panel, Session& session, Link& link, const L
 {
     setObjectName("ServicePanel");
     build(panel);
+    session_.subscribe([this](const SessionEvent& e) { Show(e); });
 }
 
 void ServicePanel::build(QWidget* panel)
@@ -285,14 +286,14 @@ void ServicePanel::buildCalibration(QWidget* p)
     lab_us1_datacalp = label(g, "lab_us1_datacalp", 8, 154, 102);
     lab_us2_idwzp = label(g, "lab_us2_idwzp", 8, 178, 102);
     for (int b = 0; b < 2; ++b) {
-        const QString blk = "edi_b" + n(b + 1);
+        const auto name = [b](const char* form) { return QString::fromLatin1(form).arg(b + 1); };
         const int x = 112 + b * 124;
-        edi_us_a[b] = edit(g, blk + "_us_a", x, 36, 100);
-        edi_us_b[b] = edit(g, blk + "_us_b", x, 60, 100);
-        dtp_us_data[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_data", x, 84);
-        edi_us_idwz[b] = edit(g, blk + "_us_idwz", x, 108, 100);
-        dtp_us_d1[b] = datePicker(g, "dtp_b" + n(b + 1) + "_us_d1", x, 152);
-        edi_us_idwzp[b] = edit(g, blk + "_us_idwzp", x, 176, 100);
+        edi_us_a[b] = edit(g, name("edi_b%1_us_a"), x, 36, 100);
+        edi_us_b[b] = edit(g, name("edi_b%1_us_b"), x, 60, 100);
+        dtp_us_data[b] = datePicker(g, name("dtp_b%1_us_data"), x, 84);
+        edi_us_idwz[b] = edit(g, name("edi_b%1_us_idwz"), x, 108, 100);
+        dtp_us_d1[b] = datePicker(g, name("dtp_b%1_us_d1"), x, 152);
+        edi_us_idwzp[b] = edit(g, name("edi_b%1_us_idwzp"), x, 176, 100);
         using service::FieldKind;
         LimitWidth(edi_us_a[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientA, 0, b + 1));
         LimitWidth(edi_us_b[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientB, 0, b + 1));
@@ -440,6 +441,66 @@ void ServicePanel::ClearServiceTable(int Block)
         edi_b2_us_v->clear();
         dtp_b2_us_dp->setDate(fmt::NullDate());
         dtp_b2_us_ds->setDate(fmt::NullDate());
+    }
+}
+
+// ---- what the replies gave
+
+void ServicePanel::Show(const SessionEvent& e)
+{
+    const ServiceData& d = session_.service;
+    const size_t b = e.block == 2 ? 1 : 0;
+    switch (e.kind) {
+    case SessionEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial); break;
+    case SessionEvent::Version:
+        edi_b2_us_v->setText(VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+        break;
+    case SessionEvent::ProductionDate: dtp_b2_us_dp->setDate(d.ProductionDate); break;
+    case SessionEvent::ServiceDate: dtp_b2_us_ds->setDate(d.ServiceDate); break;
+    case SessionEvent::StandardId:
+        if (e.id == ServiceData::LinearId || e.id == ServiceData::PointId)
+            (e.id == ServiceData::LinearId ? edi_us_idwz : edi_us_idwzp)[b]->setText(d.blocks[b].ids[e.id]);
+        break;
+    case SessionEvent::StandardIdsCleared:
+        for (size_t i = 0; i < 2; ++i) {
+            edi_us_idwz[i]->setText(d.blocks[i].ids[ServiceData::LinearId]);
+            edi_us_idwzp[i]->setText(d.blocks[i].ids[ServiceData::PointId]);
+        }
+        break;
+    case SessionEvent::ErrorRegister:
+        mem_b2_us_err->setPlainText(session_.ErrorRegisterEmpty ? host_.GetText(keys::kom27.section, keys::kom27.key)
+                                                                : d.ErrorRegister);
+        break;
+    case SessionEvent::Buzzer:
+        rbt_b2_us_buzer_wl->setChecked(session_.BuzzerOn);
+        rbt_b2_us_buzer_wyl->setChecked(!session_.BuzzerOn);
+        break;
+    case SessionEvent::ServiceRow: ShowRow(e.row, e.time); break;
+    case SessionEvent::CoefficientA: edi_us_a[b]->setText(d.blocks[b].A); break;
+    case SessionEvent::CoefficientB: edi_us_b[b]->setText(d.blocks[b].B); break;
+    case SessionEvent::CalibrationDate: dtp_us_data[b]->setDate(d.blocks[b].CalibrationDate); break;
+    case SessionEvent::PointCalibrationDate: dtp_us_d1[b]->setDate(d.blocks[b].PointCalibrationDate); break;
+    case SessionEvent::CalibrationPoint:
+        (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(session_.TT.at(e.row, b == 0 ? 2 : 5));
+        break;
+    default: break;
+    }
+}
+
+void ServicePanel::ShowRow(int n, bool time)
+{
+    const size_t i = size_t(n - 1);
+    const ServiceData::Row& r = (time ? session_.service.times : session_.service.temps)[i];
+    QLineEdit* e = (time ? edi_b2_us_c : edi_b2_us_t)[i];
+    e->setEnabled(r.InUse);
+    e->setText(r.Value);
+    // In this order, as the boxes' handlers expect: in use first, then fixed.
+    (time ? chb_b2_us_cu : chb_b2_us_tu)[i]->setChecked(r.InUse);
+    (time ? chb_b2_us_cs : chb_b2_us_ts)[i]->setChecked(r.Fixed);
+    if (!time && r.InUse) {
+        // Measured values belong to the maker's fixed entries; block 2's only where there is a block 2.
+        setState(edi_b1_us_z[i], r.Fixed);
+        setState(edi_b2_us_z[i], r.Fixed && link_.TypeR7);
     }
 }
 

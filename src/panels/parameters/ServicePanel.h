@@ -1,7 +1,7 @@
 #pragma once
 // The service panel (pan_v_serwis) of the full service level: the service temperature and time tables, the
 // factory data, the buzzer, the factory calibration of both blocks, the standard identifiers and the error
-// register, and the service send. The table replies fill its controls by name (PanelFields); it owns them.
+// register, and the service send. It draws what the replies put into the Session's service data.
 #include "core/language.h"
 #include "panels/shared/announcements.h"
 #include "panels/shared/numeric_keys.h"
@@ -24,6 +24,7 @@
 
 class Link;
 class Session;
+struct SessionEvent;
 
 namespace service {
 
@@ -160,6 +161,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Draws what a reply gave, from the Session.
+    void Show(const SessionEvent& e);
+    void ShowRow(int row, bool time);
     void build(QWidget* panel);
     void buildTables(QWidget* panel);
     void buildFactoryData(QWidget* panel);

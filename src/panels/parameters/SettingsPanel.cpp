@@ -21,11 +21,17 @@ void setState(QWidget* w, bool editable)
 } // namespace
 
 SettingsPanel::SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link,
-                             const TextSource& texts, const PanelFields& fields, Calls calls)
-    : QObject(panel), panel_(panel), servicePanel_(servicePanel), session_(session), link_(link), texts_(texts), fields_(fields),
+                             const TextSource& texts, Calls calls)
+    : QObject(panel), panel_(panel), servicePanel_(servicePanel), session_(session), link_(link), texts_(texts),
       calls_(std::move(calls))
 {
     buildForm(panel);
+    session_.subscribe([this](const SessionEvent& e) {
+        if (e.kind == SessionEvent::Buzzer)
+            ShowBuzzer();
+        else if (e.kind == SessionEvent::TemperatureTableReadStarts)
+            TemperatureTableReadStarts();
+    });
 }
 
 void SettingsPanel::buildForm(QWidget* panel)
@@ -85,6 +91,12 @@ void SettingsPanel::buildForm(QWidget* panel)
 
 QString SettingsPanel::text(const TextKey& k) const { return texts_.GetText(k.section, k.key); }
 
+void SettingsPanel::ShowBuzzer()
+{
+    rbt_u_buzer_wl->setChecked(session_.BuzzerOn);
+    rbt_u_buzer_wyl->setChecked(!session_.BuzzerOn);
+}
+
 void SettingsPanel::rbt_u_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
 void SettingsPanel::rbt_u_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
 
@@ -98,18 +110,12 @@ void SettingsPanel::registerReplies(ReplyDispatcher& d)
         } catch (...) {
         }
     });
-    d.add("0302", [this](const QString& t, bool) {
-        if (const auto date = settings::ServiceDate(t))
-            fields_.setDate("dtp_b2_us_dp", *date);
-    });
-    d.add("0402", [this](const QString& t, bool) {
-        if (const auto date = settings::ServiceDate(t))
-            fields_.setDate("dtp_b2_us_ds", *date);
-    });
-    d.add("0203", [this](const QString& t, bool) { ApplyStandardId("edi_b1_us_idwz", "edi_b2_us_idwz", t); });
-    d.add("0303", [this](const QString& t, bool) { ApplyStandardId("edi_b1_us_idwzp", "edi_b2_us_idwzp", t); });
-    d.add("0403", [this](const QString& t, bool) { ApplyStandardId("edi_b1_ka_i", "edi_b2_ka_i", t); });
-    d.add("0503", [this](const QString& t, bool) { ApplyStandardId("edi_b1_sp_i", "edi_b2_sp_i", t); });
+    d.add("0302", [this](const QString& t, bool) { ApplyServiceDate(SessionEvent::ProductionDate, t); });
+    d.add("0402", [this](const QString& t, bool) { ApplyServiceDate(SessionEvent::ServiceDate, t); });
+    d.add("0203", [this](const QString& t, bool) { ApplyStandardId(ServiceData::LinearId, t); });
+    d.add("0303", [this](const QString& t, bool) { ApplyStandardId(ServiceData::PointId, t); });
+    d.add("0403", [this](const QString& t, bool) { ApplyStandardId(ServiceData::CalibrationId, t); });
+    d.add("0503", [this](const QString& t, bool) { ApplyStandardId(ServiceData::CheckId, t); });
     d.add("0110", [this](const QString& t, bool) { ApplyErrorRegister(t); });
 }
 
@@ -118,41 +124,53 @@ void SettingsPanel::registerReplies(ReplyDispatcher& d)
 void SettingsPanel::ApplySerial(const QString& t)
 {
     session_.InstrumentSerial = t;
-    fields_.setText("edi_b2_us_sn", t);
+    session_.announce({SessionEvent::Serial});
     SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + t);
+}
+
+void SettingsPanel::ShowSerialSent(const QString& serial)
+{
+    SetMemoLine(mem_u, 0, text(keys::ServiceSerialLabel) + " " + serial);
 }
 
 void SettingsPanel::ApplyVersion(const QString& t)
 {
     const QString version = settings::VersionWithPoint(t);
-    const QString shown = VersionText(version, session_.ServiceLevelFull);
-    fields_.setText("edi_b2_us_v", shown);
-    for (const char* box : {"chb_b1_spr", "chb_b2_spr", "chb_b1_kal", "chb_b2_kal"})
-        if (QWidget* w = fields_.control(box))
-            w->setVisible(true);
     session_.FirmwareVersion = version;
+    session_.announce({SessionEvent::Version});
     if (const std::optional<double> value = fmt::strToFloat(version)) {
-        for (const char* f : {"edi_b1_us_idwz", "edi_b2_us_idwz", "edi_b1_us_idwzp", "edi_b2_us_idwzp", "edi_b1_ka_i",
-                              "edi_b2_ka_i", "edi_b1_sp_i", "edi_b2_sp_i"})
-            fields_.setText(f, {});
+        for (ServiceData::Block& b : session_.service.blocks)
+            b.ids = {};
+        session_.announce({SessionEvent::StandardIdsCleared});
         // Older firmware keeps no identifiers: asking would only earn an "nd".
         if (settings::KeepsStandardIds(*value))
             link_.RequestStandardIds();
     }
-    SetMemoLine(mem_u, 1, text(keys::SettingsMemoVersion) + " " + shown);
+    SetMemoLine(mem_u, 1, text(keys::SettingsMemoVersion) + " " + VersionText(version, session_.ServiceLevelFull));
 }
 
-void SettingsPanel::ApplyStandardId(const char* block1Field, const char* block2Field, const QString& t)
+void SettingsPanel::ApplyServiceDate(SessionEvent::Kind which, const QString& t)
 {
-    fields_.setText(link_.CurrentBlock == 1 ? block1Field : block2Field, t);
+    const std::optional<QDate> date = settings::ServiceDate(t);
+    if (!date)
+        return;
+    (which == SessionEvent::ProductionDate ? session_.service.ProductionDate : session_.service.ServiceDate) = *date;
+    session_.announce({which});
+}
+
+void SettingsPanel::ApplyStandardId(ServiceData::Id id, const QString& t)
+{
+    const int block = link_.CurrentBlock == 1 ? 1 : 2;
+    session_.service.block(block).ids[size_t(id)] = t;
+    session_.announce({.kind = SessionEvent::StandardId, .block = block, .id = id});
 }
 
 void SettingsPanel::ApplyErrorRegister(const QString& t)
 {
+    session_.service.ErrorRegister = t;
     session_.ErrorRegisterEmpty = settings::ErrorRegisterIsEmpty(t);
-    const QString shown = session_.ErrorRegisterEmpty ? text(keys::kom27) : t;
-    fields_.setText("mem_b2_us_err", shown);
-    mem_b1_bledy->setPlainText(shown);
+    session_.announce({SessionEvent::ErrorRegister});
+    mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : t);
 }
 
 void SettingsPanel::ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool /*lastLine*/)
@@ -195,33 +213,21 @@ void SettingsPanel::ShowEntry(bool time, int n, const QString& value, bool fixed
 void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time)
 {
     const int n = line.row + 1;
-    const QString edit = time ? "edi_b2_us_c" : "edi_b2_us_t";
-    const QString inUseBox = time ? "chb_b2_us_cu" : "chb_b2_us_tu";
-    const QString fixedBox = time ? "chb_b2_us_cs" : "chb_b2_us_ts";
-    const auto control = [this](const QString& prefix, int row) { return fields_.control(prefix, row); };
+    ServiceData::Row& row = (time ? session_.service.times : session_.service.temps).at(size_t(n - 1));
     if (line.flag1 == u'n') {
-        if (QWidget* w = control(edit, n))
-            w->setEnabled(false);
-        fields_.setText(edit + QString::number(n), {});
-        fields_.setChecked(inUseBox + QString::number(n), false);
-        fields_.setChecked(fixedBox + QString::number(n), false);
+        row = {};
+        session_.announce({.kind = SessionEvent::ServiceRow, .row = n, .time = time});
         return;
     }
     if (line.flag1 != u'u')
         return;
     const bool fixed = line.flag2 == u's';
-    if (QWidget* w = control(edit, n))
-        w->setEnabled(true);
-    fields_.setText(edit + QString::number(n), line.value);
-    fields_.setChecked(inUseBox + QString::number(n), true);
-    fields_.setChecked(fixedBox + QString::number(n), fixed);
+    row = {true, fixed, line.value};
     if (!time) {
         session_.TT.at(n, 1) = line.value;
         session_.TT.at(n, 8) = QString(line.flag2);
-        // Measured values belong to the maker's fixed entries; block 2's only where there is a block 2.
-        setState(control("edi_b1_us_z", n), fixed);
-        setState(control("edi_b2_us_z", n), fixed && link_.TypeR7);
     }
+    session_.announce({.kind = SessionEvent::ServiceRow, .row = n, .time = time});
     ShowEntry(time, n, line.value, fixed);
 }
 

@@ -10,7 +10,6 @@
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
-#include "platform/panel_fields.h"
 #include "platform/wiring.h"
 
 #include <QLabel>
@@ -68,9 +67,9 @@ public:
         QStringList unwired() const { return UnwiredCalls("AddProgrammePoint", AddProgrammePoint); }
     };
     // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
-    // and the send look at; `fields` finds the other parameter panels' controls by name.
+    // and the send look at.
     SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link, const TextSource& texts,
-                  const PanelFields& fields, Calls calls);
+                  Calls calls);
 
     void registerReplies(ReplyDispatcher& d);
 
@@ -95,6 +94,9 @@ public:
     // ---- the send (inside the batch of the parameter actions, which check the read first)
     // Writes the changeable entries, their times and the buzzer; false when it refused and sent nothing.
     bool SendSettings();
+
+    // A service send went through: the factory data show the serial as it was sent.
+    void ShowSerialSent(const QString& serial);
 
     void rbt_u_buzer_wlClick();
     void rbt_u_buzer_wylClick();
@@ -129,14 +131,16 @@ private:
 
     void ApplySerial(const QString& t);
     void ApplyVersion(const QString& t);
-    void ApplyStandardId(const char* block1Field, const char* block2Field, const QString& t);
+    void ApplyServiceDate(SessionEvent::Kind which, const QString& t);
+    void ApplyStandardId(ServiceData::Id id, const QString& t);
     void ApplyErrorRegister(const QString& t);
+    // The buzzer buttons show the buzzer as its reply gave it.
+    void ShowBuzzer();
 
     QWidget* panel_;
     QWidget* servicePanel_;
     Session& session_;
     Link& link_;
     const TextSource& texts_;
-    const PanelFields& fields_;
     Calls calls_;
 };

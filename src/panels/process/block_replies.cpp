@@ -2,9 +2,8 @@
 #include "link/link.h"
 #include "panels/process/front_panel_rules.h"
 
-BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
-                           QRadioButton* buzzerOn, QRadioButton* buzzerOff)
-    : link_(link), session_(session), panels_(panels), buzzerOn_(buzzerOn), buzzerOff_(buzzerOff)
+BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels)
+    : link_(link), session_(session), panels_(panels)
 {
     d.addNoAction({"0107", "0207"}); // "Blok" (the parser keeps the block) and "Tryb:"
     d.add("0307", [this](const QString& t, bool) { stateLineBlock().ApplyState(t); });
@@ -51,15 +50,8 @@ void BlockReplies::ApplyBuzzer(const QString& text)
     if (!session_.AcceptBuzzerReply)
         return;
     session_.AcceptBuzzerReply = false;
-    const bool on = text == QLatin1String("1");
-    if (buzzerOn_ && buzzerOff_) {
-        buzzerOn_->setChecked(on);
-        buzzerOff_->setChecked(!on);
-    }
-    for (const auto& [onButton, offButton] : moreBuzzers_) {
-        onButton->setChecked(on);
-        offButton->setChecked(!on);
-    }
+    session_.BuzzerOn = text == QLatin1String("1");
+    session_.announce({SessionEvent::Buzzer});
 }
 
 void BlockReplies::ClearProcessLists()

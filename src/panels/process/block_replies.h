@@ -4,20 +4,13 @@
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/shared/dispatcher.h"
 
-#include <QRadioButton>
 #include <array>
-#include <utility>
-#include <vector>
 #include <functional>
 
 class BlockReplies {
 public:
-    // Registers its codes with the dispatcher. buzzerOn and buzzerOff are the settings panel's buzzer buttons.
-    BlockReplies(ReplyDispatcher& dispatcher, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels,
-                 QRadioButton* buzzerOn, QRadioButton* buzzerOff);
-
-    // Another panel's buzzer buttons the buzzer reply sets too (the service panel's).
-    void addBuzzerButtons(QRadioButton* on, QRadioButton* off) { moreBuzzers_.push_back({on, off}); }
+    // Registers its codes with the dispatcher. The buzzer line goes into the Session, whose panels show it.
+    BlockReplies(ReplyDispatcher& dispatcher, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels);
 
     // Empties the preset lists of both blocks, before a table is read again.
     void ClearProcessLists();
@@ -41,7 +34,4 @@ private:
     Link& link_;
     Session& session_;
     std::array<BlockFrontPanel*, 2> panels_;
-    QRadioButton* buzzerOn_;
-    QRadioButton* buzzerOff_;
-    std::vector<std::pair<QRadioButton*, QRadioButton*>> moreBuzzers_;
 };

@@ -59,10 +59,18 @@ void Session::reset(const QString& appDir)
     InstrumentSerial.clear();
     FirmwareVersion.clear();
     ErrorRegisterEmpty = false;
+    service = {};
+    BuzzerOn = false;
     AcceptBuzzerReply = true;
     SnapshotFileName.clear();
     ThermoProductionReport = false;
     TT.clear();
     points.clear();
     install = InstallSettings::load(appDir);
+}
+
+void Session::announce(const SessionEvent& e) const
+{
+    for (const Listener& l : listeners_)
+        l(e);
 }

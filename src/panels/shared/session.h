@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The instrument families, as the identification words and the device menu name them.
 enum class Family { Th, Rk, R7 };
@@ -37,6 +39,29 @@ struct BlockState {
     int State = 0;              // the block's process state as the instrument last gave it
     QString LastTemp, LastTime; // last chosen set temperature and time, as their list texts
     bool TempKnown = true;      // the set temperature the instrument reported is one of the presets
+};
+
+// What a reply changed in the Session's instrument data, or what the link is about to read again. The areas
+// that show it draw their own widgets from the Session when it is announced, in the order they subscribed.
+struct SessionEvent {
+    enum Kind {
+        Serial, Version, ProductionDate, ServiceDate,
+        StandardId,         // block, id
+        StandardIdsCleared, // every block's identifiers are empty
+        ErrorRegister,
+        Buzzer,
+        ServiceRow,         // row, time
+        CoefficientA, CoefficientB, CalibrationDate, PointCalibrationDate, // block
+        CalibrationPoint,   // block, row: TT's measured cell of the block
+        TemperatureTableReadStarts, // the temperature table is requested again
+        PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
+    };
+    Kind kind;
+    int block = 0;   // 1 or 2
+    int row = 0;     // 1..16
+    bool time = false;
+    bool testPoints = false;
+    ServiceData::Id id = ServiceData::LinearId;
 };
 
 // Standard identifiers are kept, and can be read and written, from firmware 2.181 on.
@@ -80,6 +105,9 @@ public:
     // FirmwareVersion as a number; -1 when it is none.
     double FirmwareVersionValue() const;
     bool ErrorRegisterEmpty = false;
+    ServiceData service;
+    // The buzzer as its last accepted reply gave it.
+    bool BuzzerOn = false;
     // The buzzer's reply is taken into the settings panel; set again by every panel switch and link loss.
     bool AcceptBuzzerReply = true;
     // The snapshot file the parameter panels load.
@@ -97,6 +125,13 @@ public:
     // Start values, as the main window's creation sets them; the installation's settings from appDir.
     void reset(const QString& appDir);
 
+    // An area that draws from the Session subscribes once, at its construction.
+    using Listener = std::function<void(const SessionEvent&)>;
+    void subscribe(Listener l) { listeners_.push_back(std::move(l)); }
+    // Every listener draws, synchronously: the reply that filled the data goes on when all have drawn.
+    void announce(const SessionEvent& e) const;
+
 private:
     const Link& link_;
+    std::vector<Listener> listeners_;
 };

@@ -68,8 +68,7 @@ public:
     QString StatusText(int panel) override;
     void SetStatusText(int panel, const QString& text) override;
     void ReplyRecognised() override;
-    void PointListLeftBlock1(bool testPoints) override;
-    void ClearTemperatureTableViews() override;
+    void TellRead(ReadNews news) override;
     bool ProgressVisible() override;
     int ProgressMax() override;
     void SetProgressMax(int max) override;

@@ -42,12 +42,11 @@ void TfrmMain::CreateAreas()
     };
     RequireWired("SettingsPanel", settingsCalls.unwired());
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
-                                                 a.parameterFields, std::move(settingsCalls));
+                                                 std::move(settingsCalls));
     a.settings->registerReplies(dispatcher_);
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
-                                                    std::array{a.frontPanels[0].get(), a.frontPanels[1].get()},
-                                                    a.settings->rbt_u_buzer_wl, a.settings->rbt_u_buzer_wyl);
+                                                    std::array{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies->TableLineRest = [s = a.settings.get()](const frontpanel::TableLine* line, bool time,
                                                            bool last) { s->ApplyTableLineRest(line, time, last); };
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
@@ -76,7 +75,6 @@ void TfrmMain::CreateAreas()
                                {a.frontPanels[0].get(), a.frontPanels[1].get()}, a.thermometer.get()},
         session_, link_, *this, std::move(offlineCalls));
     a.service = std::make_unique<ServicePanel>(pan_v_serwis, session_, link_, *this, [this] { btn_u_odczClick(); });
-    a.blockReplies->addBuzzerButtons(a.service->rbt_b2_us_buzer_wl, a.service->rbt_b2_us_buzer_wyl);
     a.processReports = std::make_unique<ProcessReports>(
         session_, link_,
         ProcessReports::Charts{{a.blockChart[0].get(), a.blockChart[1].get()}, a.thermoChart.get(), a.reportChart.get()},
@@ -86,7 +84,7 @@ void TfrmMain::CreateAreas()
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
     a.certificates = std::make_unique<CertificatePanels>(
-        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this, a.parameterFields);
+        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this);
     a.certificates->registerReplies(dispatcher_);
     a.parameterReports = CreateParameterReports(
         *this, ReportParts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_serwis, pan_t_ustawienia, spb_laduj_raport});
@@ -144,11 +142,12 @@ void TfrmMain::AnnounceFamilyChosen(Family f, bool identified)
         a->FamilyChosen(f, identified);
 }
 
-void TfrmMain::PointListLeftBlock1(bool testPoints) { areas_->certificates->PointListLeftBlock1(testPoints); }
-
-// Settings panel and check data: the value cells of TT, the programme list and the grids the table fills.
-void TfrmMain::ClearTemperatureTableViews()
+// The link's news of a read goes to the areas that show those tables.
+void TfrmMain::TellRead(ReadNews news)
 {
-    areas_->settings->TemperatureTableReadStarts();
-    areas_->certificates->ClearTemperatureTableViews();
+    if (news == ReadNews::TemperatureTableRequested)
+        session_.announce({SessionEvent::TemperatureTableReadStarts});
+    else
+        session_.announce(
+            {.kind = SessionEvent::PointListLeftBlock1, .testPoints = news == ReadNews::TestPointsLeftBlock1});
 }

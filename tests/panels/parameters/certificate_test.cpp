@@ -2,6 +2,7 @@
 // replies, the read sequences, and the action button against the simulated instrument, faults included.
 #include "panels/parameters/CertificatePanels.h"
 #include "panels/parameters/ParameterActions.h"
+#include "panels/parameters/ServicePanel.h"
 #include "panels/dialogs/TfrmPasek.h"
 #include "platform/formats.h"
 #include "instrument_sim.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace {
@@ -152,6 +154,47 @@ TEST_F(CertificateTest, CopyButtonsCopyTheirOwnFieldsOnly)
     // The calibration panel's buttons leave the check panel alone.
     cp().copyButtons[5]->click();
     EXPECT_EQ(b1.id->text(), "WZ77");
+}
+
+TEST_F(CertificateTest, AnIdentifierReplyRewritesOnlyTheFieldItCarries)
+{
+    ServicePanel& service = *m().areas().service;
+    CertificatePanels::Box& check = box(CertificatePanels::Check, 1);
+    CertificatePanels::Box& calibration = box(CertificatePanels::Calibration, 1);
+    for (CertificatePanels::Box* b : {&check, &calibration})
+        m().areas().certificates->SetBlockEditMode(b->box, true);
+    for (auto [edit, typed] : {std::pair{check.id, "SP1"}, std::pair{calibration.id, "KA1"}})
+        for (QChar c : QString(typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &press);
+        }
+    ASSERT_EQ(check.id->text(), "SP1");
+    struct Case {
+        const char* code;
+        QLineEdit* shows;
+    } cases[] = {{"0203", service.edi_us_idwz[0]},
+                 {"0303", service.edi_us_idwzp[0]},
+                 {"0403", calibration.id},
+                 {"0503", check.id}};
+    for (const Case& c : cases) {
+        std::map<QLineEdit*, QString> before;
+        for (const Case& o : cases)
+            before[o.shows] = o.shows->text();
+        apply(c.code, QString("ID") + c.code);
+        for (const Case& o : cases)
+            EXPECT_EQ(o.shows->text(), o.shows == c.shows ? QString("ID") + c.code : before[o.shows])
+                << c.code << " " << o.shows->objectName().toStdString();
+    }
+    EXPECT_EQ(m().session().service.block(1).ids[ServiceData::CheckId], "ID0503");
+    // Block 2's fields are another block's.
+    apply("0503", "B2", false, 2);
+    EXPECT_EQ(box(CertificatePanels::Check, 2).id->text(), "B2");
+    EXPECT_EQ(check.id->text(), "ID0503");
+    // A firmware version empties every identifier, in both panels, before they are asked for again.
+    apply("0202", "2181");
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shows->text(), "") << c.code;
+    EXPECT_EQ(box(CertificatePanels::Check, 2).id->text(), "");
 }
 
 TEST_F(CertificateTest, AListWhoseFirstDatedPointIsTheThirdShowsThatDate)

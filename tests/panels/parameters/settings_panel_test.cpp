@@ -567,27 +567,14 @@ public:
 };
 
 // The service panel's rows that a table line also sets, by the names the settings panel finds them.
-void addServiceRows(QWidget& service)
-{
-    for (int n = 1; n <= 16; ++n)
-        for (const char* prefix : {"edi_b2_us_t", "edi_b2_us_c", "edi_b1_us_z", "edi_b2_us_z"})
-            makeControl<QLineEdit>(&service, prefix + QString::number(n), 0, 0, 10, 10);
-    for (int n = 1; n <= 16; ++n)
-        for (const char* prefix : {"chb_b2_us_tu", "chb_b2_us_ts", "chb_b2_us_cu", "chb_b2_us_cs"})
-            makeControl<CheckBox>(&service, prefix + QString::number(n), 0, 0, 10, 10);
-}
-
 TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
 {
     QWidget root, service;
-    addServiceRows(service);
     Link link;
     Session session{link};
     KeyTexts texts;
-    PanelFields fields{{&root, &service}};
     std::vector<std::pair<int, QString>> points;
-    SettingsPanel p(&root, &service, session, link, texts, fields,
-                    {[&](int n, const QString& v) { points.emplace_back(n, v); }});
+    SettingsPanel p(&root, &service, session, link, texts, {[&](int n, const QString& v) { points.emplace_back(n, v); }});
     struct Case {
         const char* line;
         bool time;
@@ -617,8 +604,7 @@ TEST(SettingsTableLines, NothingIsReorderedUnderTheServicePanel)
     Link link;
     Session session{link};
     KeyTexts texts;
-    PanelFields fields{{&root}};
-    SettingsPanel p(&root, &service, session, link, texts, fields, {});
+    SettingsPanel p(&root, &service, session, link, texts, {});
     for (bool held : {true, false}) {
         session.ServiceLevelLimited = held;
         service.setVisible(held);

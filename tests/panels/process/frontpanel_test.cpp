@@ -141,7 +141,6 @@ struct FrontPanels : ::testing::Test {
     QWidget form;
     QWidget *process1 = nullptr, *process2 = nullptr;
     CheckBox *off1 = nullptr, *off2 = nullptr;
-    QRadioButton *buzzerOn = nullptr, *buzzerOff = nullptr;
     std::array<FakeCurve, 2> curves;
     std::array<std::unique_ptr<BlockFrontPanel>, 2> p;
     std::unique_ptr<LiveBlink> blink;
@@ -172,8 +171,6 @@ struct FrontPanels : ::testing::Test {
         off2 = makeControl<CheckBox>(process2, "chb_b2_off", 8, 8, 100, 17);
         off1->setChecked(true);
         off2->setChecked(true);
-        buzzerOn = makeControl<QRadioButton>(&form, "rbt_u_buzer_wl", 0, 0, 10, 10);
-        buzzerOff = makeControl<QRadioButton>(&form, "rbt_u_buzer_wyl", 0, 0, 10, 10);
         auto status = [this](int i, const QString& t) { statusPanel[i] = t; };
         p[0] = std::make_unique<BlockFrontPanel>(0, BlockFrontPanel::Parts{process1, nullptr, off1}, session, link,
                                                  curves[0], texts, status);
@@ -188,8 +185,7 @@ struct FrontPanels : ::testing::Test {
             };
         }
         blink = std::make_unique<LiveBlink>(std::vector{p[0].get(), p[1].get()});
-        replies = std::make_unique<BlockReplies>(dispatcher, link, session, std::array{p[0].get(), p[1].get()},
-                                                 buzzerOn, buzzerOff);
+        replies = std::make_unique<BlockReplies>(dispatcher, link, session, std::array{p[0].get(), p[1].get()});
         session.blocks[0].LastTemp = session.blocks[1].LastTemp = "37";
         session.blocks[0].LastTime = session.blocks[1].LastTime = "01:30";
         off1->setChecked(false); // on-line
@@ -745,12 +741,13 @@ TEST_F(FrontPanels, OtherStatusLines)
     EXPECT_EQ(session.blocks[0].State, 2);
     EXPECT_FALSE(link.mem_err.isEmpty());
     // The buzzer line is taken once per panel switch.
+    session.BuzzerOn = true; // as an earlier reply left it
     session.AcceptBuzzerReply = true;
     reply("07", {"Blok 1", "Buzzer: 0", "AC: 230V"});
-    EXPECT_TRUE(buzzerOff->isChecked());
+    EXPECT_FALSE(session.BuzzerOn);
     EXPECT_TRUE(session.Mains230V);
     reply("07", {"Blok 1", "Buzzer: 1", "AC: 115V"});
-    EXPECT_TRUE(buzzerOff->isChecked());
+    EXPECT_FALSE(session.BuzzerOn);
     EXPECT_FALSE(session.Mains230V);
     // Lines of a block number other than 1 or 2 go nowhere, apart from the state to block 2.
     reply("07", {"Blok 3", "Stan: 1", "Temp: 2", "t = 70.0"});
