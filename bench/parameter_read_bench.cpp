@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ bool Complete(const std::vector<Exchange>& log, const QList<QByteArray>& expecte
 
 bool idle(const Link& l)
 {
-    return l.memBufor_zapisu.isEmpty() && l.memBufor_odczytu.isEmpty() && l.WriteReady && l.ReadReady
-           && l.LastRequestCode == QLatin1String("00") && !l.tmrZajmijSieTekstem.Enabled();
+    return probe(l).memBufor_zapisu.isEmpty() && probe(l).memBufor_odczytu.isEmpty() && probe(l).WriteReady && probe(l).ReadReady
+           && probe(l).LastRequestCode == QLatin1String("00") && !probe(l).tmrZajmijSieTekstem.Enabled();
 }
 
 Breakdown readPanel(int panel, int family)

@@ -371,12 +371,12 @@ void CertificatePanels::registerReplies(ReplyDispatcher& d)
     d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate("_us_data", t); });
     d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate("_us_d1", t); });
     d.add("0308", [this](const QString& t, bool) {
-        if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
-            fields_.setText("edi_b" + QString::number(link_.CurrentBlock) + "_us_a", t);
+        if (link_.currentBlock() == 1 || link_.currentBlock() == 2)
+            fields_.setText("edi_b" + QString::number(link_.currentBlock()) + "_us_a", t);
     });
     d.add("0408", [this](const QString& t, bool) {
-        if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
-            fields_.setText("edi_b" + QString::number(link_.CurrentBlock) + "_us_b", t);
+        if (link_.currentBlock() == 1 || link_.currentBlock() == 2)
+            fields_.setText("edi_b" + QString::number(link_.currentBlock()) + "_us_b", t);
         else
             UiServices::current().showMessage("error");
     });
@@ -389,7 +389,7 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     // goes where it belongs.
     const std::optional<cert::PointLine> p = cert::ParsePointLine(text);
     const Kind k = test ? Check : Calibration;
-    const int side = link_.CurrentBlock == 1 ? 1 : 2;
+    const int side = link_.currentBlock() == 1 ? 1 : 2;
     if (!p) {
         // A refused last line still closes its list: the next list must not start from this one's flags.
         if (lastLine)
@@ -415,7 +415,7 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     if (lastLine)
         EndPointList(test, side);
 
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (const int row = programmeRow(p->entry); row >= 1) {
         if (block == 1 || block == 2) {
             QTableWidget* grid = box(k, block).grid;
@@ -453,7 +453,7 @@ void CertificatePanels::PointListLeftBlock1(bool testPoints)
 
 void CertificatePanels::ApplyCalibrationDate(const QString& suffix, const QString& text)
 {
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (block != 1 && block != 2) {
         UiServices::current().showMessage("error");
         return;
@@ -466,7 +466,7 @@ void CertificatePanels::ApplyCalibrationPoint(const QString& text)
     const std::optional<cert::CalibrationPoint> p = cert::ParseCalibrationPoint(text);
     if (!p)
         throw std::runtime_error("not a calibration point");
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (block != 1 && block != 2) {
         UiServices::current().showMessage("ERR53");
         return;

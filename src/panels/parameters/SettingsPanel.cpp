@@ -142,7 +142,7 @@ void SettingsPanel::ApplyVersion(const QString& t)
 
 void SettingsPanel::ApplyStandardId(const char* block1Field, const char* block2Field, const QString& t)
 {
-    fields_.setText(link_.CurrentBlock == 1 ? block1Field : block2Field, t);
+    fields_.setText(link_.currentBlock() == 1 ? block1Field : block2Field, t);
 }
 
 void SettingsPanel::ApplyErrorRegister(const QString& t)
@@ -218,7 +218,7 @@ void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time
         session_.TT.at(n, 8) = QString(line.flag2);
         // Measured values belong to the maker's fixed entries; block 2's only where there is a block 2.
         setState(control("edi_b1_us_z", n), fixed);
-        setState(control("edi_b2_us_z", n), fixed && link_.TypeR7);
+        setState(control("edi_b2_us_z", n), fixed && link_.typeR7());
     }
     ShowEntry(time, n, line.value, fixed);
 }
@@ -353,7 +353,7 @@ bool SettingsPanel::SendSettings()
     ApplyUserTemperatures();
     CompactUserTimes();
 
-    const int blocks = link_.TypeR7 ? 2 : 1; // a one-block instrument has no block 2 to write to
+    const int blocks = link_.typeR7() ? 2 : 1; // a one-block instrument has no block 2 to write to
     struct Entry {
         int row;
         QString temperature;

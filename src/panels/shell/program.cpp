@@ -100,9 +100,8 @@ void Program::Quit()
             t->setEnabled(false);
     }
     if (frmMain) {
-        Link& l = frmMain->link();
-        for (Timer* t : {&l.tim_TimeOut, &l.tim_OdczytTemperatury, &l.timBufor_zapisu, &l.timBufor_odczytu,
-                         &l.tmrZajmijSieTekstem, &frmMain->timShow, &frmMain->tmrAutowykrywanie})
+        frmMain->link().StopTimers();
+        for (Timer* t : {&frmMain->timShow, &frmMain->tmrAutowykrywanie})
             t->setEnabled(false);
     }
     if (env_.quit)

@@ -6,6 +6,7 @@
 #include "support/program_fixture.h"
 #include <QDir>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -40,25 +41,25 @@ TEST_P(EndToEnd, FindsIdentifiesReadsAndPolls)
     EXPECT_EQ(h.program->frmAutowykrywanie->FoundPort, "COM2");
     EXPECT_EQ(m().windowTitle(), caption);
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
-    EXPECT_TRUE(link().Online);
-    EXPECT_EQ(link().OnlineB2, kind == InstrumentKind::SecondFamily);
-    EXPECT_EQ(link().TypeTh, kind == InstrumentKind::Thermometer);
-    EXPECT_EQ(link().TypeRk, kind == InstrumentKind::FirstFamily);
-    EXPECT_EQ(link().TypeR7, kind == InstrumentKind::SecondFamily);
+    EXPECT_TRUE(link().online());
+    EXPECT_EQ(link().onlineB2(), kind == InstrumentKind::SecondFamily);
+    EXPECT_EQ(link().typeTh(), kind == InstrumentKind::Thermometer);
+    EXPECT_EQ(link().typeRk(), kind == InstrumentKind::FirstFamily);
+    EXPECT_EQ(link().typeR7(), kind == InstrumentKind::SecondFamily);
     EXPECT_EQ(m().pan_thermo->isVisible(), kind == InstrumentKind::Thermometer);
     EXPECT_EQ(m().pan_dralo->isVisible(), kind != InstrumentKind::Thermometer);
     EXPECT_EQ(m().pan_b2_proces->isVisible(), kind == InstrumentKind::SecondFamily);
     EXPECT_FALSE(m().panOffline->isVisible());
-    EXPECT_EQ(link().tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
+    EXPECT_EQ(probe(link()).tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
     // The queued reads were answered and the progress window closed.
     EXPECT_FALSE(h.program->frmPasek->isVisible());
-    EXPECT_TRUE(link().memBufor_odczytu.isEmpty() && link().memBufor_zapisu.isEmpty());
+    EXPECT_TRUE(probe(link()).memBufor_odczytu.isEmpty() && probe(link()).memBufor_zapisu.isEmpty());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 
     // Polling: one request per 5-second slot.
     const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
     const int before = count(poll);
-    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(link().polling());
     h.sched.advance(60000);
     EXPECT_EQ(count(poll) - before, 12);
 }
@@ -67,16 +68,16 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
 {
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
-    ASSERT_TRUE(link().Online);
+    ASSERT_TRUE(link().online());
     sim->loseLink();
     h.sched.advance(25000);
     EXPECT_EQ(m().stb_status->panelText(0), "OFF");
-    EXPECT_FALSE(link().Online);
+    EXPECT_FALSE(link().online());
     sim->restoreLink();
     h.sched.advance(30000);
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
-    EXPECT_TRUE(link().Online);
-    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(link().online());
+    EXPECT_TRUE(link().polling());
 }
 
 TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNothing)
@@ -90,7 +91,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNoth
     const QString pattern = kind == InstrumentKind::Thermometer ? "TH_*.dbq" : "B1_*.dbd";
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
-    ASSERT_TRUE(link().Online);
+    ASSERT_TRUE(link().online());
     m().session().curve(curve).Unsaved = true;
     const QString caption = m().windowTitle();
     const size_t callsBefore = h.ui.calls.size();
@@ -110,7 +111,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNoth
     EXPECT_FALSE(m().session().curve(curve).Unsaved);
     EXPECT_FALSE(m().session().curve(curve).QuestionOpen);
     EXPECT_EQ(m().windowTitle(), caption);
-    EXPECT_TRUE(link().Online);
+    EXPECT_TRUE(link().online());
     EXPECT_EQ(m().stb_status->panelText(0), "ON");
     const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
     const int before = count(poll);

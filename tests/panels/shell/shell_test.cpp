@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -114,14 +115,14 @@ TEST_F(ShellTest, StartStateAsTheFormHasIt)
     EXPECT_TRUE(m().pan_v_serwis->isHidden());
     EXPECT_EQ(m().minimumSize(), QSize(800, 600));
     // The identification unticks the boxes (and so runs their handlers).
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     EXPECT_FALSE(m().chb_b1_off->isChecked());
 }
 
 TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     // The toolkit appends the display name to every title unless it is empty.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
@@ -166,9 +167,9 @@ TEST_F(ShellTest, AnIdentificationWordTheProgramDoesNotKnowSetsNothingUp)
     ASSERT_TRUE(m().ApplyReply("0101", "xx", true));
     EXPECT_TRUE(h.ui.calls.empty()); // not even a save question
     EXPECT_EQ(m().windowTitle(), "TEVRALUX");
-    EXPECT_FALSE(m().link().Online);
+    EXPECT_FALSE(m().link().online());
     EXPECT_FALSE(h.program->frmPasek->isVisible());
-    EXPECT_FALSE(m().link().tim_OdczytTemperatury.Enabled());
+    EXPECT_FALSE(m().link().polling());
 }
 
 // ---- the instrument choice through the real menu and buttons
@@ -187,7 +188,7 @@ TEST_F(ShellTest, DeviceMenuPopsUpOverTheStatusBarPanel)
 TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 {
     m().mei_r7->trigger();
-    ASSERT_TRUE(m().link().TypeR7);
+    ASSERT_TRUE(m().link().typeR7());
     ASSERT_TRUE(m().mei_r7->isChecked());
     m().session().curve(Curve::B1).Unsaved = true;
 
@@ -195,7 +196,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
     h.ui.answer(mrCancel); // the save dialog
     m().mei_thermo->trigger(); // the item ticks itself as it is triggered
-    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().link().typeR7());
     EXPECT_TRUE(m().mei_r7->isChecked());
     EXPECT_FALSE(m().mei_thermo->isChecked());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
@@ -206,7 +207,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     h.ui.answer(mrYes);
     h.ui.answer(mrCancel); // the save dialog
     m().RadioButton1->click();
-    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().link().typeR7());
     EXPECT_TRUE(m().panOffline->isVisible());
     EXPECT_FALSE(m().RadioButton1->isChecked());
     EXPECT_TRUE(m().mei_r7->isChecked());
@@ -215,7 +216,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     // No goes ahead, from the same button.
     h.ui.answer(mrNo);
     m().RadioButton1->click();
-    EXPECT_TRUE(m().link().TypeTh);
+    EXPECT_TRUE(m().link().typeTh());
     EXPECT_TRUE(m().mei_thermo->isChecked());
     EXPECT_FALSE(m().panOffline->isVisible());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX Q-Lin");
@@ -225,7 +226,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 
 TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     m().btn_v_UstawieniaClick();
     const QString send = m().GetText("panDraloParametry", "btnZapisz");
@@ -239,8 +240,8 @@ TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
     EXPECT_EQ(m().stb_status->panelText(1), "RK/ RK5/ RLK ");
 
     // Two blocks: the boxes carry the block names; the check panel's button reads "Report".
-    m().link().TypeRk = false;
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeRk = false;
+    probe(m().link()).TypeR7 = true;
     m().ApplyReply("0101", "r7", true);
     m().btn_v_SprawdzenieClick();
     m().translateAllWindows();
