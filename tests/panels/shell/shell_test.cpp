@@ -23,7 +23,7 @@ namespace {
 
 QString sourceFile(const QString& pathInRepo)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../" + pathInRepo;
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../" + pathInRepo;
 }
 
 std::set<QString> asSet(const std::vector<QString>& v) { return {v.begin(), v.end()}; }
