@@ -63,8 +63,9 @@ bool Complete(const std::vector<Exchange>& log, const QList<QByteArray>& expecte
 
 bool idle(const Link& l)
 {
-    return probe(l).memBufor_zapisu.isEmpty() && probe(l).memBufor_odczytu.isEmpty() && probe(l).WriteReady && probe(l).ReadReady
-           && probe(l).LastRequestCode == QLatin1String("00") && !probe(l).tmrZajmijSieTekstem.Enabled();
+    const LinkProbe in = probe(l);
+    return in.memBufor_zapisu.isEmpty() && in.memBufor_odczytu.isEmpty() && in.WriteReady && in.ReadReady
+           && in.LastRequestCode == QLatin1String("00") && !in.tmrZajmijSieTekstem.Enabled();
 }
 
 Breakdown readPanel(int panel, int family)

@@ -340,8 +340,9 @@ TEST_F(RandomInput, RandomAndMutatedRepliesNeverBreakTheReceivePathOrItsBound)
         ASSERT_LE(probe(link).ReceiveBuffer.size(), MaxReceiveBuffer + 1);
         if (pick(50) == 0)
             sched.advance(6000); // the watchdog ticks now and then
-        ClassifyReplyLine(bytes, {probe(link).LastRequestCode, link.typeTh(), link.typeRk(), link.typeR7(), probe(link).TestListFlag,
-                                  pick(3), pick(2) == 0, pick(2) == 0},
+        ClassifyReplyLine(bytes,
+                          {probe(link).LastRequestCode, link.typeTh(), link.typeRk(), link.typeR7(),
+                           probe(link).TestListFlag, pick(3), pick(2) == 0, pick(2) == 0},
                           pick(2) == 0);
         win.applied.clear();
         ui.calls.clear();

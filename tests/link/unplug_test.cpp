@@ -134,7 +134,8 @@ bool UnplugAt(const BatchKind& k, std::int64_t atMs, bool waitForCompleteReply =
     r.begin(k.issue);
     r.sched.advance(atMs);
     if (waitForCompleteReply)
-        while (!probe(r.link).ReceiveBuffer.contains('\x03') && !probe(r.link).ReceiveBuffer.contains('\r') && r.ended.empty())
+        for (const QByteArray& received = probe(r.link).ReceiveBuffer;
+             !received.contains('\x03') && !received.contains('\r') && r.ended.empty();)
             r.sched.advance(1);
     if (!r.ended.empty())
         return true; // the batch is over before the moment (only when waiting for a reply)

@@ -206,9 +206,10 @@ TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
     });
     result = h.program->frmPasek->ShowModal();
     EXPECT_EQ(result, mrCancel);
-    EXPECT_TRUE(probe(link).memBufor_zapisu.isEmpty() && probe(link).memBufor_odczytu.isEmpty() && probe(link).memBufor_odczytuP.isEmpty());
+    const LinkProbe in = probe(link);
+    EXPECT_TRUE(in.memBufor_zapisu.isEmpty() && in.memBufor_odczytu.isEmpty() && in.memBufor_odczytuP.isEmpty());
     EXPECT_EQ(count(m().GetText("komunikaty", "kom03")), 1);
-    EXPECT_TRUE(probe(link).timBufor_zapisu.Enabled() && probe(link).timBufor_odczytu.Enabled());
+    EXPECT_TRUE(in.timBufor_zapisu.Enabled() && in.timBufor_odczytu.Enabled());
     EXPECT_FALSE(h.ui.busyCursor());
 }
 
