@@ -49,7 +49,7 @@ std::optional<Family> Link::family() const
     return std::nullopt;
 }
 
-void Link::chooseFamily(Family f)
+void Link::ChooseFamily(Family f)
 {
     TypeTh = f == Family::Th;
     TypeRk = f == Family::Rk;
@@ -59,9 +59,9 @@ void Link::chooseFamily(Family f)
         OnlineB2 = false;
 }
 
-void Link::stampPollSlotNow() { PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time()); }
+void Link::StampPollSlotNow() { PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time()); }
 
-void Link::keepPumping()
+void Link::KeepPumping()
 {
     if (!timBufor_zapisu.Enabled())
         timBufor_odczytu.setEnabled(true);

@@ -110,12 +110,12 @@ public:
     // The identified or chosen family; none before the first.
     std::optional<Family> family() const;
     // The user chose the family by hand: nothing of it counts as on-line until it answers.
-    void chooseFamily(Family f);
+    void ChooseFamily(Family f);
     // Live flags: block 1 (or the thermometer) and block 2.
     bool online() const { return Online; }
     bool onlineB2() const { return OnlineB2; }
     // An Off-Line box or a loaded curve takes block 1 (the thermometer too) or block 2 off-line, or back.
-    void markOnline(int block, bool on) { (block == 2 ? OnlineB2 : Online) = on; }
+    void MarkOnline(int block, bool on) { (block == 2 ? OnlineB2 : Online) = on; }
     // The block the reply line being applied is about (0 before any).
     int currentBlock() const { return CurrentBlock; }
 
@@ -124,11 +124,11 @@ public:
     // The time of the poll slot last polled, in the long time format.
     const QString& pollSlotTime() const { return PollSlotTime; }
     // A reading that came outside the polls takes the time it came as its slot.
-    void stampPollSlotNow();
+    void StampPollSlotNow();
     // Starts the watchdog, whose tick asks for the identification; a running one is not restarted.
     void StartWatchdog() { tim_TimeOut.setEnabled(true); }
     // Something waits for the running batch: one of the queue pumps must be looking.
-    void keepPumping();
+    void KeepPumping();
     // The identified family's watchdog interval: 10 s for the second family, 5 s for the others.
     void SetWatchdogFor(Family f);
     // Starts the polls; running ones go on as they are.

@@ -215,8 +215,8 @@ struct LoadTest : SaveTest {
 TEST_F(LoadTest, ALoadedBlockCurveIsShownOffLineWithItsFile)
 {
     family(false, false, true);
-    link.markOnline(1, true);
-    link.markOnline(2, true);
+    link.MarkOnline(1, true);
+    link.MarkOnline(2, true);
     b1.curve->Add(0, 50, u"00:00:00");
     const QString path = folder("TR7_data") + "golden.dbd";
     copyFixture("block_curve.dbd", path);
@@ -287,7 +287,7 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
         b1.curve->Clear();
         b1.curve->Add(0, 99, u"live");
         chb_b1_off.setChecked(false);
-        link.markOnline(1, true);
+        link.MarkOnline(1, true);
         status.clear();
         asked.clear();
         session.curve(Curve::B1).Unsaved = c.unsaved;
@@ -347,8 +347,8 @@ TEST_F(LoadTest, AFileThatCannotBeReadOrIsNoCurveChangesNothingAndIsTold)
         ProcessChart& ch = c.curve == Curve::Th ? th : c.curve == Curve::B2 ? b2 : b1;
         ch.curve->Clear();
         ch.curve->Add(0, 42, u"live");
-        link.markOnline(1, true);
-        link.markOnline(2, true);
+        link.MarkOnline(1, true);
+        link.MarkOnline(2, true);
         session.curve(c.curve).Unsaved = false;
         const Snapshot before = snapshot(c.curve);
         pickFile(c.path);

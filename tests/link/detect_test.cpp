@@ -101,7 +101,7 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     EXPECT_EQ(probe(link()).tim_TimeOut.Interval(), 5000);
 
     // The dispatcher makes the instrument live; pulling the link takes it down within the watchdog's interval.
-    link().markOnline(1, true);
+    link().MarkOnline(1, true);
     probe(link()).tim_OdczytTemperatury.setEnabled(true);
     h.sched.advance(6000);
     sim->loseLink();

@@ -328,7 +328,7 @@ TEST_F(RandomInput, RandomAndMutatedRepliesNeverBreakTheReceivePathOrItsBound)
         probe(link).TypeTh = type == 1;
         probe(link).TypeRk = type == 2;
         probe(link).TypeR7 = type == 3;
-        link.markOnline(1, pick(2) == 0);
+        link.MarkOnline(1, pick(2) == 0);
         probe(link).LastRequestCode = codes[pick(int(std::size(codes)))];
         probe(link).TestListFlag = pick(2) == 0;
         probe(link).WriteReady = pick(2) == 0;

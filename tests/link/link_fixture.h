@@ -112,7 +112,7 @@ struct LinkTest : ::testing::Test {
         probe(link).TypeRk = !thermometer && !secondFamily;
         probe(link).TypeR7 = !thermometer && secondFamily;
         probe(link).LastRequestCode = "00";
-        link.markOnline(1, true);
+        link.MarkOnline(1, true);
         probe(link).tim_TimeOut.setInterval(secondFamily ? 10000 : 5000); // as the identification sets it
         port.open();
     }

@@ -37,7 +37,7 @@ struct Rig {
         probe(link).TypeRk = kind == InstrumentKind::FirstFamily;
         probe(link).TypeR7 = kind == InstrumentKind::SecondFamily;
         probe(link).LastRequestCode = "00";
-        link.markOnline(1, true);
+        link.MarkOnline(1, true);
         probe(link).tim_TimeOut.setInterval(kind == InstrumentKind::SecondFamily ? 10000 : 5000);
         port.open();
         sim = std::make_unique<InstrumentSim>(kind);
@@ -224,7 +224,7 @@ TEST(Unplug, TheRealPortsHangUpInsideAReadSequenceReachesPortLostAndThePlugBring
     link.attachPort(&port);
     probe(link).TypeRk = true;
     probe(link).LastRequestCode = "00";
-    link.markOnline(1, true);
+    link.MarkOnline(1, true);
     probe(link).tim_TimeOut.setInterval(5000);
     ASSERT_TRUE(port.open()) << port.errorText().toStdString();
 

@@ -47,7 +47,7 @@ TEST_F(WatchdogTest, MissingAnswerTakesTheLinkDownForEachType)
     struct Case { bool th, r7; int interval; };
     for (const Case& c : {Case{false, false, 5000}, Case{true, false, 5000}, Case{false, true, 10000}}) {
         identified(c.th, c.r7);
-        link.markOnline(2, c.r7);
+        link.MarkOnline(2, c.r7);
         probe(link).WriteReady = probe(link).ReadReady = false;
         probe(link).memBufor_zapisu = {"zx"};
         probe(link).memBufor_odczytu = {"oh"};

@@ -356,7 +356,7 @@ void CurveFiles::showFile(Curve c, const QString& path)
     CheckBox* box = c == Curve::Th ? parts_.chb_th_off : c == Curve::B2 ? parts_.chb_b2_off : parts_.chb_b1_off;
     if (box)
         box->setChecked(true); // its own handler runs when the box changes state
-    link_.markOnline(c == Curve::B2 ? 2 : 1, false);
+    link_.MarkOnline(c == Curve::B2 ? 2 : 1, false);
 }
 
 bool CurveFiles::loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped)

@@ -76,7 +76,7 @@ CheckBox* OfflineSwitches::box(Curve c) const
     return nullptr;
 }
 
-void OfflineSwitches::setLive(Curve c, bool live) const { link_.markOnline(c == Curve::B2 ? 2 : 1, live); }
+void OfflineSwitches::setLive(Curve c, bool live) const { link_.MarkOnline(c == Curve::B2 ? 2 : 1, live); }
 
 void OfflineSwitches::retick(Curve c)
 {
@@ -123,7 +123,7 @@ void OfflineSwitches::chb_th_offClick()
         retick(Curve::Th);
         return;
     }
-    link_.markOnline(1, true);
+    link_.MarkOnline(1, true);
     restartDetectionIfNoPort();
     ProcessChart& chart = *parts_.thermoChart;
     chart.imgZClick(7);

@@ -375,7 +375,7 @@ bool ParameterActions::waitForBatch()
         pasek.prg_postep->setMaximum(0);
         pasek.labKomunikat->clear();
         // The pumps move the batch on; one of them must be looking.
-        link_.keepPumping();
+        link_.KeepPumping();
         pasek.ShowModal(); // the link closes it with the outcome
     }
     return link_.Outcome() == BatchOutcome::Done;

@@ -323,7 +323,7 @@ void ProcessChart::ReadingSample(double value)
         CurveEnd = slotSeconds();
     }
     if (!link_.polling() && session_.ServiceLevelFull)
-        link_.stampPollSlotNow();
+        link_.StampPollSlotNow();
     curve->Add(curve->Count(), value, link_.pollSlotTime());
 
     const bool start = StartMark || MarkSlot1.first || MarkSlot2.first;

@@ -167,7 +167,7 @@ void TfrmMain::ChooseDevice(Family f)
             pan_v_raport->hide();
         }
     }
-    link_.chooseFamily(f);
+    link_.ChooseFamily(f);
 
     ApplyFamilyLayout(f);
     FormResize();

@@ -121,8 +121,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
     areas_->certificates->InstrumentIdentified();
     areas_->actions->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
-    l.markOnline(1, true);
-    l.markOnline(2, f == Family::R7);
+    l.MarkOnline(1, true);
+    l.MarkOnline(2, f == Family::R7);
     if (f == Family::Th) {
         l.SendNumberCommand(3);
         areas_->thermometer->ReadFromThermometer();

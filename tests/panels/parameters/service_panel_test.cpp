@@ -275,8 +275,8 @@ struct Rig {
     // Nothing outstanding on the link: the next request goes out at once.
     void idle()
     {
-        const LinkProbe l = probe(m().link());
-        for (int i = 0; i < 200 && !(l.ReadReady && l.WriteReady && l.memBufor_odczytu.isEmpty()); ++i)
+        const LinkProbe in = probe(m().link());
+        for (int i = 0; i < 200 && !(in.ReadReady && in.WriteReady && in.memBufor_odczytu.isEmpty()); ++i)
             h.sched.advance(10);
     }
 };

@@ -155,8 +155,8 @@ struct FrontPanels : ::testing::Test {
         link.attachPort(&port);
         port.open();
         probe(link).TypeR7 = true;
-        link.markOnline(1, true);
-        link.markOnline(2, true);
+        link.MarkOnline(1, true);
+        link.MarkOnline(2, true);
         probe(link).LastRequestCode = "00";
         win.onApply = [this](const AppliedLine& a) {
             const ReplyDispatcher::Handler* h = dispatcher.find(a.code);

@@ -435,7 +435,7 @@ struct ThermoChartTest : ProcessChartTest {
     }
     void reading(double v)
     {
-        m().link().stampPollSlotNow();
+        m().link().StampPollSlotNow();
         thCurve().ReadingSample(v);
         h.sched.advance(5000);
     }

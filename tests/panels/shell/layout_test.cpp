@@ -50,7 +50,7 @@ TEST_F(LayoutTest, DeviceChoicePanelIsCentredOnlyWhileNothingIsOnline)
     m().resize(1000, 800);
     EXPECT_EQ(m().panOffline->x(), 500 - m().panOffline->width() / 2);
     EXPECT_EQ(m().panOffline->y(), 400 - m().panOffline->height());
-    m().link().markOnline(1, true);
+    m().link().MarkOnline(1, true);
     const QPoint before = m().panOffline->pos();
     m().resize(1200, 900);
     EXPECT_EQ(m().panOffline->pos(), before);

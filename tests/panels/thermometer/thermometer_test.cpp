@@ -539,7 +539,7 @@ TEST_F(ThermometerFileTest, SaveAndLoadRoundTripWithDatesAndMultiLineNotes)
         e->setText("changed");
     p.th_mem_wz_uwag->clear();
     p.th_dtp_dw->setDate(QDate(2020, 1, 1));
-    link.markOnline(1, false); // off-line: the file's serial number and version are taken too
+    link.MarkOnline(1, false); // off-line: the file's serial number and version are taken too
     ui.answerPath(path("set.dat"));
     p.th_btn_zClick();
     const thermo::Settings after = p.CurrentSettings();
