@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ bool Complete(const std::vector<Exchange>& log, const QList<QByteArray>& expecte
 
 bool idle(const Link& l)
 {
-    return l.memBufor_zapisu.isEmpty() && l.memBufor_odczytu.isEmpty() && l.WriteReady && l.ReadReady
-           && l.LastRequestCode == QLatin1String("00") && !l.tmrZajmijSieTekstem.Enabled();
+    const LinkProbe in = probe(l);
+    return in.memBufor_zapisu.isEmpty() && in.memBufor_odczytu.isEmpty() && in.WriteReady && in.ReadReady
+           && in.LastRequestCode == QLatin1String("00") && !in.tmrZajmijSieTekstem.Enabled();
 }
 
 Breakdown readPanel(int panel, int family)

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void BM_ProcessChartAppendWeekContinuous(benchmark::State& state)
     rig.redraw();
     long long slot = 0;
     for (auto _ : state) {
-        rig.link.PollSlotTime = QString::number(++slot);
+        probe(rig.link).PollSlotTime = QString::number(++slot);
         rig.chart.ClockLineSample(true, false, false, benchCurveY(rig.chart.curve->Count()));
         rig.redraw();
         benchmark::DoNotOptimize(rig.image.constBits());

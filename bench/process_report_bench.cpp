@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct ReportProgram {
     ReportProgram()
     {
         h.create();
-        h.main().link().TypeRk = true;
+        probe(h.main().link()).TypeRk = true;
         ProcessChart& c = *h.main().areas().blockChart[0];
         for (int i = 0; i < kSamples; ++i)
             c.curve->Add(i, benchCurveY(i * 50), QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));

@@ -55,10 +55,8 @@ Detection::Detection()
 
 Detection::~Detection()
 {
-    if (link_ && link_->detection == this) {
-        link_->detection = nullptr;
-        link_->attachPort(nullptr); // the port goes with this object
-    }
+    if (link_)
+        link_->detachDetection(this); // the port goes with this object
     if (port) {
         port->AfterOpen = nullptr;
         port->AfterClose = nullptr;
@@ -68,7 +66,7 @@ Detection::~Detection()
 void Detection::attach(Link& link)
 {
     link_ = &link;
-    link.detection = this;
+    link.attachDetection(this);
     link.attachPort(port.get());
     if (port) {
         port->AfterOpen = [this] { portAfterOpen(); };
@@ -96,7 +94,7 @@ void Detection::timFormShowTimer()
 {
     timFormShow.setEnabled(false);
     if (link_)
-        link_->ReceiveBuffer.clear();
+        link_->DropPartialReply();
     TranslateWindow();
     if (!Searching)
         return;
@@ -131,9 +129,9 @@ void Detection::tim_pytTimer()
 {
     if (!port || !port->isOpen() || !Searching)
         return;
-    if (link_ && link_->ServiceLogging) {
+    if (link_ && link_->serviceLogging()) {
         const QDateTime now = Scheduler::current().wallNow();
-        AppendToFile(detection::LogFileName(link_->AppDir, now), detection::LogEntry(now.time()));
+        AppendToFile(detection::LogFileName(link_->appDir(), now), detection::LogEntry(now.time()));
     }
     // A failed write is treated like a port that does not answer.
     port->write(detection::IdentificationFrame());
@@ -198,16 +196,14 @@ void Detection::Cancel()
     Searching = false;
     if (link_)
         link_->DetectionEnded();
-    if (link_ && link_->window)
-        link_->window->ShowOfflineChoice();
     EndStayOnTop();
     CloseWindow();
 }
 
 void Detection::setPicture(bool open)
 {
-    if (!Searching && link_ && link_->window)
-        link_->window->ShowPortState(open);
+    if (!Searching && link_)
+        link_->ShowPortState(open);
 }
 
 void Detection::portAfterOpen() { setPicture(true); }

@@ -1,4 +1,7 @@
 #include "link/link.h"
+#include "platform/formats.h"
+#include "platform/scheduler.h"
+#include "platform/ui.h"
 
 LinkWindow::~LinkWindow() = default;
 LinkDetection::~LinkDetection() = default;
@@ -14,6 +17,8 @@ Link::Link()
 
 void Link::resetState()
 {
+    ReceiveBuffer.clear();
+    PollSlot = 1;
     WriteReady = true;
     ReadReady = true;
     TypeRk = false;
@@ -23,4 +28,95 @@ void Link::resetState()
     OnlineB2 = false;
     TestListFlag = false;
     identSentToThermo_ = false;
+}
+
+void Link::detachDetection(const LinkDetection* d)
+{
+    if (detection != d)
+        return;
+    detection = nullptr;
+    attachPort(nullptr);
+}
+
+std::optional<Family> Link::family() const
+{
+    if (TypeR7)
+        return Family::R7;
+    if (TypeRk)
+        return Family::Rk;
+    if (TypeTh)
+        return Family::Th;
+    return std::nullopt;
+}
+
+void Link::ChooseFamily(Family f)
+{
+    TypeTh = f == Family::Th;
+    TypeRk = f == Family::Rk;
+    TypeR7 = f == Family::R7;
+    Online = false;
+    if (f == Family::R7)
+        OnlineB2 = false;
+}
+
+void Link::StampPollSlotNow() { PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time()); }
+
+void Link::KeepPumping()
+{
+    if (!timBufor_zapisu.Enabled())
+        timBufor_odczytu.setEnabled(true);
+}
+
+void Link::SetWatchdogFor(Family f)
+{
+    if (f == Family::Th) {
+        // A stopped watchdog stays stopped; a running one starts its interval again.
+        const bool running = tim_TimeOut.Enabled();
+        tim_TimeOut.setEnabled(false);
+        tim_TimeOut.setInterval(5000);
+        tim_TimeOut.setEnabled(running);
+    } else {
+        tim_TimeOut.setInterval(f == Family::Rk ? 5000 : 10000);
+    }
+}
+
+void Link::StartPolling()
+{
+    if (!tim_OdczytTemperatury.Enabled())
+        tim_OdczytTemperatury.setEnabled(true);
+}
+
+void Link::StopTimers()
+{
+    for (Timer* t : {&tim_TimeOut, &tim_OdczytTemperatury, &timBufor_zapisu, &timBufor_odczytu, &tmrZajmijSieTekstem})
+        t->setEnabled(false);
+}
+
+void Link::ShowPortState(bool open)
+{
+    if (window)
+        window->ShowPortState(open);
+}
+
+void Link::ClosePort()
+{
+    if (port)
+        port->close();
+}
+
+void Link::PortSetupDialog(const QString& iniFile)
+{
+    if (!port)
+        return;
+    HoldPort(true);
+    const SerialSettings before = port->settings;
+    port->close();
+    UiServices::current().portSetupDialog(port->settings, port->portList());
+    // Stored even when the dialog was cancelled; a failure leaves the settings in use to the end of the run.
+    StorePortSettings(*port, iniFile);
+    HoldPort(false);
+    if (port->settings != before || !(Online || OnlineB2))
+        ConnectPort();
+    else
+        OpenPort();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // What the link needs of the main window; the window implements it.
 class LinkWindow {
@@ -75,48 +76,79 @@ public:
     virtual void PortFound(const QString& name) = 0;
 };
 
+// The instrument families, as the identification words and the device menu name them.
+enum class Family { Th, Rk, R7 };
+
 class Link {
 public:
     Link();
 
-    // Gates and outstanding request.
-    bool WriteReady = true;
-    bool ReadReady = true;
-    QString LastRequestCode; // empty until the first request is sent
-    // Instrument type and live flags.
-    bool TypeTh = false, TypeRk = false, TypeR7 = false;
-    bool Online = false, OnlineB2 = false;
-    bool TestListFlag = false;
-    int CurrentBlock = 0;
-    int PreviousBlock = 0;
-
-    // Request queues: writes, reads and the request code of each queued read.
-    QStringList memBufor_zapisu, memBufor_odczytu, memBufor_odczytuP;
-    QByteArray ReceiveBuffer;
-    // The last refusal note.
-    QString mem_err;
-
-    Timer tim_TimeOut{"tim_TimeOut", 500};
-    Timer tim_OdczytTemperatury{"tim_OdczytTemperatury", 200};
-    Timer timBufor_zapisu{"timBufor_zapisu", 100};
-    Timer timBufor_odczytu{"timBufor_odczytu", 150};
-    Timer tmrZajmijSieTekstem{"tmrZajmijSieTekstem", 10}; // one-shot: lets a burst of characters collect
-
-    // Set up by the program: the port (owned by the detection window), the log switch, the folder.
-    SerialPort* port = nullptr;
-    bool ServiceLogging = false;
-    QString AppDir;
-    LinkWindow* window = nullptr;
-    LinkDetection* detection = nullptr;
-
-    // Start state of the link, as the main window's creation sets it.
-    void resetState();
+    // ---- wiring and settings, at the program's start
+    void attachWindow(LinkWindow* w) { window = w; }
+    // The detection window's view of the detection; detachDetection undoes it when that window goes, and
+    // the port it owns goes with it.
+    void attachDetection(LinkDetection* d) { detection = d; }
+    void detachDetection(const LinkDetection* d);
     // Uses the port for every request and takes its receive events.
     void attachPort(SerialPort* p);
+    // The program's folder: logs and refusal notes go below it.
+    void setAppDir(const QString& dir) { AppDir = dir; }
+    const QString& appDir() const { return AppDir; }
+    // The service mode's traffic and detection logs.
+    void setServiceLogging(bool on) { ServiceLogging = on; }
+    bool serviceLogging() const { return ServiceLogging; }
+    // Start state of the link, as the main window's creation sets it.
+    void resetState();
 
+    // ---- the instrument
+    bool typeTh() const { return TypeTh; }
+    bool typeRk() const { return TypeRk; }
+    bool typeR7() const { return TypeR7; }
     bool heatingBlock() const { return TypeRk || TypeR7; }
     bool thermometer() const { return TypeTh && !heatingBlock(); }
     bool typeKnown() const { return TypeTh || TypeRk || TypeR7; }
+    // The identified or chosen family; none before the first.
+    std::optional<Family> family() const;
+    // The user chose the family by hand: nothing of it counts as on-line until it answers.
+    void ChooseFamily(Family f);
+    // Live flags: block 1 (or the thermometer) and block 2.
+    bool online() const { return Online; }
+    bool onlineB2() const { return OnlineB2; }
+    // An Off-Line box or a loaded curve takes block 1 (the thermometer too) or block 2 off-line, or back.
+    void MarkOnline(int block, bool on) { (block == 2 ? OnlineB2 : Online) = on; }
+    // The block the reply line being applied is about (0 before any).
+    int currentBlock() const { return CurrentBlock; }
+
+    // ---- polling and the watchdog
+    bool polling() const { return tim_OdczytTemperatury.Enabled(); }
+    // The time of the poll slot last polled, in the long time format.
+    const QString& pollSlotTime() const { return PollSlotTime; }
+    // A reading that came outside the polls takes the time it came as its slot.
+    void StampPollSlotNow();
+    // Starts the watchdog, whose tick asks for the identification; a running one is not restarted.
+    void StartWatchdog() { tim_TimeOut.setEnabled(true); }
+    // Something waits for the running batch: one of the queue pumps must be looking.
+    void KeepPumping();
+    // The identified family's watchdog interval: 10 s for the second family, 5 s for the others.
+    void SetWatchdogFor(Family f);
+    // Starts the polls; running ones go on as they are.
+    void StartPolling();
+    // The program quits: every timer of the link stops.
+    void StopTimers();
+
+    // ---- the port
+    bool hasPort() const { return port != nullptr; }
+    bool portOpen() const { return port && port->isOpen(); }
+    QString portName() const { return port ? port->name() : QString(); }
+    // The detection window shows the port's picture only while it is not searching.
+    void ShowPortState(bool open);
+    // The program closes: the port is closed and nothing else changes.
+    void ClosePort();
+    // The port setup dialog: the polls and the watchdog go on under it but do not reopen the old port behind
+    // it; the settings are stored in `iniFile` even when it was cancelled. A changed port, or a link that was
+    // not live, is connected (the watchdog asks for the identification there); a live link on the same port
+    // just goes on.
+    void PortSetupDialog(const QString& iniFile);
 
     // ---- framing and sending (sending.cpp)
     bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
@@ -146,7 +178,8 @@ public:
     // The one way a detection starts: detection takes the port; the watchdog and the polls leave it alone
     // until the detection hits or ends.
     void StartDetection();
-    // The detection was cancelled or given up: the port is closed, as the user chose.
+    // The detection was cancelled or given up: the port is closed, as the user chose, and the off-line
+    // choice shows.
     void DetectionEnded();
     LinkMode Mode() const { return mode_; }
 
@@ -232,8 +265,6 @@ public:
     // ---- watchdog and polling (watchdog.cpp)
     void tim_TimeOutTimer();
     void tim_OdczytTemperaturyTimer();
-    int PollSlot = 1;     // seconds of the slot last polled; 1 is no slot, so the first tick acts
-    QString PollSlotTime; // that slot's time in the long time format
 
     // A message text of the language file.
     QString Text(const QString& section, const QString& key) const;
@@ -242,6 +273,41 @@ public:
     void appendTrafficLog(const QString& piece, const QDateTime& at = {}) const;
 
 private:
+    friend struct LinkProbe; // the tests' access to the state below
+
+    // Gates and outstanding request.
+    bool WriteReady = true;
+    bool ReadReady = true;
+    QString LastRequestCode; // empty until the first request is sent
+    // Instrument type and live flags.
+    bool TypeTh = false, TypeRk = false, TypeR7 = false;
+    bool Online = false, OnlineB2 = false;
+    bool TestListFlag = false;
+    int CurrentBlock = 0;
+    int PreviousBlock = 0;
+
+    // Request queues: writes, reads and the request code of each queued read.
+    QStringList memBufor_zapisu, memBufor_odczytu, memBufor_odczytuP;
+    QByteArray ReceiveBuffer;
+    // The last refusal note.
+    QString mem_err;
+
+    Timer tim_TimeOut{"tim_TimeOut", 500};
+    Timer tim_OdczytTemperatury{"tim_OdczytTemperatury", 200};
+    Timer timBufor_zapisu{"timBufor_zapisu", 100};
+    Timer timBufor_odczytu{"timBufor_odczytu", 150};
+    Timer tmrZajmijSieTekstem{"tmrZajmijSieTekstem", 10}; // one-shot: lets a burst of characters collect
+
+    int PollSlot = 1;     // seconds of the slot last polled; 1 is no slot, so the first tick acts
+    QString PollSlotTime; // that slot's time in the long time format
+
+    // Set up by the program: the port (owned by the detection window), the log switch, the folder.
+    SerialPort* port = nullptr;
+    bool ServiceLogging = false;
+    QString AppDir;
+    LinkWindow* window = nullptr;
+    LinkDetection* detection = nullptr;
+
     // A link message; dropped while another one is on screen, so the polls and the watchdog never stack
     // boxes.
     void showMessage(const QString& text);

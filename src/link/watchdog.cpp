@@ -146,7 +146,12 @@ void Link::StartDetection()
         window->ShowDetectionWindow();
 }
 
-void Link::DetectionEnded() { portEvent(PortEvent::DetectionEnded); }
+void Link::DetectionEnded()
+{
+    portEvent(PortEvent::DetectionEnded);
+    if (window)
+        window->ShowOfflineChoice();
+}
 
 void Link::HoldPort(bool held)
 {

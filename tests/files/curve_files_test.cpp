@@ -207,7 +207,7 @@ struct LoadTest : SaveTest {
         const ProcessChart& ch = c == Curve::Th ? th : c == Curve::B2 ? b2 : b1;
         const CheckBox& box = c == Curve::Th ? chb_th_off : c == Curve::B2 ? chb_b2_off : chb_b1_off;
         return {points(*ch.curve), session.curve(c).Unsaved, session.curve(c).Offline, box.isChecked(),
-                c == Curve::B2 ? link.OnlineB2 : link.Online, status[c == Curve::B2 ? 7 : 6]};
+                c == Curve::B2 ? link.onlineB2() : link.online(), status[c == Curve::B2 ? 7 : 6]};
     }
     void click(Curve c) { (c == Curve::Th ? files.th_btn_p_z : c == Curve::B2 ? &btn_p2_z : &btn_p1_z)->click(); }
 };
@@ -215,7 +215,8 @@ struct LoadTest : SaveTest {
 TEST_F(LoadTest, ALoadedBlockCurveIsShownOffLineWithItsFile)
 {
     family(false, false, true);
-    link.Online = link.OnlineB2 = true;
+    link.MarkOnline(1, true);
+    link.MarkOnline(2, true);
     b1.curve->Add(0, 50, u"00:00:00");
     const QString path = folder("TR7_data") + "golden.dbd";
     copyFixture("block_curve.dbd", path);
@@ -233,8 +234,8 @@ TEST_F(LoadTest, ALoadedBlockCurveIsShownOffLineWithItsFile)
     EXPECT_EQ(status[6], path);
     EXPECT_TRUE(chb_b1_off.isChecked());
     EXPECT_TRUE(session.curve(Curve::B1).Offline);
-    EXPECT_FALSE(link.Online);
-    EXPECT_TRUE(link.OnlineB2); // block 2 goes on
+    EXPECT_FALSE(link.online());
+    EXPECT_TRUE(link.onlineB2()); // block 2 goes on
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_FALSE(ui.busyCursor());
     // The dialog lists the family's folder, the block files only.
@@ -264,7 +265,7 @@ TEST_F(LoadTest, Block1KeepsItsLeftAxisAndBlock2TakesTheFiles)
     EXPECT_FALSE(b2.chart->LeftAxis().Automatic());
     EXPECT_EQ(status[7], path);
     EXPECT_TRUE(chb_b2_off.isChecked());
-    EXPECT_FALSE(link.OnlineB2);
+    EXPECT_FALSE(link.onlineB2());
 }
 
 TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
@@ -286,7 +287,7 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
         b1.curve->Clear();
         b1.curve->Add(0, 99, u"live");
         chb_b1_off.setChecked(false);
-        link.Online = true;
+        link.MarkOnline(1, true);
         status.clear();
         asked.clear();
         session.curve(Curve::B1).Unsaved = c.unsaved;
@@ -306,7 +307,7 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
         EXPECT_EQ(b1.curve->Count(), c.loaded ? 3 : 1) << c.what;
         EXPECT_EQ(session.curve(Curve::B1).Unsaved, c.unsavedAfter) << c.what;
         EXPECT_EQ(chb_b1_off.isChecked(), c.loaded) << c.what;
-        EXPECT_EQ(link.Online, !c.loaded) << c.what;
+        EXPECT_EQ(link.online(), !c.loaded) << c.what;
         EXPECT_EQ(status[6], c.loaded ? path : QString()) << c.what;
         EXPECT_TRUE(ui.script.empty()) << c.what;
     }
@@ -346,7 +347,8 @@ TEST_F(LoadTest, AFileThatCannotBeReadOrIsNoCurveChangesNothingAndIsTold)
         ProcessChart& ch = c.curve == Curve::Th ? th : c.curve == Curve::B2 ? b2 : b1;
         ch.curve->Clear();
         ch.curve->Add(0, 42, u"live");
-        link.Online = link.OnlineB2 = true;
+        link.MarkOnline(1, true);
+        link.MarkOnline(2, true);
         session.curve(c.curve).Unsaved = false;
         const Snapshot before = snapshot(c.curve);
         pickFile(c.path);

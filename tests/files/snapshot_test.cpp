@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -598,7 +599,7 @@ TEST(SnapshotInTheWindow, PickerAndSaveButtonsWorkOnTheWindowsPanels)
     ProgramHarness h;
     h.start();
     TfrmMain& m = h.main();
-    m.link().TypeRk = true;
+    probe(m.link()).TypeRk = true;
     const QString data = h.appDir + "TRK_data/";
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(QFile::copy(kFixtures + kGoldenName, data + kGoldenName));

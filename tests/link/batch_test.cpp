@@ -1,6 +1,7 @@
 // A batch of requests and its outcome on the link with the simulator: done only when every request of it
 // was answered, refused, cut short or not sent otherwise; the owner is told once, after the reply or tick.
 #include "link_fixture.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(BatchTest, ABatchOfReadsEndsDoneOnlyOnceItsLastAnswerIsIn)
     readBatch();
     EXPECT_EQ(link.Outcome(), BatchOutcome::Running);
     // Poll and batch interleave: the poll is no part of it.
-    link.tim_OdczytTemperatury.setEnabled(true);
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
     while (sim->requests().size() < 3)
         sched.advance(5);
     EXPECT_TRUE(ended.empty()) << "the last read is still on its way";
@@ -115,11 +116,11 @@ TEST_F(BatchTest, APollsNdIsShownByTheLinkAndLeavesTheBatchToEndDone)
     identified();
     attachSim(InstrumentKind::FirstFamily).injectFault(SimFault::answerNd("oh"));
     dispatchNotDone();
-    link.tim_OdczytTemperatury.setEnabled(true);
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
     while (sim->requests().isEmpty())
         sched.advance(1); // the poll is out
     readBatch();
-    EXPECT_EQ(link.memBufor_odczytu.size(), 3) << "queued behind the poll";
+    EXPECT_EQ(probe(link).memBufor_odczytu.size(), 3) << "queued behind the poll";
     ui.okBox();
     settle();
     EXPECT_EQ(ui.messages(), QStringList{"kom03"});
@@ -143,7 +144,7 @@ TEST_F(BatchTest, AWriteThatCannotBeWrittenFailsItsBatchAtOnceAsNotSent)
     EXPECT_EQ(link.Outcome(), BatchOutcome::NotSent);
     EXPECT_EQ(link.OutcomeMessage(), "kom17");
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_TRUE(link.memBufor_zapisu.isEmpty()) << "the third write must not follow";
+    EXPECT_TRUE(probe(link).memBufor_zapisu.isEmpty()) << "the third write must not follow";
     EXPECT_EQ(win.status[0], "OFF") << "a write that fails takes the link down";
     port.failWrite = false;
     settle();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST_F(CommandsTest, EveryWrapperFramesItsRequestForAHeatingBlock)
     };
     identified();
     for (const WrapperCase& c : cases) {
-        link.LastRequestCode = "00";
-        link.WriteReady = link.ReadReady = true;
-        link.tim_TimeOut.setEnabled(false);
+        probe(link).LastRequestCode = "00";
+        probe(link).WriteReady = probe(link).ReadReady = true;
+        probe(link).tim_TimeOut.setEnabled(false);
         EXPECT_TRUE(c.call(link)) << c.name;
         EXPECT_EQ(sent(), frame(c.body)) << c.name;
-        EXPECT_EQ(link.LastRequestCode, c.code) << c.name;
+        EXPECT_EQ(probe(link).LastRequestCode, c.code) << c.name;
     }
     EXPECT_TRUE(ui.messages().isEmpty());
 }
@@ -85,8 +86,8 @@ TEST_F(CommandsTest, TheThermometerGetsTheCommandWithoutPrefix)
         {[](Link& l) { return l.SendNumberCommand(3); }, "3"},
     };
     for (const auto& c : cases) {
-        link.WriteReady = link.ReadReady = true;
-        link.tim_TimeOut.setEnabled(false);
+        probe(link).WriteReady = probe(link).ReadReady = true;
+        probe(link).tim_TimeOut.setEnabled(false);
         EXPECT_TRUE(c.call(link));
         EXPECT_EQ(sent(), frame(c.body));
     }
@@ -102,7 +103,7 @@ TEST_F(CommandsTest, OwnChecksRefuseWithoutSending)
     EXPECT_FALSE(link.WriteCoefficientB(1, ""));
     EXPECT_EQ(ui.messages(), (QStringList{"err25", "err24"}));
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
 }
 
 TEST_F(CommandsTest, TemperatureTableReadEmptiesItsViewsFirst)
@@ -141,10 +142,10 @@ TEST_F(CommandsTest, ThermoCalibrationWriteAndItsRefusals)
     const QByteArray out = sent();
     EXPECT_EQ(out.size(), 1 + 29 + 1);
     EXPECT_TRUE(out.startsWith("\x02" "c"));
-    EXPECT_FALSE(link.WriteReady);
+    EXPECT_FALSE(probe(link).WriteReady);
 
-    link.WriteReady = true;
-    link.tim_TimeOut.setEnabled(false);
+    probe(link).WriteReady = true;
+    probe(link).tim_TimeOut.setEnabled(false);
     EXPECT_FALSE(link.WriteThermoCalibration("Q0012", 'd', 1.0, 0.0, QDate(2023, 3, 15)));
     EXPECT_FALSE(link.WriteThermoCalibration("Q00123", 'd', std::nan(""), 0.0, QDate(2023, 3, 15)));
     ASSERT_EQ(ui.messages().size(), 2);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -78,10 +79,10 @@ TEST_F(DetectTest, InstrumentOnTheSecondOfThreePortsIsFound)
     until(PassStart + 2500);
     EXPECT_FALSE(det().Searching);
     EXPECT_EQ(det().FoundPort, "COM3");
-    EXPECT_TRUE(link().TypeTh);
+    EXPECT_TRUE(link().typeTh());
     EXPECT_FALSE(det().isVisible());
     EXPECT_EQ(det().position, det().maximum);
-    EXPECT_TRUE(link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(link()).tim_TimeOut.Enabled());
     EXPECT_TRUE(h.port->isOpen());
     EXPECT_EQ(h.port->name(), "COM3");
     // The picture was left alone while ports were tried, and shows the port handed over open.
@@ -100,15 +101,15 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     EXPECT_EQ(link().tim_TimeOut.Interval(), 5000);
 
     // The dispatcher makes the instrument live; pulling the link takes it down within the watchdog's interval.
-    link().Online = true;
-    link().tim_OdczytTemperatury.setEnabled(true);
+    link().MarkOnline(1, true);
+    probe(link()).tim_OdczytTemperatury.setEnabled(true);
     h.sched.advance(6000);
     sim->loseLink();
     const std::int64_t lost = h.sched.monoNow();
     while (control<StatusBar>(m(), "stb_status")->panelText(0) != "OFF" && h.sched.monoNow() < lost + 20000)
         h.sched.advance(100);
     EXPECT_LE(h.sched.monoNow(), lost + 5000 + 5000 + 500); // the next poll, then the watchdog
-    EXPECT_FALSE(link().Online);
+    EXPECT_FALSE(link().online());
 
     // It comes back by itself once the instrument answers again.
     sim->restoreLink();
@@ -122,8 +123,8 @@ TEST_F(DetectTest, SecondFamilyReplyEndsTheDetectionWithoutAType)
     start({"COM1", "COM3", "COM4"}, InstrumentKind::SecondFamily, "COM3");
     until(PassStart + 2500);
     EXPECT_EQ(det().FoundPort, "COM3");
-    EXPECT_FALSE(link().TypeTh || link().TypeRk || link().TypeR7);
-    EXPECT_TRUE(link().tim_TimeOut.Enabled()); // the type comes with the watchdog's identification
+    EXPECT_FALSE(link().typeTh() || link().heatingBlock());
+    EXPECT_TRUE(probe(link()).tim_TimeOut.Enabled()); // the type comes with the watchdog's identification
 }
 
 TEST_F(DetectTest, NoInstrumentGivesUpAfterEachPortsTurnAndYesStartsAgain)
@@ -266,7 +267,7 @@ TEST(DetectOnPty, FindsTheSimulatorAtTheEndOfThePortList)
     qunsetenv("TEVRALUX_EXTRA_PORTS");
     EXPECT_TRUE(found());
     EXPECT_EQ(det.FoundPort, server.slavePath());
-    EXPECT_TRUE(h.main().link().TypeTh);
+    EXPECT_TRUE(h.main().link().typeTh());
 }
 
 } // namespace
@@ -313,7 +314,7 @@ void SearchAfterTheInstrumentFellSilent(DetectTest& t, bool portsRefuse)
     ASSERT_EQ(t.link().Mode(), LinkMode::Detecting);
     for (int step = 0; step < 600 && t.h.ui.calls.size() < boxesBefore + 2; ++step) {
         t.h.sched.advance(10);
-        ASSERT_FALSE(t.det().Searching && t.link().tim_TimeOut.Enabled()) << "the watchdog runs under detection";
+        ASSERT_FALSE(t.det().Searching && probe(t.link()).tim_TimeOut.Enabled()) << "the watchdog runs under detection";
     }
     QStringList boxes;
     for (size_t i = boxesBefore; i < t.h.ui.calls.size(); ++i)

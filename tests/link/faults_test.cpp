@@ -13,6 +13,7 @@
 #include <set>
 #include <optional>
 #include <set>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(FaultTable, TheLinkRecoversFromEveryFaultWithinOneWatchdogCycle)
         b.start("COM2");
         c.inject(b, sim);
         const std::int64_t ended = b.h.sched.monoNow();
-        const int interval = b.link().tim_TimeOut.Interval();
+        const int interval = probe(b.link()).tim_TimeOut.Interval();
         // A fault the link rides out leaves it "ON"; one that takes it down is over within a cycle.
         b.runUntil([&] { return b.state() != "ON"; }, 300);
         ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON"; }, interval + 2000));
@@ -303,7 +304,7 @@ TEST_F(RandomInput, RandomAndMutatedRepliesNeverBreakTheReceivePathOrItsBound)
     }
     const char* codes[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "15", "99", ""};
     port.open();
-    link.tim_TimeOut.setInterval(5000);
+    probe(link).tim_TimeOut.setInterval(5000);
     for (int k = 0; k < 6000; ++k) {
         QByteArray bytes;
         if (pick(2) == 0) {
@@ -324,23 +325,24 @@ TEST_F(RandomInput, RandomAndMutatedRepliesNeverBreakTheReceivePathOrItsBound)
         }
         // Any link state the parser may meet.
         const int type = pick(4);
-        link.TypeTh = type == 1;
-        link.TypeRk = type == 2;
-        link.TypeR7 = type == 3;
-        link.Online = pick(2) == 0;
-        link.LastRequestCode = codes[pick(int(std::size(codes)))];
-        link.TestListFlag = pick(2) == 0;
-        link.WriteReady = pick(2) == 0;
+        probe(link).TypeTh = type == 1;
+        probe(link).TypeRk = type == 2;
+        probe(link).TypeR7 = type == 3;
+        link.MarkOnline(1, pick(2) == 0);
+        probe(link).LastRequestCode = codes[pick(int(std::size(codes)))];
+        probe(link).TestListFlag = pick(2) == 0;
+        probe(link).WriteReady = pick(2) == 0;
         if (!port.isOpen())
             port.open();
 
         port.deliver(bytes);
         sched.advance(pick(3) == 0 ? 5 : 20);
-        ASSERT_LE(link.ReceiveBuffer.size(), MaxReceiveBuffer + 1);
+        ASSERT_LE(probe(link).ReceiveBuffer.size(), MaxReceiveBuffer + 1);
         if (pick(50) == 0)
             sched.advance(6000); // the watchdog ticks now and then
-        ClassifyReplyLine(bytes, {link.LastRequestCode, link.TypeTh, link.TypeRk, link.TypeR7, link.TestListFlag,
-                                  pick(3), pick(2) == 0, pick(2) == 0},
+        ClassifyReplyLine(bytes,
+                          {probe(link).LastRequestCode, link.typeTh(), link.typeRk(), link.typeR7(),
+                           probe(link).TestListFlag, pick(3), pick(2) == 0, pick(2) == 0},
                           pick(2) == 0);
         win.applied.clear();
         ui.calls.clear();

@@ -5,6 +5,7 @@
 #include "panels/dialogs/TfrmPasek.h"
 
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
             b.start("COM2", 0);
             ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON"; }, 10000));
             b.h.sched.advance(300);
-            ASSERT_FALSE(b.link().memBufor_odczytu.isEmpty()) << "the read-back should still be queued";
+            ASSERT_FALSE(probe(b.link()).memBufor_odczytu.isEmpty()) << "the read-back should still be queued";
         } else {
             b.start("COM2");
             if (c.moment == Moment::MidReply) {
@@ -40,13 +41,13 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
                 b.h.sched.advance(35); // the first characters are on their way
             }
         }
-        const int interval = b.link().tim_TimeOut.Interval();
+        const int interval = probe(b.link()).tim_TimeOut.Interval();
         const std::int64_t lost = b.h.sched.monoNow();
         b.h.port->vanish();
         ASSERT_TRUE(b.runUntil([&] { return b.state() == "OFF"; }, interval + 500));
         EXPECT_LE(b.h.sched.monoNow() - lost, interval);
         EXPECT_TRUE(b.offlineBoxesTicked());
-        EXPECT_FALSE(b.link().Online);
+        EXPECT_FALSE(b.link().online());
 
         // A long outage: no box of the link (the status bar says it), the port tried again quietly. A read the
         // unplug cut short says which of its reads did not complete, once.
@@ -66,7 +67,7 @@ TEST(Field, AVanishedPortTakesTheLinkDownAndItComesBackByItself)
         ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON"; }, interval + 2000));
         EXPECT_LE(b.h.sched.monoNow() - back, interval + 1000);
         b.h.sched.advance(20000); // the read-back
-        EXPECT_TRUE(b.link().Online);
+        EXPECT_TRUE(b.link().online());
         const int before = b.polls("COM2");
         b.h.sched.advance(60000);
         EXPECT_EQ(b.polls("COM2") - before, 12);
@@ -96,7 +97,7 @@ TEST(Field, APortChangedInTheSetupDialogIsThePortUsedAfterwards)
     EXPECT_TRUE(b.h.port->isOpen());
     EXPECT_EQ(b.h.port->openedWith().Port, "COM2");
 
-    ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON" && b.link().TypeTh; }, 15000));
+    ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON" && b.link().typeTh(); }, 15000));
     b.h.sched.advance(20000);
     EXPECT_EQ(b.h.main().windowTitle(), "TEVRALUX Q-Lin");
     EXPECT_EQ(block.requests().size(), blockRequests);
@@ -121,7 +122,7 @@ TEST(Field, TheIdentificationAfterAnUnrecognisedLineRunsUnderTheWatchdog)
     ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON"; }, 12000)) << "stuck at ??";
     EXPECT_LE(b.h.sched.monoNow() - unrecognised, 5000 + 1000);
     b.h.sched.advance(20000);
-    EXPECT_TRUE(b.link().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(b.link().polling());
 }
 
 TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
@@ -138,7 +139,7 @@ TEST(Field, AThermometerWriteAnsweredUserModeIsDroppedAndTheUserTold)
     link.RequestThermoD();
     b.h.sched.advance(3000);
     EXPECT_EQ(b.h.ui.messages(), QStringList{b.h.main().GetText("komunikaty", "kom34")});
-    EXPECT_TRUE(link.WriteReady);
+    EXPECT_TRUE(probe(link).WriteReady);
     EXPECT_TRUE(sim.requests().contains("d")) << "the read after the refused write did not go";
 
     // Later writes go on.
@@ -176,7 +177,7 @@ TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
         EXPECT_GE(b.polls("COM2") - polls, 5) << "polling stopped after the refusal";
         EXPECT_EQ(b.state(), "ON");
         // Open again by the end of the poll in flight (the moment may fall inside one).
-        EXPECT_TRUE(b.runUntil([&] { return link.ReadReady && link.WriteReady; }, 1000));
+        EXPECT_TRUE(b.runUntil([&] { return probe(link).ReadReady && probe(link).WriteReady; }, 1000));
         EXPECT_EQ(b.h.ui.messages().size(), 1);
 
         // Reads on demand go through as before.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include "support/link_probe.h"
 
 struct AppliedLine {
     QString code, text;
@@ -97,9 +98,9 @@ struct LinkTest : ::testing::Test {
 
     LinkTest()
     {
-        link.window = &win;
-        link.AppDir = tmp.path() + "/";
-        QDir().mkpath(link.AppDir + "serv");
+        link.attachWindow(&win);
+        link.setAppDir(tmp.path() + "/");
+        QDir().mkpath(link.appDir() + "serv");
         port.settings.Port = "COM3";
         link.attachPort(&port);
     }
@@ -112,12 +113,12 @@ struct LinkTest : ::testing::Test {
     // The link as it stands after an identification of a heating block (or the thermometer) was handled.
     void identified(bool thermometer = false, bool secondFamily = false)
     {
-        link.TypeTh = thermometer;
-        link.TypeRk = !thermometer && !secondFamily;
-        link.TypeR7 = !thermometer && secondFamily;
-        link.LastRequestCode = "00";
-        link.Online = true;
-        link.tim_TimeOut.setInterval(secondFamily ? 10000 : 5000); // as the identification sets it
+        probe(link).TypeTh = thermometer;
+        probe(link).TypeRk = !thermometer && !secondFamily;
+        probe(link).TypeR7 = !thermometer && secondFamily;
+        probe(link).LastRequestCode = "00";
+        link.MarkOnline(1, true);
+        probe(link).tim_TimeOut.setInterval(secondFamily ? 10000 : 5000); // as the identification sets it
         port.open();
     }
     // A simulated instrument on the other end of the port.
@@ -149,7 +150,7 @@ struct LinkTest : ::testing::Test {
     }
     QString logFile(const QString& name) const
     {
-        QFile f(link.AppDir + "serv/" + name);
+        QFile f(link.appDir() + "serv/" + name);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
 };

@@ -4,6 +4,7 @@
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ struct LinkWindowTest : ::testing::Test {
     {
         h.create();
         h.port->open();
-        link().TypeRk = true;
-        link().LastRequestCode = "02";
+        probe(link()).TypeRk = true;
+        probe(link()).LastRequestCode = "02";
     }
     bool parse(const QByteArray& line)
     {
@@ -55,10 +56,10 @@ TEST_F(LinkWindowTest, UnrecognisedLineShowsQuestionMarks)
 TEST_F(LinkWindowTest, PumpsDriveAndCloseAModalProgressWindow)
 {
     TfrmPasek& pasek = *h.program->frmPasek;
-    link().LastRequestCode = "00";
-    link().memBufor_odczytu << "os" << "oc";
-    link().memBufor_odczytuP << "02" << "06";
-    link().timBufor_odczytu.setEnabled(true);
+    probe(link()).LastRequestCode = "00";
+    probe(link()).memBufor_odczytu << "os" << "oc";
+    probe(link()).memBufor_odczytuP << "02" << "06";
+    probe(link()).timBufor_odczytu.setEnabled(true);
     pasek.prg_postep->setMaximum(0);
     int maxSeen = -1;
     QString labelSeen;

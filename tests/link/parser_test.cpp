@@ -3,6 +3,7 @@
 #include "link/parser.h"
 #include "link_fixture.h"
 #include "platform/textfile.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -234,87 +235,87 @@ using ParseReplyTest = LinkTest;
 TEST_F(ParseReplyTest, RecognisedLineStopsTheWatchdogAndReachesTheWindow)
 {
     identified();
-    link.LastRequestCode = "02";
-    link.tim_TimeOut.setEnabled(true);
+    probe(link).LastRequestCode = "02";
+    link.StartWatchdog();
     QString code, value = "kept";
     EXPECT_TRUE(link.ParseReply("Data produkcji: 00.00.00\r\n", code, value, false));
     EXPECT_EQ(code, "0302");
     EXPECT_EQ(value, "01.01.01");
-    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
     EXPECT_EQ(win.recognised, 1);
 }
 
 TEST_F(ParseReplyTest, BadBlockNumberSkipsTheCommonTail)
 {
     identified();
-    link.LastRequestCode = "07";
-    link.CurrentBlock = 1;
-    link.tim_TimeOut.setEnabled(true);
+    probe(link).LastRequestCode = "07";
+    probe(link).CurrentBlock = 1;
+    link.StartWatchdog();
     QString code, value;
     EXPECT_TRUE(link.ParseReply("Blok 999\r\n", code, value, false));
     EXPECT_EQ(code, "0107");
-    EXPECT_EQ(link.CurrentBlock, 1);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(link.currentBlock(), 1);
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
     EXPECT_EQ(win.recognised, 0);
 }
 
 TEST_F(ParseReplyTest, UnrecognisedLineResetsTheLinkAndAsksForTheIdentification)
 {
     identified();
-    link.LastRequestCode = "04";
-    link.memBufor_odczytu << "os";
-    link.memBufor_odczytuP << "02";
-    link.memBufor_zapisu << "zo1";
-    link.tim_OdczytTemperatury.setEnabled(true);
-    link.ReceiveBuffer = "more\r\n";
+    probe(link).LastRequestCode = "04";
+    probe(link).memBufor_odczytu << "os";
+    probe(link).memBufor_odczytuP << "02";
+    probe(link).memBufor_zapisu << "zo1";
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
+    probe(link).ReceiveBuffer = "more\r\n";
     QString code, value;
     EXPECT_FALSE(link.ParseReply("01:37.5 u s\r\n", code, value, false));
     EXPECT_EQ(code, "0000");
     EXPECT_EQ(win.status[0], "??");
-    EXPECT_FALSE(link.TypeRk || link.TypeR7 || link.TypeTh);
+    EXPECT_FALSE(link.heatingBlock() || link.typeTh());
     EXPECT_EQ(logFile("!pyt!.txt"), "\r\ntekst: \"01:37.5 u s\r\n\"\r\nnr_pytania: 04");
-    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
-    EXPECT_EQ(link.memBufor_zapisu, QStringList{"zo1"});
-    EXPECT_FALSE(link.tim_OdczytTemperatury.Enabled());
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty() && probe(link).memBufor_odczytuP.isEmpty());
+    EXPECT_EQ(probe(link).memBufor_zapisu, QStringList{"zo1"});
+    EXPECT_FALSE(link.polling());
+    EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
     EXPECT_EQ(sent(), frame("i")); // the watchdog was off: it goes at once
-    EXPECT_EQ(link.LastRequestCode, "01");
+    EXPECT_EQ(probe(link).LastRequestCode, "01");
     EXPECT_EQ(win.recognised, 0);
 }
 
 TEST_F(ParseReplyTest, UnrecognisedLineWhileAnAnswerIsAwaitedQueuesTheIdentification)
 {
     identified();
-    link.LastRequestCode = "01";
-    link.tim_TimeOut.setEnabled(true);
+    probe(link).LastRequestCode = "01";
+    link.StartWatchdog();
     QString code, value;
     EXPECT_FALSE(link.ParseReply("\x02garbage\r\n", code, value, true));
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.memBufor_odczytu, QStringList{"\x02i\r"});
-    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"15"});
+    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"\x02i\r"});
+    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"15"});
 }
 
 TEST_F(ParseReplyTest, SecondFamilyPointListMovingToBlock2DecidesBlock1sEditMode)
 {
     identified(false, true);
     for (const char* group : {"09", "05"}) {
-        link.LastRequestCode = group;
-        link.TestListFlag = QByteArray(group) == "05";
-        link.PreviousBlock = 0;
+        probe(link).LastRequestCode = group;
+        probe(link).TestListFlag = QByteArray(group) == "05";
+        probe(link).PreviousBlock = 0;
         QString code, value;
         link.ParseReply("\x02" "Blok 1\r\n", code, value, false);
         link.ParseReply("00: 0 00.00.00\r\n", code, value, false);
         EXPECT_TRUE(win.pointListsLeft.size() == (group[1] == '9' ? 0u : 1u));
         link.ParseReply("Blok 2\r\n", code, value, false);
         link.ParseReply("00: 0 00.00.00\r\n\x03", code, value, true);
-        EXPECT_EQ(link.PreviousBlock, 2);
+        EXPECT_EQ(probe(link).PreviousBlock, 2);
     }
     EXPECT_EQ(win.pointListsLeft, (std::vector<bool>{false, true}));
 
     // The first family's list, and a list that does not move from block 1, leave it to the dispatcher.
     identified();
-    link.LastRequestCode = "09";
-    link.PreviousBlock = 0;
+    probe(link).LastRequestCode = "09";
+    probe(link).PreviousBlock = 0;
     QString code, value;
     link.ParseReply("Blok 1\r\n", code, value, false);
     link.ParseReply("Blok 2\r\n", code, value, false);
@@ -340,7 +341,7 @@ struct RaisingWindow : FakeWindow {
 TEST_F(ParseReplyTest, AFailureInTheWindowsPartKeepsTheLineRecognised)
 {
     RaisingWindow rw;
-    link.window = &rw;
+    link.attachWindow(&rw);
     const struct { bool onRecognised; const char* group; QByteArray line; const char* code; } cases[] = {
         {true, "02", "Data produkcji: 15.01.24\r\n", "0302"},
         {false, "09", "Blok 2\r\n", "0107"},
@@ -349,35 +350,35 @@ TEST_F(ParseReplyTest, AFailureInTheWindowsPartKeepsTheLineRecognised)
         identified(false, true);
         rw.raiseOnRecognised = c.onRecognised;
         rw.raiseOnListMove = !c.onRecognised;
-        link.LastRequestCode = c.group;
-        link.PreviousBlock = 1;
+        probe(link).LastRequestCode = c.group;
+        probe(link).PreviousBlock = 1;
         QString code, value;
         bool result = false;
         EXPECT_NO_THROW(result = link.ParseReply(c.line, code, value, false)) << c.code;
         EXPECT_TRUE(result) << c.code;
         EXPECT_EQ(code, c.code);
     }
-    EXPECT_EQ(link.CurrentBlock, 2);
+    EXPECT_EQ(link.currentBlock(), 2);
 
     // The rest of the reply is parsed and applied as usual.
     rw.raiseOnRecognised = true;
-    link.LastRequestCode = "02";
+    probe(link).LastRequestCode = "02";
     receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03");
     std::vector<QString> applied;
     for (const AppliedLine& a : rw.applied)
         applied.push_back(a.code);
     EXPECT_EQ(applied, (std::vector<QString>{"0102", "0202", "0402"}));
-    EXPECT_EQ(link.LastRequestCode, "00");
-    EXPECT_TRUE(QDir(link.AppDir + "serv").entryList({"!error*.log"}, QDir::Files).isEmpty());
-    link.window = &win;
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
+    EXPECT_TRUE(QDir(link.appDir() + "serv").entryList({"!error*.log"}, QDir::Files).isEmpty());
+    link.attachWindow(&win);
 }
 
 TEST_F(ParseReplyTest, ThermometerIdentificationCountsOnlyAfterItWasAsked)
 {
     identified(true);
     link.RequestReading();
-    link.ReadReady = true;
-    link.tim_TimeOut.setEnabled(false);
+    probe(link).ReadReady = true;
+    probe(link).tim_TimeOut.setEnabled(false);
     QString code, value;
     EXPECT_TRUE(link.ParseReply("\x02Serial #: th01\r\n", code, value, true));
     EXPECT_EQ(code, "0412");
@@ -395,8 +396,8 @@ TEST_F(ParseReplyTest, SerialNumberWithAnIdentificationWordDoesNotIdentifyAgain)
     sched.advance(2000);
     EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
     EXPECT_EQ(win.applied[0].text, "trk0001");
-    EXPECT_TRUE(link.TypeRk);
-    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_TRUE(link.typeRk());
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
     EXPECT_EQ(sim->requests(), QList<QByteArray>{"os"});
 }
 

@@ -1,6 +1,7 @@
 // The polling: one request per 5-second slot of the clock while the instrument is live.
 #include "link/watchdog.h"
 #include "link_fixture.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -46,24 +47,24 @@ struct PollTest : LinkTest {
 TEST_F(PollTest, FirstTickActsAndASlotIsPolledOnce)
 {
     identified();
-    link.tim_OdczytTemperatury.setEnabled(true);
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
     at(QTime(12, 0, 58, 300));
     tick();
-    EXPECT_EQ(link.PollSlot, 0);
-    EXPECT_EQ(link.PollSlotTime, "12:01:00");
+    EXPECT_EQ(probe(link).PollSlot, 0);
+    EXPECT_EQ(link.pollSlotTime(), "12:01:00");
     EXPECT_EQ(sent(), frame("oh"));
-    EXPECT_EQ(link.tim_OdczytTemperatury.Interval(), 500);
+    EXPECT_EQ(probe(link).tim_OdczytTemperatury.Interval(), 500);
 
-    link.LastRequestCode = "00";
-    link.ReadReady = true;
-    link.tim_TimeOut.setEnabled(false);
+    probe(link).LastRequestCode = "00";
+    probe(link).ReadReady = true;
+    probe(link).tim_TimeOut.setEnabled(false);
     at(QTime(12, 1, 1));
     tick();
     EXPECT_TRUE(sent().isEmpty());
     at(QTime(12, 1, 3));
     tick();
     EXPECT_EQ(sent(), frame("oh"));
-    EXPECT_EQ(link.PollSlotTime, "12:01:05");
+    EXPECT_EQ(link.pollSlotTime(), "12:01:05");
 }
 
 TEST_F(PollTest, ThermometerIsAskedForItsReading)
@@ -76,7 +77,7 @@ TEST_F(PollTest, ThermometerIsAskedForItsReading)
 TEST_F(PollTest, NothingLiveClearsTheBlockPanelsAndSendsNothing)
 {
     port.open();
-    link.TypeRk = true;
+    probe(link).TypeRk = true;
     for (int p = 0; p <= 5; ++p)
         win.status[p] = "x";
     tick();
@@ -85,12 +86,12 @@ TEST_F(PollTest, NothingLiveClearsTheBlockPanelsAndSendsNothing)
     EXPECT_EQ(win.status[1], "x");
     for (int p = 2; p <= 5; ++p)
         EXPECT_TRUE(win.status[p].isEmpty()) << p;
-    EXPECT_EQ(link.tim_OdczytTemperatury.Interval(), 200);
+    EXPECT_EQ(probe(link).tim_OdczytTemperatury.Interval(), 200);
 }
 
 TEST_F(PollTest, TraceWithServiceLogging)
 {
-    link.ServiceLogging = true;
+    link.setServiceLogging(true);
     at(QTime(9, 5, 2, 7));
     tick();
     tick();
@@ -110,14 +111,14 @@ TEST_F(PollTest, AnHourOfPollingAsksOncePerSlot)
         toSim(bytes);
     };
     at(QTime(12, 0, 0));
-    link.tim_OdczytTemperatury.setEnabled(true);
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
     sched.advance(3600 * 1000);
 
     ASSERT_EQ(asked.size(), 721); // the slots 12:00:00 to 13:00:00
     for (qsizetype i = 0; i < asked.size(); ++i)
         ASSERT_EQ(PollSlotAt(asked[i]).time.msecsSinceStartOfDay() / 1000, 12 * 3600 + 5 * i) << i;
     EXPECT_GE(win.recognised, 721 * 10); // every line of every status reply
-    EXPECT_FALSE(link.tim_TimeOut.Enabled()); // every answer came in time
+    EXPECT_FALSE(probe(link).tim_TimeOut.Enabled()); // every answer came in time
 }
 
 } // namespace

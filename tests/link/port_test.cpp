@@ -2,6 +2,7 @@
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -21,22 +22,22 @@ TEST_F(PortTest, StoredSettingsAreLoadedAtStart)
     EXPECT_EQ(h.port->settings.Port, "COM7");
     EXPECT_EQ(h.port->settings.BaudRate, 9600);
     EXPECT_EQ(h.port->settings.Flow, FlowControl::Custom);
-    EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(m().link()).tim_TimeOut.Enabled());
 }
 
 TEST_F(PortTest, PortButtonClosesAndOpensThePortAndTheWatchdogFollows)
 {
-    m().link().tim_TimeOut.setEnabled(false);
+    probe(m().link()).tim_TimeOut.setEnabled(false);
     h.port->open();
     EXPECT_TRUE(pictureShowsOpen());
     control<QToolButton>(m(), "SpeedButton15")->click();
     EXPECT_FALSE(h.port->isOpen());
-    EXPECT_FALSE(m().link().tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(m().link()).tim_TimeOut.Enabled());
     EXPECT_FALSE(pictureShowsOpen());
 
     m().sbStatusClick();
     EXPECT_TRUE(h.port->isOpen());
-    EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(m().link()).tim_TimeOut.Enabled());
     EXPECT_TRUE(pictureShowsOpen());
 
     // A port that does not open: the one port-open message, and the watchdog stays off.
@@ -44,7 +45,7 @@ TEST_F(PortTest, PortButtonClosesAndOpensThePortAndTheWatchdogFollows)
     h.port->failOpen = true;
     h.ui.okBox();
     m().sbStatusClick();
-    EXPECT_FALSE(m().link().tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(m().link()).tim_TimeOut.Enabled());
     EXPECT_EQ(h.ui.messages(), QStringList{m().GetText("komunikaty", "kom20") + "COM7"});
 }
 

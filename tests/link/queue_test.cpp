@@ -2,6 +2,7 @@
 // second request from a pump while a message box of an earlier tick is open.
 #include "link/queues.h"
 #include "link_fixture.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
     link.RequestUserCalibrationPoints();
     link.RequestCalibrationData();
     link.RequestErrorRegister();
-    EXPECT_EQ(link.memBufor_odczytuP, (QStringList{"02", "03", "04", "06", "05", "09", "08", "10"}));
+    EXPECT_EQ(probe(link).memBufor_odczytuP, (QStringList{"02", "03", "04", "06", "05", "09", "08", "10"}));
 
     // The status reply takes about half a second at 2400 baud; nothing else goes out meanwhile.
     sched.advance(300);
@@ -54,7 +55,7 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
 
     // Each request leaves only once the one before has been answered in full.
     qsizetype seen = 1;
-    for (int t = 0; t < 20000 && link.memBufor_odczytu.size() + seen > 1; t += 5) {
+    for (int t = 0; t < 20000 && probe(link).memBufor_odczytu.size() + seen > 1; t += 5) {
         sched.advance(5);
         if (sim->requests().size() > seen) {
             EXPECT_EQ(sim->requests().size(), seen + 1);
@@ -63,12 +64,12 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
     }
     sched.advance(3000);
     EXPECT_EQ(sim->requests(), (QList<QByteArray>{"oh", "os", "oq", "ot", "oc", "on", "ou", "ok", "om"}));
-    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
-    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
+    EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty() && probe(link).memBufor_odczytuP.isEmpty());
+    EXPECT_FALSE(probe(link).timBufor_odczytu.Enabled());
     EXPECT_FALSE(ui.busyCursor());
-    EXPECT_EQ(link.LastRequestCode, "00");
-    EXPECT_TRUE(link.ReadReady && link.WriteReady);
-    EXPECT_FALSE(link.TestListFlag);
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
+    EXPECT_TRUE(probe(link).ReadReady && probe(link).WriteReady);
+    EXPECT_FALSE(probe(link).TestListFlag);
     EXPECT_TRUE(win.status[0].isEmpty()) << "no line was unrecognised";
     // Each reply was read with its own code: the last line of every group arrived.
     for (const char* code : {"1007", "0402", "0503", "0104", "0106", "0205", "0209", "0608", "0110"})
@@ -86,10 +87,10 @@ TEST_F(PumpTest, AReadAnsweredNdEndsAndTheNextRequestGoesAtOnce)
         sched.advance(1000);
         ASSERT_EQ(sim->requests(), QList<QByteArray>{r.request});
         EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0111", "", true}})) << "not the group's own data";
-        EXPECT_TRUE(link.ReadReady && link.WriteReady);
-        EXPECT_EQ(link.LastRequestCode, "00");
-        EXPECT_FALSE(link.tim_TimeOut.Enabled());
-        EXPECT_TRUE(link.Online);
+        EXPECT_TRUE(probe(link).ReadReady && probe(link).WriteReady);
+        EXPECT_EQ(probe(link).LastRequestCode, "00");
+        EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
+        EXPECT_TRUE(link.online());
         sent();
         link.RequestStatus();
         EXPECT_EQ(sent(), frame("oh"));
@@ -115,16 +116,16 @@ TEST_F(PumpTest, AWriteQueuedBehindReadsGoesBeforeTheNextRead)
 TEST_F(PumpTest, ReadPumpHandsOverToTheWritePump)
 {
     identified();
-    link.memBufor_odczytu << "os";
-    link.memBufor_odczytuP << "02";
-    link.memBufor_zapisu << "zo1";
+    probe(link).memBufor_odczytu << "os";
+    probe(link).memBufor_odczytuP << "02";
+    probe(link).memBufor_zapisu << "zo1";
     link.timBufor_odczytuTimer();
-    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
-    EXPECT_TRUE(link.timBufor_zapisu.Enabled());
+    EXPECT_FALSE(probe(link).timBufor_odczytu.Enabled());
+    EXPECT_TRUE(probe(link).timBufor_zapisu.Enabled());
     EXPECT_TRUE(sent().isEmpty());
     link.timBufor_zapisuTimer();
     EXPECT_EQ(sent(), frame("zo1"));
-    EXPECT_EQ(link.LastRequestCode, "99");
+    EXPECT_EQ(probe(link).LastRequestCode, "99");
 }
 
 TEST_F(PumpTest, ProgressWindowShowsWritesThenReadsAndClosesWhenBothQueuesAreEmpty)
@@ -147,54 +148,54 @@ TEST_F(PumpTest, ProgressWindowShowsWritesThenReadsAndClosesWhenBothQueuesAreEmp
               (std::vector<std::pair<QString, int>>{{"zapis", 3}, {"zapis", 0}, {"odczyt", 5}}));
     EXPECT_EQ(win.progressPos, 5);
     EXPECT_EQ(win.progressClosed, 1);
-    EXPECT_FALSE(link.timBufor_zapisu.Enabled() || link.timBufor_odczytu.Enabled());
+    EXPECT_FALSE(probe(link).timBufor_zapisu.Enabled() || probe(link).timBufor_odczytu.Enabled());
     EXPECT_EQ(sim->requests().size(), 9);
 }
 
 TEST_F(PumpTest, BlankQueuedLinesAreDroppedWithTheirCodes)
 {
     identified();
-    link.memBufor_odczytu << " \r" << "os";
-    link.memBufor_odczytuP << "07" << "02";
-    link.memBufor_zapisu << "  ";
+    probe(link).memBufor_odczytu << " \r" << "os";
+    probe(link).memBufor_odczytuP << "07" << "02";
+    probe(link).memBufor_zapisu << "  ";
     link.timBufor_zapisuTimer();
-    EXPECT_TRUE(link.memBufor_zapisu.isEmpty());
+    EXPECT_TRUE(probe(link).memBufor_zapisu.isEmpty());
     link.timBufor_odczytuTimer();
-    EXPECT_EQ(link.memBufor_odczytu, QStringList{"os"});
-    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"02"});
+    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"os"});
+    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"02"});
     EXPECT_TRUE(sent().isEmpty());
     link.timBufor_odczytuTimer();
     EXPECT_EQ(sent(), frame("os"));
-    EXPECT_EQ(link.LastRequestCode, "02");
+    EXPECT_EQ(probe(link).LastRequestCode, "02");
 }
 
 TEST_F(PumpTest, AnOpenGroupHoldsThePumpEvenWithBothGatesOpen)
 {
     identified();
-    link.LastRequestCode = "07";
-    link.memBufor_odczytu << "os";
-    link.memBufor_odczytuP << "02";
+    probe(link).LastRequestCode = "07";
+    probe(link).memBufor_odczytu << "os";
+    probe(link).memBufor_odczytuP << "02";
     link.timBufor_odczytuTimer();
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.memBufor_odczytu.size(), 1);
+    EXPECT_EQ(probe(link).memBufor_odczytu.size(), 1);
     EXPECT_TRUE(ui.busyCursor());
 }
 
 TEST_F(PumpTest, QueuedIdentificationGoesWithTheQueueCode)
 {
     identified();
-    link.memBufor_odczytu << "\x02i\r";
-    link.memBufor_odczytuP << "15";
+    probe(link).memBufor_odczytu << "\x02i\r";
+    probe(link).memBufor_odczytuP << "15";
     link.timBufor_odczytuTimer();
     EXPECT_EQ(sent(), "\x02\x02i\r");
-    EXPECT_EQ(link.LastRequestCode, "15");
+    EXPECT_EQ(probe(link).LastRequestCode, "15");
 
-    link.TypeRk = false;
-    link.TypeTh = true;
-    link.LastRequestCode = "00";
-    link.tim_TimeOut.setEnabled(false);
-    link.memBufor_odczytu << "\x02i\r";
-    link.memBufor_odczytuP << "15";
+    probe(link).TypeRk = false;
+    probe(link).TypeTh = true;
+    probe(link).LastRequestCode = "00";
+    probe(link).tim_TimeOut.setEnabled(false);
+    probe(link).memBufor_odczytu << "\x02i\r";
+    probe(link).memBufor_odczytuP << "15";
     link.timBufor_odczytuTimer();
     EXPECT_EQ(sent(), frame("i"));
 }
@@ -204,10 +205,10 @@ TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
     identified();
     port.close();
     port.failOpen = true;
-    link.memBufor_odczytu << "os" << "oc";
-    link.memBufor_odczytuP << "02" << "06";
-    link.memBufor_zapisu.clear();
-    link.timBufor_odczytu.setEnabled(true);
+    probe(link).memBufor_odczytu << "os" << "oc";
+    probe(link).memBufor_odczytuP << "02" << "06";
+    probe(link).memBufor_zapisu.clear();
+    probe(link).timBufor_odczytu.setEnabled(true);
     std::size_t callsWhileOpen = 0;
     ui.okBox([&](const ScriptedUi::Call&, Form*) {
         sched.advance(2000); // the pumps tick on under the box
@@ -217,8 +218,8 @@ TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
     EXPECT_EQ(callsWhileOpen, 1u) << "a pump tick under the open box tried another request";
     sched.advance(1000);
     EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom20COM3"}));
-    EXPECT_TRUE(link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
-    EXPECT_FALSE(link.timBufor_odczytu.Enabled());
+    EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty() && probe(link).memBufor_odczytuP.isEmpty());
+    EXPECT_FALSE(probe(link).timBufor_odczytu.Enabled());
 }
 
 } // namespace

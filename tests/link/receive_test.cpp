@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -77,16 +78,16 @@ TEST_F(ReceiveTest, AReplySplitAtAnyByteIsParsedOnceWhenItsEtxIsIn)
     identified();
     for (qsizetype k = 1; k < StatusReply.size(); ++k) {
         win.applied.clear();
-        link.LastRequestCode = "07";
-        link.ReadReady = false;
+        probe(link).LastRequestCode = "07";
+        probe(link).ReadReady = false;
         receive(StatusReply.left(k), 30);
         EXPECT_TRUE(win.applied.empty()) << "split at " << k;
-        EXPECT_FALSE(link.ReadReady);
+        EXPECT_FALSE(probe(link).ReadReady);
         receive(StatusReply.mid(k), 30);
         EXPECT_EQ(win.applied, StatusLines) << "split at " << k;
-        EXPECT_TRUE(link.ReadReady);
-        EXPECT_EQ(link.LastRequestCode, "00");
-        EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+        EXPECT_TRUE(probe(link).ReadReady);
+        EXPECT_EQ(probe(link).LastRequestCode, "00");
+        EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
     }
     EXPECT_TRUE(win.status[0].isEmpty());
 }
@@ -97,7 +98,7 @@ TEST_F(ReceiveTest, ThermometerReadingsMergedAndSplitAnywhere)
     const QByteArray two("\x02-12.34\xF8" "C\r\n\x02+7.5\xF8" "C\r\n");
     for (qsizetype k = 1; k <= two.size(); ++k) {
         win.applied.clear();
-        link.ReadReady = false;
+        probe(link).ReadReady = false;
         receive(two.left(k), 30);
         receive(two.mid(k), 30);
         std::vector<AppliedLine> expected = {{"0212", "-12.34", true}, {"0212", "7.5", true}};
@@ -106,27 +107,27 @@ TEST_F(ReceiveTest, ThermometerReadingsMergedAndSplitAnywhere)
         if (k <= firstCr || k > secondCr)
             expected[1].last = false;
         EXPECT_EQ(win.applied, expected) << "split at " << k;
-        EXPECT_TRUE(link.ReadReady);
+        EXPECT_TRUE(probe(link).ReadReady);
     }
 }
 
 TEST_F(ReceiveTest, WriteAnswerOpensTheWriteGateNotTheReadGate)
 {
     identified();
-    link.LastRequestCode = "99";
-    link.WriteReady = false;
-    link.ReadReady = false;
+    probe(link).LastRequestCode = "99";
+    probe(link).WriteReady = false;
+    probe(link).ReadReady = false;
     receive("\x02ok\r\n\x03");
     EXPECT_EQ(codes(), QStringList{"0311"});
-    EXPECT_TRUE(link.WriteReady);
-    EXPECT_FALSE(link.ReadReady);
-    EXPECT_EQ(link.LastRequestCode, "00");
+    EXPECT_TRUE(probe(link).WriteReady);
+    EXPECT_FALSE(probe(link).ReadReady);
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
 }
 
 TEST_F(ReceiveTest, HashIsRemovedFromBlockRepliesOnly)
 {
     identified();
-    link.LastRequestCode = "02";
+    probe(link).LastRequestCode = "02";
     receive("\x02Numer fabryczny: T24#0001\r\n\x03");
     identified(true);
     receive("\x02Serial #: Q00123d\r\n");
@@ -136,7 +137,7 @@ TEST_F(ReceiveTest, HashIsRemovedFromBlockRepliesOnly)
 TEST_F(ReceiveTest, ALineWithoutLfKeepsTheNextLinesFirstCharacter)
 {
     identified();
-    link.LastRequestCode = "02";
+    probe(link).LastRequestCode = "02";
     receive("\x02Numer fabryczny: T240001\rWersja oprogramowania: 2181\r\nData produkcji: 15.01.24\r\n"
             "Data serwisu: 01.03.24\r\n\x03");
     EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
@@ -146,12 +147,12 @@ TEST_F(ReceiveTest, ALineWithoutLfKeepsTheNextLinesFirstCharacter)
 TEST_F(ReceiveTest, NoTypeKnownAPartialIdentificationWaitsForItsEtx)
 {
     port.open();
-    link.LastRequestCode = "01";
+    probe(link).LastRequestCode = "01";
     receive("\x02model rk\r\n", 50); // the assembly tick falls between CR and ETX
-    EXPECT_EQ(link.ReceiveBuffer, "\x02model rk\r\n");
+    EXPECT_EQ(probe(link).ReceiveBuffer, "\x02model rk\r\n");
     receive("\x03");
     EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "rk", true}}));
-    EXPECT_TRUE(link.TypeRk);
+    EXPECT_TRUE(link.typeRk());
 }
 
 TEST_F(ReceiveTest, APartialReplyGoesAtTheWatchdogTickWhateverTheType)
@@ -159,14 +160,14 @@ TEST_F(ReceiveTest, APartialReplyGoesAtTheWatchdogTickWhateverTheType)
     port.open();
     receive("\x02Numer\r\n");
     link.DropPartialReply();
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
 
     identified();
-    link.LastRequestCode = "07";
+    probe(link).LastRequestCode = "07";
     receive("\x02" "Blok 1\r\n");
-    EXPECT_EQ(link.ReceiveBuffer, "\x02" "Blok 1\r\n"); // waits for its ETX
+    EXPECT_EQ(probe(link).ReceiveBuffer, "\x02" "Blok 1\r\n"); // waits for its ETX
     link.DropPartialReply();
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
 }
 
 TEST_F(ReceiveTest, TheBufferStaysBoundedWhateverTheTypeAndTheNoise)
@@ -184,14 +185,14 @@ TEST_F(ReceiveTest, TheBufferStaysBoundedWhateverTheTypeAndTheNoise)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        link.ReceiveBuffer.clear();
-        link.TypeTh = link.TypeRk = link.TypeR7 = false;
+        probe(link).ReceiveBuffer.clear();
+        probe(link).TypeTh = probe(link).TypeRk = probe(link).TypeR7 = false;
         if (c.known)
             identified(c.thermometer);
-        link.LastRequestCode = "07";
+        probe(link).LastRequestCode = "07";
         for (int k = 0; k < 20; ++k) {
             receive(c.chunk);
-            EXPECT_LE(link.ReceiveBuffer.size(), MaxReceiveBuffer + 1); // +1: the thermometer's ETX
+            EXPECT_LE(probe(link).ReceiveBuffer.size(), MaxReceiveBuffer + 1); // +1: the thermometer's ETX
         }
     }
 }
@@ -199,20 +200,20 @@ TEST_F(ReceiveTest, TheBufferStaysBoundedWhateverTheTypeAndTheNoise)
 TEST_F(ReceiveTest, NoTypeKnownTheThermometersIdentificationEndsAtItsCr)
 {
     port.open();
-    link.LastRequestCode = "01";
+    probe(link).LastRequestCode = "01";
     receive("\x02th\r\n");
     EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "th", true}}));
-    EXPECT_TRUE(link.TypeTh);
-    EXPECT_TRUE(link.ReadReady);
+    EXPECT_TRUE(link.typeTh());
+    EXPECT_TRUE(probe(link).ReadReady);
 }
 
 TEST_F(ReceiveTest, RefusedLinesLeaveANoteEach)
 {
     identified();
-    link.LastRequestCode = "02";
+    probe(link).LastRequestCode = "02";
     win.onApply = [](const AppliedLine& a) { return a.code != "0202" && a.code != "0402"; };
     receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03");
-    QDir serv(link.AppDir + "serv");
+    QDir serv(link.appDir() + "serv");
     const QStringList notes = serv.entryList({"!error*.log"}, QDir::Files);
     ASSERT_EQ(notes.size(), 2);
     QStringList texts;
@@ -233,10 +234,10 @@ TEST_F(ReceiveTest, ARefusalNoteHoldsTheBufferFromTheRefusedLineOn)
         {"\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01", "0402",
          "\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01 (k:0402,w:01.03.24,o:ost)"},
     };
-    QDir serv(link.AppDir + "serv");
+    QDir serv(link.appDir() + "serv");
     for (const auto& c : cases) {
         identified();
-        link.LastRequestCode = "02";
+        probe(link).LastRequestCode = "02";
         win.onApply = [&c](const AppliedLine& a) { return a.code != QLatin1String(c.refused); };
         receive(c.reply);
         const QStringList notes = serv.entryList({"!error*.log"}, QDir::Files);
@@ -249,21 +250,21 @@ TEST_F(ReceiveTest, ARefusalNoteHoldsTheBufferFromTheRefusedLineOn)
 TEST_F(ReceiveTest, AFailureInTheDispatcherDropsTheRestAndSavesTheNote)
 {
     identified();
-    link.LastRequestCode = "02";
-    link.mem_err = "earlier note";
+    probe(link).LastRequestCode = "02";
+    probe(link).mem_err = "earlier note";
     win.onApply = [](const AppliedLine&) -> bool { throw std::runtime_error("dispatcher"); };
     receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\n\x03");
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
     EXPECT_EQ(codes(), QStringList{"0102"});
-    EXPECT_EQ(QDir(link.AppDir + "serv").entryList({"!error*.log"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(link.appDir() + "serv").entryList({"!error*.log"}, QDir::Files).size(), 1);
 }
 
 TEST_F(ReceiveTest, ReceivedChunksGoToTheTrafficLogAsTheyCame)
 {
-    link.ServiceLogging = true;
+    link.setServiceLogging(true);
     sched.setWallClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)));
     identified();
-    link.LastRequestCode = "07";
+    probe(link).LastRequestCode = "07";
     receive("\x02" "Blok");
     receive(" 1\r\n");
     EXPECT_EQ(logFile("2024-03-05 14_07.log"), "\x02" "Blok 1\r\n");
@@ -286,24 +287,24 @@ struct FakeDetection : LinkDetection {
 TEST_F(ReceiveTest, DuringDetectionOnlyAnIdentificationWordCounts)
 {
     FakeDetection det;
-    link.detection = &det;
+    link.attachDetection(&det);
     link.StartDetection();
     port.open();
     receive("\x02???\r\n");
     EXPECT_EQ(det.hits, 0);
-    EXPECT_EQ(link.ReceiveBuffer, "\x02???\r\n"); // left for the next pass to empty
+    EXPECT_EQ(probe(link).ReceiveBuffer, "\x02???\r\n"); // left for the next pass to empty
 
     receive("\x02rk\r\n\x03");
     EXPECT_EQ(det.hits, 1);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled());
-    EXPECT_FALSE(link.TypeTh || link.TypeRk);
-    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
+    EXPECT_FALSE(link.typeTh() || link.typeRk());
+    EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
     EXPECT_TRUE(win.applied.empty());
 
     link.StartDetection();
     receive("\x02th\r\n");
-    EXPECT_TRUE(link.TypeTh);
-    link.detection = nullptr;
+    EXPECT_TRUE(link.typeTh());
+    link.attachDetection(nullptr);
 }
 
 } // namespace

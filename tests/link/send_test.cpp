@@ -3,6 +3,7 @@
 #include "link_fixture.h"
 
 #include <QDirIterator>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ TEST_F(SendRequestTest, HeatingBlockSendsAndClosesTheReadGate)
     identified();
     EXPECT_TRUE(link.RequestStatus());
     EXPECT_EQ(sent(), frame("oh"));
-    EXPECT_EQ(link.LastRequestCode, "07");
-    EXPECT_FALSE(link.ReadReady);
-    EXPECT_TRUE(link.WriteReady);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(probe(link).LastRequestCode, "07");
+    EXPECT_FALSE(probe(link).ReadReady);
+    EXPECT_TRUE(probe(link).WriteReady);
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
 }
 
 TEST_F(SendRequestTest, WriteWhileAReadIsAwaitedIsQueued)
@@ -89,44 +90,44 @@ TEST_F(SendRequestTest, WriteWhileAReadIsAwaitedIsQueued)
     sent();
     EXPECT_TRUE(link.WriteBuzzer(true));
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.memBufor_zapisu, QStringList{"zo1"});
-    EXPECT_TRUE(link.timBufor_zapisu.Enabled());
-    EXPECT_EQ(link.LastRequestCode, "07");
+    EXPECT_EQ(probe(link).memBufor_zapisu, QStringList{"zo1"});
+    EXPECT_TRUE(probe(link).timBufor_zapisu.Enabled());
+    EXPECT_EQ(probe(link).LastRequestCode, "07");
 }
 
 TEST_F(SendRequestTest, ReadWaitsBehindQueuedWritesEvenWhenIdle)
 {
     identified();
-    link.memBufor_zapisu << "zo1";
+    probe(link).memBufor_zapisu << "zo1";
     EXPECT_TRUE(link.RequestServiceData());
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.memBufor_odczytu, QStringList{"os"});
-    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"02"});
-    EXPECT_TRUE(link.timBufor_odczytu.Enabled());
+    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"os"});
+    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"02"});
+    EXPECT_TRUE(probe(link).timBufor_odczytu.Enabled());
 }
 
 TEST_F(SendRequestTest, TypeChosenBeforeAnyAnswerQueuesAllButTheIdentification)
 {
     identified();
-    link.LastRequestCode.clear(); // the device menu chose the type; nothing answered yet
+    probe(link).LastRequestCode.clear(); // the device menu chose the type; nothing answered yet
     link.RequestStatus();
     link.WriteBuzzer(false);
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(link.RequestIdentification());
     EXPECT_EQ(sent(), frame("i"));
-    EXPECT_EQ(link.LastRequestCode, "01");
-    EXPECT_TRUE(link.ReadReady && link.WriteReady); // the identification closes no gate
+    EXPECT_EQ(probe(link).LastRequestCode, "01");
+    EXPECT_TRUE(probe(link).ReadReady && probe(link).WriteReady); // the identification closes no gate
 }
 
 TEST_F(SendRequestTest, ThermometerReadGoesDespiteCodeAndQueuedWrites)
 {
     identified(true);
-    link.LastRequestCode = "07";
-    link.memBufor_zapisu << "zf";
+    probe(link).LastRequestCode = "07";
+    probe(link).memBufor_zapisu << "zf";
     EXPECT_TRUE(link.RequestReading());
     EXPECT_EQ(sent(), frame("r")); // no prefix to the thermometer
-    EXPECT_EQ(link.LastRequestCode, "07");
-    EXPECT_FALSE(link.ReadReady);
+    EXPECT_EQ(probe(link).LastRequestCode, "07");
+    EXPECT_FALSE(probe(link).ReadReady);
 }
 
 TEST_F(SendRequestTest, ThermometerWriteClosesTheWriteGateByItsPrefix)
@@ -134,8 +135,8 @@ TEST_F(SendRequestTest, ThermometerWriteClosesTheWriteGateByItsPrefix)
     identified(true);
     EXPECT_TRUE(link.SendNumberCommand(3));
     EXPECT_EQ(sent(), frame("3"));
-    EXPECT_FALSE(link.WriteReady);
-    EXPECT_TRUE(link.ReadReady);
+    EXPECT_FALSE(probe(link).WriteReady);
+    EXPECT_TRUE(probe(link).ReadReady);
 }
 
 TEST_F(SendRequestTest, NoTypeKnownEveryRequestIsTheIdentificationWithoutWatchdog)
@@ -143,33 +144,33 @@ TEST_F(SendRequestTest, NoTypeKnownEveryRequestIsTheIdentificationWithoutWatchdo
     port.open();
     EXPECT_TRUE(link.RequestStatus());
     EXPECT_EQ(sent(), frame("i"));
-    EXPECT_EQ(link.LastRequestCode, "01");
-    EXPECT_FALSE(link.tim_TimeOut.Enabled());
-    EXPECT_TRUE(link.ReadReady);
+    EXPECT_EQ(probe(link).LastRequestCode, "01");
+    EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(link).ReadReady);
 }
 
 TEST_F(SendRequestTest, NoTypeKnownWhileAnAnswerIsAwaitedTheIdentificationWaits)
 {
     port.open();
-    link.tim_TimeOut.setEnabled(true);
+    link.StartWatchdog();
     EXPECT_TRUE(link.WriteBuzzer(true));
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(link.memBufor_odczytu, QStringList{"\x02i\r"});
-    EXPECT_EQ(link.memBufor_odczytuP, QStringList{"15"});
+    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"\x02i\r"});
+    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"15"});
 }
 
 TEST_F(SendRequestTest, TestPointReadSetsTheListFlagWhenSentNotWhenQueued)
 {
     identified();
-    link.tim_TimeOut.setEnabled(true);
+    link.StartWatchdog();
     link.RequestTestPoints();
-    EXPECT_FALSE(link.TestListFlag);
-    link.tim_TimeOut.setEnabled(false);
-    link.memBufor_odczytu.clear();
-    link.memBufor_odczytuP.clear();
+    EXPECT_FALSE(probe(link).TestListFlag);
+    probe(link).tim_TimeOut.setEnabled(false);
+    probe(link).memBufor_odczytu.clear();
+    probe(link).memBufor_odczytuP.clear();
     link.RequestTestPoints();
     EXPECT_EQ(sent(), frame("on"));
-    EXPECT_TRUE(link.TestListFlag);
+    EXPECT_TRUE(probe(link).TestListFlag);
 }
 
 TEST_F(SendRequestTest, PortThatDoesNotOpenGivesOneMessageAndNothingIsQueued)
@@ -177,10 +178,10 @@ TEST_F(SendRequestTest, PortThatDoesNotOpenGivesOneMessageAndNothingIsQueued)
     identified();
     port.close();
     port.failOpen = true;
-    link.tim_TimeOut.setEnabled(true); // would queue, but the port comes first
+    link.StartWatchdog(); // would queue, but the port comes first
     EXPECT_FALSE(link.RequestStatus());
     EXPECT_EQ(ui.messages(), QStringList{"kom20COM3"}); // one message for one failure
-    EXPECT_TRUE(link.memBufor_odczytu.isEmpty());
+    EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty());
 }
 
 TEST_F(SendRequestTest, ClosedPortIsOpenedOnDemand)
@@ -198,7 +199,7 @@ TEST_F(SendRequestTest, NoTypeKnownAndPortNotOpenableShowsOnlyTheOpenFailure)
     port.failOpen = true;
     EXPECT_FALSE(link.RequestIdentification());
     EXPECT_EQ(ui.messages(), QStringList{"kom20COM3"});
-    EXPECT_TRUE(link.LastRequestCode.isEmpty());
+    EXPECT_TRUE(probe(link).LastRequestCode.isEmpty());
 }
 
 TEST_F(SendRequestTest, OpenPortOnAnOpenPortRefusesUnlessItsSettingsChanged)
@@ -230,7 +231,7 @@ TEST_F(SendRequestTest, TheOpenFailureNamesThePortWhyAndForAPermissionWhatToDo)
     port.vanish();
     EXPECT_FALSE(link.ConnectPort());
     EXPECT_EQ(ui.messages().last(), "kom20COM3 (No such file or directory)");
-    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
 }
 
 TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
@@ -239,10 +240,10 @@ TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
     port.vanish();
     EXPECT_EQ(link.Mode(), LinkMode::Lost);
     EXPECT_EQ(win.status[0], "OFF") << "the link goes down at once";
-    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the quiet retry runs";
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled()) << "the quiet retry runs";
     EXPECT_FALSE(link.RequestStatus());
     sched.advance(5000); // the watchdog: the identification cannot go, the watchdog runs on
-    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
     sched.advance(20000);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
     port.reappear();
@@ -259,12 +260,12 @@ TEST_F(SendRequestTest, FailedWriteShowsKom17AndTakesTheLinkDownAsALostPortDoes)
     port.failWrite = true;
     EXPECT_FALSE(link.RequestTestPoints());
     EXPECT_EQ(ui.messages(), QStringList{"kom17"});
-    EXPECT_EQ(link.LastRequestCode, "00");
-    EXPECT_FALSE(link.TestListFlag);
-    EXPECT_TRUE(link.ReadReady);
+    EXPECT_EQ(probe(link).LastRequestCode, "00");
+    EXPECT_FALSE(probe(link).TestListFlag);
+    EXPECT_TRUE(probe(link).ReadReady);
     EXPECT_EQ(win.status[0], "OFF");
     EXPECT_EQ(link.Mode(), LinkMode::Lost);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled()) << "the quiet retry";
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled()) << "the quiet retry";
     port.failWrite = false;
     sent();
     sched.advance(5000);
@@ -274,16 +275,16 @@ TEST_F(SendRequestTest, FailedWriteShowsKom17AndTakesTheLinkDownAsALostPortDoes)
 
 TEST_F(SendRequestTest, TrafficLogHeadersPerBranch)
 {
-    link.ServiceLogging = true;
+    link.setServiceLogging(true);
     sched.setWallClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 45)));
     port.open();
     link.RequestIdentification(); // no type known
     identified();
     link.RequestStatus();
-    link.tim_TimeOut.setEnabled(false);
-    link.ReadReady = true;
-    link.TypeRk = false;
-    link.TypeTh = true;
+    probe(link).tim_TimeOut.setEnabled(false);
+    probe(link).ReadReady = true;
+    probe(link).TypeRk = false;
+    probe(link).TypeTh = true;
     link.RequestReading();
     EXPECT_EQ(logFile("2024-03-05 14_07.log"), "\r\nWrite to port3: {14:07:09.045}\"\x02i\r\""
                                                "\r\nWrite to Port {14:07:09.045}\"\x02oh\r\""
@@ -294,7 +295,7 @@ TEST_F(SendRequestTest, NothingIsLoggedWithoutServiceLogging)
 {
     identified();
     link.RequestStatus();
-    EXPECT_TRUE(QDir(link.AppDir + "serv").isEmpty());
+    EXPECT_TRUE(QDir(link.appDir() + "serv").isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "sim_console.h"
 
 #include <QRandomGenerator>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -27,17 +28,17 @@ struct Rig {
 
     explicit Rig(InstrumentKind kind)
     {
-        link.window = &win;
-        link.AppDir = tmp.path() + "/";
+        link.attachWindow(&win);
+        link.setAppDir(tmp.path() + "/");
         port.settings.Port = "COM3";
         link.attachPort(&port);
         const bool th = kind == InstrumentKind::Thermometer;
-        link.TypeTh = th;
-        link.TypeRk = kind == InstrumentKind::FirstFamily;
-        link.TypeR7 = kind == InstrumentKind::SecondFamily;
-        link.LastRequestCode = "00";
-        link.Online = true;
-        link.tim_TimeOut.setInterval(kind == InstrumentKind::SecondFamily ? 10000 : 5000);
+        probe(link).TypeTh = th;
+        probe(link).TypeRk = kind == InstrumentKind::FirstFamily;
+        probe(link).TypeR7 = kind == InstrumentKind::SecondFamily;
+        probe(link).LastRequestCode = "00";
+        link.MarkOnline(1, true);
+        probe(link).tim_TimeOut.setInterval(kind == InstrumentKind::SecondFamily ? 10000 : 5000);
         port.open();
         sim = std::make_unique<InstrumentSim>(kind);
         sim->attach(port);
@@ -133,12 +134,13 @@ bool UnplugAt(const BatchKind& k, std::int64_t atMs, bool waitForCompleteReply =
     r.begin(k.issue);
     r.sched.advance(atMs);
     if (waitForCompleteReply)
-        while (!r.link.ReceiveBuffer.contains('\x03') && !r.link.ReceiveBuffer.contains('\r') && r.ended.empty())
+        for (const QByteArray& received = probe(r.link).ReceiveBuffer;
+             !received.contains('\x03') && !received.contains('\r') && r.ended.empty();)
             r.sched.advance(1);
     if (!r.ended.empty())
         return true; // the batch is over before the moment (only when waiting for a reply)
     const qsizetype heard = r.sim->requests().size();
-    const int interval = r.link.tim_TimeOut.Interval();
+    const int interval = probe(r.link).tim_TimeOut.Interval();
     r.unplug();
     bool ok = true;
     const auto check = [&](bool cond, const char* what) {
@@ -217,13 +219,13 @@ TEST(Unplug, TheRealPortsHangUpInsideAReadSequenceReachesPortLostAndThePlugBring
     port.settings.Port = path;
     FakeWindow win;
     Link link;
-    link.window = &win;
-    link.AppDir = dir.path() + "/";
+    link.attachWindow(&win);
+    link.setAppDir(dir.path() + "/");
     link.attachPort(&port);
-    link.TypeRk = true;
-    link.LastRequestCode = "00";
-    link.Online = true;
-    link.tim_TimeOut.setInterval(5000);
+    probe(link).TypeRk = true;
+    probe(link).LastRequestCode = "00";
+    link.MarkOnline(1, true);
+    probe(link).tim_TimeOut.setInterval(5000);
     ASSERT_TRUE(port.open()) << port.errorText().toStdString();
 
     std::vector<BatchOutcome> ended;

@@ -2,6 +2,7 @@
 #include "link/watchdog.h"
 #include "link_fixture.h"
 #include "support/program_fixture.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ struct WatchdogTest : LinkTest {
     // Lets the watchdog elapse once.
     void elapse()
     {
-        link.tim_TimeOut.setEnabled(true);
-        sched.advance(link.tim_TimeOut.Interval());
+        link.StartWatchdog();
+        sched.advance(probe(link).tim_TimeOut.Interval());
     }
 };
 
@@ -35,8 +36,8 @@ TEST_F(WatchdogTest, NoTypeKnownEachTickSendsTheIdentificationAtTheSameInterval)
     elapse();
     EXPECT_EQ(sent(), frame("i"));
     EXPECT_EQ(win.status[0], "OFF");
-    EXPECT_EQ(link.tim_TimeOut.Interval(), 500);
-    EXPECT_TRUE(link.tim_TimeOut.Enabled());
+    EXPECT_EQ(probe(link).tim_TimeOut.Interval(), 500);
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
     sched.advance(500);
     EXPECT_EQ(sent(), frame("i"));
 }
@@ -46,27 +47,27 @@ TEST_F(WatchdogTest, MissingAnswerTakesTheLinkDownForEachType)
     struct Case { bool th, r7; int interval; };
     for (const Case& c : {Case{false, false, 5000}, Case{true, false, 5000}, Case{false, true, 10000}}) {
         identified(c.th, c.r7);
-        link.OnlineB2 = c.r7;
-        link.WriteReady = link.ReadReady = false;
-        link.memBufor_zapisu = {"zx"};
-        link.memBufor_odczytu = {"oh"};
-        link.memBufor_odczytuP = {"07"};
+        link.MarkOnline(2, c.r7);
+        probe(link).WriteReady = probe(link).ReadReady = false;
+        probe(link).memBufor_zapisu = {"zx"};
+        probe(link).memBufor_odczytu = {"oh"};
+        probe(link).memBufor_odczytuP = {"07"};
         ui.setBusyCursor(true);
-        link.tim_TimeOut.setInterval(500);
+        probe(link).tim_TimeOut.setInterval(500);
         sent();
 
         elapse();
         EXPECT_EQ(win.status[0], "OFF");
-        EXPECT_FALSE(link.Online || link.OnlineB2);
-        EXPECT_TRUE(link.memBufor_zapisu.isEmpty() && link.memBufor_odczytu.isEmpty() &&
-                    link.memBufor_odczytuP.isEmpty());
+        EXPECT_FALSE(link.online() || link.onlineB2());
+        EXPECT_TRUE(probe(link).memBufor_zapisu.isEmpty() && probe(link).memBufor_odczytu.isEmpty() &&
+                    probe(link).memBufor_odczytuP.isEmpty());
         EXPECT_FALSE(ui.busyCursor());
-        EXPECT_EQ(link.tim_TimeOut.Interval(), c.interval);
+        EXPECT_EQ(probe(link).tim_TimeOut.Interval(), c.interval);
         // The identification went out at once through the open gates and the watchdog runs again.
         EXPECT_EQ(sent(), frame("i"));
-        EXPECT_TRUE(link.tim_TimeOut.Enabled());
-        EXPECT_TRUE(link.WriteReady && link.ReadReady); // the identification closes no gate
-        link.tim_TimeOut.setEnabled(false);
+        EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
+        EXPECT_TRUE(probe(link).WriteReady && probe(link).ReadReady); // the identification closes no gate
+        probe(link).tim_TimeOut.setEnabled(false);
     }
 }
 
@@ -74,7 +75,7 @@ TEST_F(WatchdogTest, PortThatCannotBeOpenedLeavesTheLinkDown)
 {
     port.failOpen = true;
     elapse();
-    EXPECT_FALSE(link.tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
     sched.advance(10000);
     EXPECT_TRUE(sent().isEmpty());
 }

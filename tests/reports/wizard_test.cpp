@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ protected:
     }
     void family(bool rk, bool r7, bool th)
     {
-        h.main().link().TypeRk = rk;
-        h.main().link().TypeR7 = r7;
-        h.main().link().TypeTh = th;
+        probe(h.main().link()).TypeRk = rk;
+        probe(h.main().link()).TypeR7 = r7;
+        probe(h.main().link()).TypeTh = th;
     }
     // Clicks a report button; fills the wizard's fields and builds the report; `inPreview` runs while the
     // preview is on screen. `messages` are the boxes the build shows before the preview.

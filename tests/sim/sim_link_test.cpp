@@ -1,6 +1,7 @@
 // The program's own link against the simulator: what its write wrappers send is taken and answered "ok",
 // and what its read wrappers then get back, through the receive path and the parser, shows the values sent.
 #include "link/link_fixture.h"
+#include "support/link_probe.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(SimLinkTest, ThermometerWithoutItsCodeRefusesTheWrite)
         link.RestoreFactorySettings();
         settle();
         EXPECT_EQ(codes(), (QStringList{"1012", "1012"})) << code.toStdString();
-        EXPECT_TRUE(link.WriteReady);
+        EXPECT_TRUE(probe(link).WriteReady);
     }
     EXPECT_EQ(sim.requests().count("f"), 2);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include "support/link_probe.h"
 
 struct CurveFilesRig {
     QTemporaryDir tmp{QDir::tempPath() + "/tevralux-curves-XXXXXX"};
@@ -46,22 +47,22 @@ struct CurveFilesRig {
                      CurveFiles::Calls{[this](Curve c) { return mayReplace(c); },
                                        [this](int panel, const QString& t) { status[panel] = t; },
                                        [this]() -> TfrmOtworz& { return otworz; },
-                                       [this] { return block1FirstFamily.value_or(link.TypeRk); }}};
+                                       [this] { return block1FirstFamily.value_or(link.typeRk()); }}};
 
     bool mayReplace(Curve c)
     {
         const int answer = askSave ? askSave(c) : int(mrCancel);
         if (answer == mrNo)
             return true;
-        const bool first = block1FirstFamily.value_or(link.TypeRk);
+        const bool first = block1FirstFamily.value_or(link.typeRk());
         return answer == mrYes && files.SaveChartData(c == Curve::Th ? 0 : c == Curve::B2 ? 3 : first ? 1 : 2);
     }
 
     void family(bool th, bool rk, bool r7)
     {
-        link.TypeTh = th;
-        link.TypeRk = rk;
-        link.TypeR7 = r7;
+        probe(link).TypeTh = th;
+        probe(link).TypeRk = rk;
+        probe(link).TypeR7 = r7;
     }
     // The user picks a file in the open/delete dialog (by its path, as more files would give it).
     void pickFile(const QString& path)

@@ -104,7 +104,7 @@ int CurveFiles::chartKindOf(Curve c) const
 {
     switch (c) {
     case Curve::Th: return 0;
-    case Curve::B1: return (calls_.block1FirstFamily ? calls_.block1FirstFamily() : link_.TypeRk) ? 1 : 2;
+    case Curve::B1: return (calls_.block1FirstFamily ? calls_.block1FirstFamily() : link_.typeRk()) ? 1 : 2;
     case Curve::B2: return 3;
     }
     return 0;
@@ -356,7 +356,7 @@ void CurveFiles::showFile(Curve c, const QString& path)
     CheckBox* box = c == Curve::Th ? parts_.chb_th_off : c == Curve::B2 ? parts_.chb_b2_off : parts_.chb_b1_off;
     if (box)
         box->setChecked(true); // its own handler runs when the box changes state
-    (c == Curve::B2 ? link_.OnlineB2 : link_.Online) = false;
+    link_.MarkOnline(c == Curve::B2 ? 2 : 1, false);
 }
 
 bool CurveFiles::loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped)

@@ -76,7 +76,7 @@ CheckBox* OfflineSwitches::box(Curve c) const
     return nullptr;
 }
 
-bool& OfflineSwitches::liveFlag(Curve c) const { return c == Curve::B2 ? link_.OnlineB2 : link_.Online; }
+void OfflineSwitches::setLive(Curve c, bool live) const { link_.MarkOnline(c == Curve::B2 ? 2 : 1, live); }
 
 void OfflineSwitches::retick(Curve c)
 {
@@ -98,7 +98,7 @@ void OfflineSwitches::restartDetectionIfNoPort()
 
 void OfflineSwitches::goOffline(Curve c)
 {
-    liveFlag(c) = false;
+    setLive(c, false);
     session_.curve(c).Offline = true;
     if (c == Curve::Th) {
         parts_.thermometer->SetReadingDisplayEnabled(false);
@@ -123,7 +123,7 @@ void OfflineSwitches::chb_th_offClick()
         retick(Curve::Th);
         return;
     }
-    link_.Online = true;
+    link_.MarkOnline(1, true);
     restartDetectionIfNoPort();
     ProcessChart& chart = *parts_.thermoChart;
     chart.imgZClick(7);
@@ -147,9 +147,9 @@ void OfflineSwitches::blockOffClick(int block)
         retick(c);
         return;
     }
-    liveFlag(c) = true;
+    setLive(c, true);
     if (c == Curve::B1 && session_.blockFamily())
-        blockCurveFamily_ = link_.TypeRk ? Family::Rk : Family::R7;
+        blockCurveFamily_ = link_.typeRk() ? Family::Rk : Family::R7;
     restartDetectionIfNoPort();
     calls_.setCaption(session_.DeviceCaption);
     calls_.setStatusText(block == 0 ? 6 : 7, {});
@@ -165,7 +165,7 @@ bool OfflineSwitches::blockCurveIsFirstFamily() const
 {
     if (blockCurveFamily_)
         return *blockCurveFamily_ == Family::Rk;
-    return link_.TypeRk;
+    return link_.typeRk();
 }
 
 QString OfflineSwitches::SaveQuestionText(Curve c) const

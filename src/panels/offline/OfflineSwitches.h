@@ -108,7 +108,7 @@ private:
     bool SaveCurve(Curve c);
     void blockOffClick(int block);
     CheckBox* box(Curve c) const;
-    bool& liveFlag(Curve c) const;
+    void setLive(Curve c, bool live) const;
     // Back to ticked without running the handler, and off-line: the curve was kept.
     void retick(Curve c);
     void restartDetectionIfNoPort();

@@ -439,7 +439,7 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     // goes where it belongs.
     const std::optional<cert::PointLine> p = cert::ParsePointLine(text);
     const Kind k = test ? Check : Calibration;
-    const int side = link_.CurrentBlock == 1 ? 1 : 2;
+    const int side = link_.currentBlock() == 1 ? 1 : 2;
     if (!p) {
         // A refused last line still closes its list: the next list must not start from this one's flags.
         if (lastLine)
@@ -465,7 +465,7 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
     if (lastLine)
         EndPointList(test, side);
 
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (const int row = programmeRow(p->entry); row >= 1) {
         if (block == 1 || block == 2) {
             QTableWidget* grid = box(k, block).grid;
@@ -503,7 +503,7 @@ void CertificatePanels::PointListLeftBlock1(bool testPoints)
 
 void CertificatePanels::ApplyCalibrationDate(SessionEvent::Kind which, const QString& text)
 {
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (block != 1 && block != 2) {
         UiServices::current().showMessage("error");
         return;
@@ -519,7 +519,7 @@ void CertificatePanels::ApplyCalibrationPoint(const QString& text)
     const std::optional<cert::CalibrationPoint> p = cert::ParseCalibrationPoint(text);
     if (!p)
         throw std::runtime_error("not a calibration point");
-    const int block = link_.CurrentBlock;
+    const int block = link_.currentBlock();
     if (block != 1 && block != 2) {
         UiServices::current().showMessage("ERR53");
         return;

@@ -264,7 +264,7 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
         sent = areas_.service.Send();
     else {
         const bool check = panel == Panel::Check;
-        const int blocks = link_.TypeR7 ? 2 : 1; // the first family has one block: a block-2 write is refused
+        const int blocks = link_.typeR7() ? 2 : 1; // the first family has one block: a block-2 write is refused
         // Firmware before 2.181 keeps no identifier: writing one would only earn an "nd".
         if (KeepsStandardIds(session_.FirmwareVersionValue()))
             for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block)
@@ -292,7 +292,7 @@ CertificatePanels::Box& ParameterActions::certificate(bool check, int block) con
 
 bool ParameterActions::certify(bool check)
 {
-    const int blocks = link_.TypeR7 ? 2 : 1;
+    const int blocks = link_.typeR7() ? 2 : 1;
     for (int block = 1; block <= blocks; ++block) {
         // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
         const QString id = certificate(check, block).id->text();
@@ -346,7 +346,7 @@ bool ParameterActions::certify(bool check)
 void ParameterActions::certifiedDates(bool check)
 {
     PointArrays& p = session_.points;
-    for (int block = 1; block <= (link_.TypeR7 ? 2 : 1); ++block) {
+    for (int block = 1; block <= (link_.typeR7() ? 2 : 1); ++block) {
         const QDate date = certificate(check, block).date->date();
         for (int entry = 1; entry <= 16; ++entry)
             PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = fmt::dateToStr(date);
@@ -373,8 +373,7 @@ bool ParameterActions::waitForBatch()
         pasek.prg_postep->setMaximum(0);
         pasek.labKomunikat->clear();
         // The pumps move the batch on; one of them must be looking.
-        if (!link_.timBufor_zapisu.Enabled())
-            link_.timBufor_odczytu.setEnabled(true);
+        link_.KeepPumping();
         pasek.ShowModal(); // the link closes it with the outcome
     }
     return link_.Outcome() == BatchOutcome::Done;

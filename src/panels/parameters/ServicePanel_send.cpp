@@ -78,7 +78,7 @@ std::optional<FieldFault> CheckSendForm(const SendForm& f)
 bool ServicePanel::twoBlocks() const
 {
     // The instrument's family, not what the panel shows: a one-block instrument refuses every block-2 write.
-    return link_.TypeR7;
+    return link_.typeR7();
 }
 
 service::SendForm ServicePanel::GatherSendForm() const

@@ -361,7 +361,7 @@ bool SettingsPanel::SendSettings()
     ApplyUserTemperatures();
     CompactUserTimes();
 
-    const int blocks = link_.TypeR7 ? 2 : 1; // a one-block instrument has no block 2 to write to
+    const int blocks = link_.typeR7() ? 2 : 1; // a one-block instrument has no block 2 to write to
     struct Entry {
         int row;
         QString temperature;

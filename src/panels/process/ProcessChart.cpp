@@ -288,7 +288,7 @@ void ProcessChart::ClockLineSample(bool running, bool processEnded, bool endedIn
     }
     // One sample per poll slot: a status read beside the poll (the read-back after an identification) marks
     // but adds no second point, and the clock keeps to one step per slot.
-    const QString slot = link_.PollSlotTime;
+    const QString slot = link_.pollSlotTime();
     if (!slot.isEmpty() && slot == SampledSlot)
         return;
     SampledSlot = slot;
@@ -315,16 +315,16 @@ void ProcessChart::ReadingSample(double value)
     // The panel charts only readings of a live thermometer; under the full service level off-line ones too.
     if (offline() && !session_.ServiceLevelFull)
         return;
-    const auto slotSeconds = [this]() -> std::optional<int> { return LabelSeconds(link_.PollSlotTime); };
+    const auto slotSeconds = [this]() -> std::optional<int> { return LabelSeconds(link_.pollSlotTime()); };
     if (StartMark && !CurveStart && !CurveEnd && !MarkerPending) {
         CurveStart = slotSeconds();
     } else if (StartMark && !CurveStart && MarkerPending) {
         MarkerPending = false;
         CurveEnd = slotSeconds();
     }
-    if (!link_.tim_OdczytTemperatury.Enabled() && session_.ServiceLevelFull)
-        link_.PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time());
-    curve->Add(curve->Count(), value, link_.PollSlotTime);
+    if (!link_.polling() && session_.ServiceLevelFull)
+        link_.StampPollSlotNow();
+    curve->Add(curve->Count(), value, link_.pollSlotTime());
 
     const bool start = StartMark || MarkSlot1.first || MarkSlot2.first;
     const bool end = EndMark || MarkSlot1.second || MarkSlot2.second;

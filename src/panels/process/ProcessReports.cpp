@@ -37,11 +37,11 @@ void ProcessReports::openWizard(int block)
 
 ProcessChart* ProcessReports::sourceChart(int block) const
 {
-    if ((link_.TypeRk || link_.TypeR7) && block == 1)
+    if (link_.heatingBlock() && block == 1)
         return charts_.blocks[0];
-    if (link_.TypeR7 && block == 2)
+    if (link_.typeR7() && block == 2)
         return charts_.blocks[1];
-    if (link_.TypeTh)
+    if (link_.typeTh())
         return charts_.thermometer;
     return nullptr; // a first-family instrument has no block 2
 }
@@ -73,10 +73,10 @@ ProcessReportValues ProcessReports::Values() const
     const TfrmKonfiguracja& c = dialogs_.configuration();
     v.user = c.memDane->toPlainText();
     v.person = c.ccbUzytkownik->currentText();
-    if (link_.TypeRk || link_.TypeR7) {
+    if (link_.heatingBlock()) {
         v.serial = session_.InstrumentSerial;
         v.version = VersionText(session_.FirmwareVersion, session_.ServiceLevelFull);
-    } else if (link_.TypeTh) {
+    } else if (link_.typeTh()) {
         v.serial = thermoFields_.text("th_edi_sn");
         v.version = thermoFields_.text("th_edi_v");
     }

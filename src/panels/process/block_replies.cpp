@@ -36,12 +36,12 @@ BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std
     d.add("0106", [this](const QString& t, bool last) { ApplyTableLine(t, true, last); });
 }
 
-BlockFrontPanel& BlockReplies::stateLineBlock() const { return *panels_[link_.CurrentBlock == 1 ? 0 : 1]; }
+BlockFrontPanel& BlockReplies::stateLineBlock() const { return *panels_[link_.currentBlock() == 1 ? 0 : 1]; }
 
 BlockFrontPanel* BlockReplies::lineBlock() const
 {
-    if (link_.CurrentBlock == 1 || link_.CurrentBlock == 2)
-        return panels_[size_t(link_.CurrentBlock - 1)];
+    if (link_.currentBlock() == 1 || link_.currentBlock() == 2)
+        return panels_[size_t(link_.currentBlock() - 1)];
     return nullptr;
 }
 

@@ -26,16 +26,7 @@ std::optional<Family> FamilyOfWord(const QString& word)
 
 QDateTime UnsavedSinceReset() { return QDateTime(fmt::NullDate(), QTime(1, 1, 1, 1)); }
 
-std::optional<Family> Session::family() const
-{
-    if (link_.TypeR7)
-        return Family::R7;
-    if (link_.TypeRk)
-        return Family::Rk;
-    if (link_.TypeTh)
-        return Family::Th;
-    return std::nullopt;
-}
+std::optional<Family> Session::family() const { return link_.family(); }
 
 bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
 

@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-// The instrument families, as the identification words and the device menu name them.
-enum class Family { Th, Rk, R7 };
 // The instrument's name in status panel 1 and the device menu.
 QString DeviceName(Family f);
 // The window caption of a family: "TEVRALUX " and its name.
@@ -73,7 +71,7 @@ public:
 
     // The chosen or identified family; none before the first choice.
     std::optional<Family> family() const;
-    bool blockFamily() const { return link_.TypeRk || link_.TypeR7; }
+    bool blockFamily() const { return link_.heatingBlock(); }
     QString DeviceCaption = "TEVRALUX";
 
     bool ServiceLevelLimited = false;

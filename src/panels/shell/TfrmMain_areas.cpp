@@ -55,7 +55,7 @@ void TfrmMain::CreateAreas()
     a.thermometer->registerReplies(dispatcher_);
     a.snapshot = std::make_unique<SnapshotFile>(SnapshotFile::Context{
         a.parameterFields, *this,
-        [this] { return GetDataFolder(AppDir, link_.TypeTh, link_.TypeRk, link_.TypeR7); },
+        [this] { return GetDataFolder(AppDir, link_.typeTh(), link_.typeRk(), link_.typeR7()); },
         [this] { return session_.serviceLevelOn(); }, session_.SnapshotFileName, session_.FirmwareVersion});
     connect(btnLaduj, &QPushButton::clicked, this, [this] { areas_->snapshot->btnLadujClick(); });
     connect(btn_u_do, &QPushButton::clicked, this, [this] { areas_->snapshot->btn_u_doClick(); });

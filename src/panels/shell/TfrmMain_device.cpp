@@ -9,11 +9,11 @@
 bool TfrmMain::NothingLive() const
 {
     const Link& l = link_;
-    if (l.TypeRk)
+    if (l.typeRk())
         return chb_b1_off->isChecked();
-    if (l.TypeR7)
+    if (l.typeR7())
         return chb_b1_off->isChecked() && chb_b2_off->isChecked();
-    if (l.TypeTh)
+    if (l.typeTh())
         return chb_th_off->isChecked();
     return true;
 }
@@ -28,7 +28,7 @@ void TfrmMain::stb_statusMouseDown(int X)
                 if (program_.frmKonfiguracja->chbAutoPort->isChecked()) {
                     link_.StartDetection();
                 } else {
-                    link_.tim_TimeOut.setEnabled(true); // enabling a running watchdog does not restart it
+                    link_.StartWatchdog(); // enabling a running watchdog does not restart it
                 }
             }
         } else if (X <= w0 + w1) {
@@ -45,11 +45,11 @@ void TfrmMain::ServiceLogin()
 {
     TfrmPass& pass = *program_.frmPass;
     pass.Edit1->clear();
-    const bool blockFamily = link_.TypeRk || link_.TypeR7;
+    const bool blockFamily = link_.heatingBlock();
     bool closedSettings = false;
     const bool skipLogin = (pan_v_serwis->isVisible() && blockFamily);
     Session& s = session_;
-    if (!skipLogin && pan_t_ustawienia->isVisible() && link_.TypeTh && s.serviceLevelOn()) {
+    if (!skipLogin && pan_t_ustawienia->isVisible() && link_.typeTh() && s.serviceLevelOn()) {
         pan_t_proces->raise();
         pan_t_proces->show();
         pan_t_ustawienia->hide();
@@ -65,13 +65,13 @@ void TfrmMain::ServiceLogin()
             s.ServiceLevelFull = true;
             btnLaduj->raise();
             spb_raport->raise();
-        } else if (s.install.matchesServiceCode(2, code) && link_.TypeTh && !blockFamily) {
+        } else if (s.install.matchesServiceCode(2, code) && link_.typeTh() && !blockFamily) {
             s.ServiceLevelLimited = true;
             btnLaduj->raise();
             spb_raport->raise();
         } else if (s.install.matchesServiceCode(3, code)) {
             s.ServiceLevelFull = true;
-            if (link_.port && !link_.port->isOpen())
+            if (link_.hasPort() && !link_.portOpen())
                 link_.OpenPort();
             return;
         }
@@ -81,7 +81,7 @@ void TfrmMain::ServiceLogin()
 
 void TfrmMain::showServiceView(bool closedSettings)
 {
-    const bool blockFamily = link_.TypeRk || link_.TypeR7;
+    const bool blockFamily = link_.heatingBlock();
     Session& s = session_;
     if (s.ServiceLevelFull && blockFamily) {
         pan_v_proces->hide();
@@ -90,12 +90,12 @@ void TfrmMain::showServiceView(bool closedSettings)
             p->hide();
         pan_v_serwis->show();
         pan_v_raport->hide();
-        if (link_.Online)
+        if (link_.online())
             btn_b1_serwis_Click();
         // The block charts' left axes get the finer increment 0.1 with the chart area.
         for (QWidget* b : {btn_v_Ustawienia, btn_v_Kalibracja, btn_v_Sprawdzenie, btn_v_Wykres})
             b->hide();
-    } else if (link_.TypeTh && !blockFamily && s.serviceLevelOn() && !closedSettings) {
+    } else if (link_.typeTh() && !blockFamily && s.serviceLevelOn() && !closedSettings) {
         areas_->thermometer->ShowUnderServiceLevel(s.ServiceLevelFull);
         s.ThermoProductionReport = true;
         pan_t_ustawienia->show();
@@ -160,12 +160,7 @@ void TfrmMain::ChooseDevice(Family f)
             pan_v_raport->hide();
         }
     }
-    link_.TypeTh = f == Family::Th;
-    link_.TypeRk = f == Family::Rk;
-    link_.TypeR7 = f == Family::R7;
-    link_.Online = false;
-    if (f == Family::R7)
-        link_.OnlineB2 = false;
+    link_.ChooseFamily(f);
 
     ApplyFamilyLayout(f, false);
     FormResize();

@@ -19,9 +19,9 @@ void TfrmMain::registerReplies()
 bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
 {
     // While a block's save question is open, that block's lines wait for nothing: they are dropped.
-    if (session_.curve(Curve::B1).QuestionOpen && link_.CurrentBlock == 1)
+    if (session_.curve(Curve::B1).QuestionOpen && link_.currentBlock() == 1)
         return true;
-    if (session_.curve(Curve::B2).QuestionOpen && link_.CurrentBlock == 2)
+    if (session_.curve(Curve::B2).QuestionOpen && link_.currentBlock() == 2)
         return true;
     // A reply's last line ends the read it answers, applied or not.
     areas_->actions->ReplyApplied(ReplyCode, LastLine);
@@ -56,13 +56,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
     if (f == Family::Th) {
         // The thermometer chart's marked range, curve times and marker memories start again.
         areas_->thermoChart->ResetThermoMarks();
-        const bool running = l.tim_TimeOut.Enabled();
-        l.tim_TimeOut.setEnabled(false);
-        l.tim_TimeOut.setInterval(5000);
-        l.tim_TimeOut.setEnabled(running);
-    } else {
-        l.tim_TimeOut.setInterval(f == Family::Rk ? 5000 : 10000);
     }
+    l.SetWatchdogFor(f);
     // The caption first: an Off-Line box's handler copies it into the window caption.
     session_.DeviceCaption = DeviceCaptionOf(f);
     setWindowTitle(session_.DeviceCaption);
@@ -121,8 +116,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
     areas_->certificates->InstrumentIdentified();
     areas_->actions->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
-    l.Online = true;
-    l.OnlineB2 = f == Family::R7;
+    l.MarkOnline(1, true);
+    l.MarkOnline(2, f == Family::R7);
     if (f == Family::Th) {
         l.SendNumberCommand(3);
         areas_->thermometer->ReadFromThermometer();
@@ -140,8 +135,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
         pasek.show();
     }
     FormResize();
-    if (!l.tim_OdczytTemperatury.Enabled())
-        l.tim_OdczytTemperatury.setEnabled(true);
+    l.StartPolling();
 }
 
 void TfrmMain::ApplyNotDone()

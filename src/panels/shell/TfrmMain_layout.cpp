@@ -29,11 +29,11 @@ void TfrmMain::FormResize()
     // The 800 x 600 minimum is the window's minimum size (set with the form), so the rule never resizes.
     realign(central);
     const Link& l = link_;
-    if (!l.Online && !l.OnlineB2) {
+    if (!l.online() && !l.onlineB2()) {
         // The top uses the panel's whole height, so the panel sits above the window's middle.
         panOffline->move(Round(width() / 2.0 - panOffline->width() / 2.0), Round(height() / 2.0 - panOffline->height()));
     }
-    if (l.TypeRk || l.TypeR7) {
+    if (l.heatingBlock()) {
         realign(pan_dralo);
         const int gap = Round((pan_v_guziki->width() - 4 * btn_v_Wykres->width()) / 5.0);
         QWidget* prev = nullptr;
@@ -43,9 +43,9 @@ void TfrmMain::FormResize()
         }
     }
     const int procH = pan_v_proces->height() - 5;
-    if (l.TypeRk) {
+    if (l.typeRk()) {
         pan_b1_proces->resize(width() - 16, procH);
-    } else if (l.TypeR7) {
+    } else if (l.typeR7()) {
         pan_b1_proces->resize(Round(width() / 2.0) - 8, procH);
         pan_b2_proces->resize(width() - pan_b1_proces->width() - 16, procH);
         pan_b2_proces->move(width() - pan_b2_proces->width() - 16, pan_b2_proces->y());
@@ -53,7 +53,7 @@ void TfrmMain::FormResize()
                            static_cast<QWidget*>(btn_p2_do)})
             b->move(pan_b2_proces->width() - 67, b->y());
     }
-    if (l.TypeRk || l.TypeR7)
+    if (l.heatingBlock())
         for (QWidget* b : {static_cast<QWidget*>(spb_p1_raport), static_cast<QWidget*>(btn_p1_z),
                            static_cast<QWidget*>(btn_p1_do)})
             b->move(pan_b1_proces->width() - 67, b->y());

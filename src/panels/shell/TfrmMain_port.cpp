@@ -71,10 +71,9 @@ void TfrmMain::ShowPortState(bool open) { status->setPixmap((open ? statusWl : s
 
 void TfrmMain::sbStatusClick()
 {
-    SerialPort* port = link_.port;
-    if (!port)
+    if (!link_.hasPort())
         return;
-    if (port->isOpen()) {
+    if (link_.portOpen()) {
         link_.CloseByUser();
     } else {
         link_.ConnectPort();
@@ -83,21 +82,5 @@ void TfrmMain::sbStatusClick()
 
 void TfrmMain::Komunikacja1Click()
 {
-    SerialPort* port = link_.port;
-    if (!port)
-        return;
-    // The polls and the watchdog go on under the dialog; they must not reopen the old port behind it.
-    link_.HoldPort(true);
-    const SerialSettings before = port->settings;
-    port->close();
-    UiServices::current().portSetupDialog(port->settings, port->portList());
-    // Stored even when the dialog was cancelled; a failure leaves the settings in use to the end of the run.
-    StorePortSettings(*port, ConfigFileName(AppDir));
-    link_.HoldPort(false);
-    // Another port may hold another instrument: the watchdog's tick asks for the identification there,
-    // as it does when the link was down. A live link on the same port just goes on.
-    if (port->settings != before || !(link_.Online || link_.OnlineB2))
-        link_.ConnectPort();
-    else
-        link_.OpenPort();
+    link_.PortSetupDialog(ConfigFileName(AppDir));
 }

@@ -16,7 +16,7 @@
 TfrmMain::TfrmMain(Program& program) : program_(program)
 {
     buildForm();
-    link_.window = this;
+    link_.attachWindow(this);
     CreateAreas();
     registerReplies();
 }
@@ -26,14 +26,12 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::resetWorkingState()
 {
     session_.reset(AppDir);
-    link_.ReceiveBuffer.clear();
-    link_.PollSlot = 1;
 }
 
 void TfrmMain::FormCreate()
 {
     AppDir = program_.env().appDir;
-    link_.AppDir = AppDir;
+    link_.setAppDir(AppDir);
     resetWorkingState();
     DeleteRefusalNotes(AppDir);
     CreateDataFolders(AppDir);
@@ -101,7 +99,7 @@ void TfrmMain::timShowTimer()
     konf.chb_autozapis->setChecked(IsTrue(c.zap));
     konf.edi_nazwa->setText(c.nazwa);
     ServiceLogging = IsTrue(c.serv);
-    link_.ServiceLogging = ServiceLogging;
+    link_.setServiceLogging(ServiceLogging);
     if (ServiceLogging)
         UiServices::current().showMessage("Service Mode");
     konf.UserIndex = fmt::strToIntDef(c.uzytk, -1);
@@ -132,7 +130,7 @@ void TfrmMain::timShowTimer()
     if (konf.chbAutoPort->isChecked()) {
         link_.StartDetection();
     } else {
-        link_.tim_TimeOut.setEnabled(true);
+        link_.StartWatchdog();
     }
 
     konf.FormShow();
@@ -161,8 +159,7 @@ void TfrmMain::Zakocz1Click() { close(); }
 
 void TfrmMain::FormClose()
 {
-    if (SerialPort* port = link_.port)
-        port->close();
+    link_.ClosePort();
     CloseKeys k;
     k.wsState = WindowStateName(windowState());
     k.t1 = session_.blocks[0].LastTemp;

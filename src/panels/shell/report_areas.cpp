@@ -15,7 +15,7 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
     rc.appDir = [w] { return w->appDir(); };
     rc.dataFolder = [w] {
         const Link& l = w->link();
-        return GetDataFolder(w->appDir(), l.TypeTh, l.TypeRk, l.TypeR7);
+        return GetDataFolder(w->appDir(), l.typeTh(), l.typeRk(), l.typeR7());
     };
     rc.visiblePanel = [parts] {
         return parts.checkPanel->isVisible()         ? ReportPanel::Check
@@ -23,7 +23,7 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
                : parts.servicePanel->isVisible()     ? ReportPanel::Service
                                                      : ReportPanel::None;
     };
-    rc.typeRk = [w] { return w->link().TypeRk; };
+    rc.typeRk = [w] { return w->link().typeRk(); };
     rc.thermoProductionReport = [w] { return w->session().ThermoProductionReport; };
     rc.blockValues = [w, parts, userName, userData] {
         const Session& s = w->session();
@@ -45,7 +45,7 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
     rc.openReportDialog = [w](int kind) {
         const Link& l = w->link();
         FileDialogRequest req;
-        PrepareOpenDialog(req, kind, FileFamily{l.TypeTh, l.TypeRk, l.TypeR7}, w->appDir());
+        PrepareOpenDialog(req, kind, FileFamily{l.typeTh(), l.typeRk(), l.typeR7()}, w->appDir());
         return UiServices::current().openFileDialog(req);
     };
     rc.setPreviewBlackWhiteEnabled = [w](bool on) { w->program().frmPreview->chbBW->setEnabled(on); };

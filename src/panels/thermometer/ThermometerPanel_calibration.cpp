@@ -186,7 +186,7 @@ void ThermometerPanel::th_btn_zapiszClick()
     const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
     switch (body.status) {
     case ThermoCalibrationBody::Status::NotEncodable:
-        message(keys::kom23, link_.port ? link_.port->name() : QString());
+        message(keys::kom23, link_.portName());
         return;
     case ThermoCalibrationBody::Status::WrongLength:
         message(keys::kom22, body.parts);

@@ -140,7 +140,7 @@ FileDialogRequest ThermometerPanel::SettingsFileDialog() const
 {
     // The settings file's own filter, every time: never one a curve or report dialog left behind.
     FileDialogRequest req;
-    req.initialDir = GetDataFolder(host_.appDir(), link_.TypeTh, link_.TypeRk, link_.TypeR7);
+    req.initialDir = GetDataFolder(host_.appDir(), link_.typeTh(), link_.typeRk(), link_.typeR7());
     req.filter = thermo::SettingsFileFilter(text(keys::ThermoSettingsFiles));
     req.defaultExt = QStringLiteral("dat");
     return req;
@@ -193,7 +193,7 @@ void ThermometerPanel::th_btn_zClick()
         return;
     }
     // On-line, the instrument's own serial number and version stay: a file's are only shown.
-    const bool live = link_.Online && link_.thermometer();
+    const bool live = link_.online() && link_.thermometer();
     if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
         message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
     ShowSettings(*settings, !live);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ struct OneBox {
         return box.curve == Curve::Th ? *a.thermoChart : *a.blockChart[box.curve == Curve::B1 ? 0 : 1];
     }
     CurveState& state() { return m().session().curve(box.curve); }
-    bool live() { return box.curve == Curve::B2 ? m().link().OnlineB2 : m().link().Online; }
+    bool live() { return box.curve == Curve::B2 ? m().link().onlineB2() : m().link().online(); }
     int statusPanel() const { return box.curve == Curve::B2 ? 7 : 6; }
     // The display's own controls: the reading display, or the block's keys.
     bool controlsOn()
@@ -265,8 +266,8 @@ TEST(OfflineBoxes, TheBlockCurveKeepsTheFamilyItWasRecordedUnder)
     t.check()->setChecked(false);
     t.unsavedCurve(2);
     Link& l = t.m().link();
-    l.TypeRk = false;
-    l.TypeTh = true;
+    probe(l).TypeRk = false;
+    probe(l).TypeTh = true;
     ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
     EXPECT_TRUE(t.writer.kinds.empty()); // nothing asked, no dialog: written by itself
     EXPECT_EQ(QDir(t.h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
@@ -295,7 +296,7 @@ struct CloseQuery : ::testing::Test {
 
 TEST_F(CloseQuery, EveryQuestionIsAskedOnceAndAnyRefusalKeepsTheWindowOpen)
 {
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeR7 = true;
     const QString b1 = m().GetText("panDraloProces", "grbBlok1") + ": " + text("kom14");
     const QString b2 = m().GetText("panDraloProces", "grbBlok2") + ": " + text("kom14");
     const struct {
@@ -393,7 +394,7 @@ TEST_F(CloseQuery, TheThermometerSettingsQuestion)
 
 TEST_F(CloseQuery, TheThermometerCurveThenItsSettingsThenTheBlocks)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     unsaved({Curve::Th, Curve::B1});
     m().session().UnsavedThermoSettings = true;
     for (int i = 0; i < 3; ++i)
@@ -527,7 +528,7 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
     EXPECT_EQ(QDir(t.h.appDir + "TQ_data").entryList({"TH_*.dbq"}, QDir::Files).size(), 1);
     EXPECT_FALSE(t.m().session().curve(Curve::Th).Unsaved);
     EXPECT_FALSE(t.box(Curve::Th)->isChecked());
-    EXPECT_TRUE(t.m().link().Online);
+    EXPECT_TRUE(t.m().link().online());
     t.h.sched.advance(30000);
     EXPECT_FALSE(t.m().areas().thermometer->th_mem_temp->toPlainText().isEmpty());
     EXPECT_GT(t.points(Curve::Th), 0);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ struct CertificateTest : ::testing::Test {
     CertificatePanels::Box& box(CertificatePanels::Kind k, int block) { return cp().box(k, block); }
     bool apply(const char* code, const QString& text, bool last = false, int block = 1)
     {
-        m().link().CurrentBlock = block;
+        probe(m().link()).CurrentBlock = block;
         return m().ApplyReply(code, text, last);
     }
     // A programme of the given temperatures, entries 1.. in order.
@@ -290,7 +291,7 @@ TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
     apply("0205", "00: 371 01.02.24", true);
     apply("0608", "00:372");
     ASSERT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "37.1");
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "");
     EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 1, 1), "");

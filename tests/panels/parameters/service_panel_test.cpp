@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 using namespace service;
 
@@ -223,7 +224,7 @@ struct Rig {
             h.port->deliver(b);
         });
         h.sched.advance(20000);
-        ASSERT_TRUE(m().link().Online);
+        ASSERT_TRUE(m().link().online());
         m().session().FirmwareVersion = firmware;
         // The identification's read filled the rows from the instrument's tables: each test writes its own.
         for (int block : {1, 2})
@@ -274,8 +275,8 @@ struct Rig {
     // Nothing outstanding on the link: the next request goes out at once.
     void idle()
     {
-        Link& l = m().link();
-        for (int i = 0; i < 200 && !(l.ReadReady && l.WriteReady && l.memBufor_odczytu.isEmpty()); ++i)
+        const LinkProbe in = probe(m().link());
+        for (int i = 0; i < 200 && !(in.ReadReady && in.WriteReady && in.memBufor_odczytu.isEmpty()); ++i)
             h.sched.advance(10);
     }
 };
@@ -285,7 +286,7 @@ struct ServicePanelTest : ::testing::Test, Rig {};
 TEST_F(ServicePanelTest, TheInUseBoxOpensItsRowAndTheFixedBoxItsMeasuredValues)
 {
     startWithoutInstrument();
-    m().link().TypeR7 = true; // two blocks: both measured values open with the fixed box
+    probe(m().link()).TypeR7 = true; // two blocks: both measured values open with the fixed box
     const size_t i = 4; // row 5
     CheckBox* inUse = s().chb_b2_us_tu[i];
     CheckBox* fixed = s().chb_b2_us_ts[i];
@@ -488,7 +489,7 @@ TEST_F(ServicePanelTest, TheTableRepliesFillTheServiceRowsOfTheirEntries)
 TEST_F(ServicePanelTest, CompactionMovesRowsAndTheirMeasuredStateWithThem)
 {
     startWithoutInstrument();
-    m().link().TypeR7 = true; // two blocks: both measured values move
+    probe(m().link()).TypeR7 = true; // two blocks: both measured values move
     tempRow(1, "50", false);
     tempRow(2, "37", true, "36.9", "37.1");
     tempRow(3, "100", false);

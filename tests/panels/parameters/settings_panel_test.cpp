@@ -157,7 +157,7 @@ struct SettingsProgram {
         if (beforeRunning)
             beforeRunning();
         h.sched.advance(20000);
-        ASSERT_TRUE(m().link().Online);
+        ASSERT_TRUE(m().link().online());
         m().btn_v_UstawieniaClick();
         read();
     }
@@ -447,7 +447,7 @@ TEST_F(SettingsPanelTest, TheSendIsRefusedUnlessTheLastReadWentThrough)
     EXPECT_FALSE(readComplete());
     // (The link comes back with a new identification, whose read goes through.)
     h.sched.advance(30000);
-    ASSERT_TRUE(m().link().Online);
+    ASSERT_TRUE(m().link().online());
     EXPECT_TRUE(readComplete());
 
     // A read whose error register the instrument refused does not count either.

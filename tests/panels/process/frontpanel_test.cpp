@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 using namespace frontpanel;
 
@@ -149,12 +150,13 @@ struct FrontPanels : ::testing::Test {
 
     FrontPanels()
     {
-        link.window = &win;
+        link.attachWindow(&win);
         link.attachPort(&port);
         port.open();
-        link.TypeR7 = true;
-        link.Online = link.OnlineB2 = true;
-        link.LastRequestCode = "00";
+        probe(link).TypeR7 = true;
+        link.MarkOnline(1, true);
+        link.MarkOnline(2, true);
+        probe(link).LastRequestCode = "00";
         win.onApply = [this](const AppliedLine& a) {
             const ReplyDispatcher::Handler* h = dispatcher.find(a.code);
             try {
@@ -197,7 +199,7 @@ struct FrontPanels : ::testing::Test {
     // A reply of the instrument to a request of the given code, through the receive path and the parser.
     void reply(const char* code, const QStringList& lines)
     {
-        link.LastRequestCode = code;
+        probe(link).LastRequestCode = code;
         port.deliver(InstrumentModel::blockReply(lines));
         sched.advance(20);
     }
@@ -224,7 +226,7 @@ struct FrontPanels : ::testing::Test {
     {
         const QByteArray w = port.written;
         port.written.clear();
-        link.WriteReady = true;
+        probe(link).WriteReady = true;
         return w;
     }
     QString temp(int b = 0) { return p[size_t(b)]->edi_p_temp->text(); }
@@ -739,7 +741,7 @@ TEST_F(FrontPanels, OtherStatusLines)
     status({2, 0, 1, 1, "60.0", "00.30"});
     reply("07", {"Blok 1", "Stan: x"});
     EXPECT_EQ(session.blocks[0].State, 2);
-    EXPECT_FALSE(link.mem_err.isEmpty());
+    EXPECT_FALSE(probe(link).mem_err.isEmpty());
     // The buzzer line is taken once per panel switch.
     session.BuzzerOn = true; // as an earlier reply left it
     session.AcceptBuzzerReply = true;

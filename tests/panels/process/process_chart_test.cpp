@@ -9,6 +9,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include "support/link_probe.h"
 
 using namespace chart_rules;
 
@@ -134,7 +135,7 @@ struct ProcessChartTest : ::testing::Test {
     // A running block 1: 120 °C for 00:30 on 230 V, the chart started as the OK key starts it.
     void runBlock1(int state = 2)
     {
-        m().link().TypeRk = true;
+        probe(m().link()).TypeRk = true;
         s().curve(Curve::B1).Offline = false;
         s().blocks[0] = {state, "120", "00:30"};
         s().Mains230V = true;
@@ -190,7 +191,7 @@ TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
 
 TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothing)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     s().blocks[0] = {2, "120", "00:30"};
     b1().curve->Add(0, 100, u"00:00:00");
     b1().curve->Add(1, 101, u"00:00:05");
@@ -407,7 +408,7 @@ TEST_F(ProcessChartTest, ViewKeysThroughTheirButtons)
 
 TEST_F(ProcessChartTest, KeysAreNotClippedAt800By600)
 {
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeR7 = true;
     m().ApplyReply("0101", "r7", true);
     m().show();
     m().resize(800, 600);
@@ -434,7 +435,7 @@ struct ThermoChartTest : ProcessChartTest {
     }
     void reading(double v)
     {
-        m().link().PollSlotTime = fmt::timeToStr(Scheduler::current().wallNow().time());
+        m().link().StampPollSlotNow();
         thCurve().ReadingSample(v);
         h.sched.advance(5000);
     }
@@ -472,10 +473,10 @@ TEST_F(ThermoChartTest, AReadingOfMinusOneIsAValue)
 
 TEST_F(ThermoChartTest, PointsAreLabelledWithThePollSlotOrTheClockUnderFullService)
 {
-    m().link().PollSlotTime = "12:34:55";
+    probe(m().link()).PollSlotTime = "12:34:55";
     thCurve().ReadingSample(20);
     EXPECT_EQ(th().curve->Label(0), "12:34:55");
-    m().link().tim_OdczytTemperatury.setEnabled(false);
+    probe(m().link()).tim_OdczytTemperatury.setEnabled(false);
     s().ServiceLevelFull = true;
     thCurve().ReadingSample(21);
     EXPECT_EQ(th().curve->Label(1), "12:00:00");
@@ -541,7 +542,7 @@ TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
     marker();
     reading(20);
     th().MarkSlot1 = {1, 2};
-    m().link().TypeTh = true;
+    probe(m().link()).TypeTh = true;
     m().ApplyReply("0101", "th", true);
     EXPECT_EQ(th().MarkedRange, ProcessChart::MarkPair{});
     EXPECT_FALSE(th().CurveStart);
@@ -555,10 +556,10 @@ TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
 TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
 {
     th().CurveStart = 23 * 3600 + 59 * 60 + 50;
-    m().link().PollSlotTime = "23:59:50";
+    probe(m().link()).PollSlotTime = "23:59:50";
     for (int i = 0; i < 20; ++i) {
         const int t = (23 * 3600 + 59 * 60 + 50 + 5 * i) % 86400;
-        m().link().PollSlotTime = ClockText(t);
+        probe(m().link()).PollSlotTime = ClockText(t);
         thCurve().ReadingSample(20 + i % 2);
     }
     click(th(), 4); // all data: a span of about 23 samples, step 6 (30 s)
@@ -628,7 +629,7 @@ TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
         }
     };
     for (const Case& c : cases) {
-        m().link().TypeRk = true;
+        probe(m().link()).TypeRk = true;
         s().curve(Curve::B1).Offline = false;
         s().blocks[0] = {2, c.temp, c.time};
         ASSERT_TRUE(curve1().StartBlockChart());

@@ -179,7 +179,7 @@ TEST_F(ProcessRun, AStatusReadBesideThePollAddsNoSecondSampleToItsSlot)
     const long long clock = chart(0).SampleClock;
     // A read of the status right after the poll (the parameter panels' read-back does this): its reply still
     // marks, but the slot keeps one point and the curve's clock one step.
-    while (m().link().PollSlotTime == chart(0).SampledSlot)
+    while (m().link().pollSlotTime() == chart(0).SampledSlot)
         h.sched.advance(100);
     h.sched.advance(1500); // the poll's reply
     m().link().RequestStatus();

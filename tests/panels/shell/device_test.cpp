@@ -6,6 +6,7 @@
 #include "support/program_fixture.h"
 #include <QApplication>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -81,11 +82,11 @@ TEST_F(DeviceTest, PanelsZeroAndOneActOnlyWhileNothingIsLive)
     for (const char* t : {"??", "ON"}) {
         control<StatusBar>(m(), "stb_status")->setPanelText(0, t);
         m().stb_statusMouseDown(5);
-        EXPECT_FALSE(m().link().tim_TimeOut.Enabled()) << t;
+        EXPECT_FALSE(probe(m().link()).tim_TimeOut.Enabled()) << t;
     }
     control<StatusBar>(m(), "stb_status")->setPanelText(0, "OFF");
     m().stb_statusMouseDown(5);
-    EXPECT_TRUE(m().link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(m().link()).tim_TimeOut.Enabled());
     EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
 }
 
@@ -176,8 +177,8 @@ TEST_F(DeviceTest, ThermometerSerialIsEditableOnlyForAVersionAfterC)
 TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
 {
     m().mei_r7Click();
-    EXPECT_TRUE(m().link().TypeR7);
-    EXPECT_FALSE(m().link().TypeRk || m().link().TypeTh || m().link().Online || m().link().OnlineB2);
+    EXPECT_TRUE(m().link().typeR7());
+    EXPECT_FALSE(m().link().typeRk() || m().link().typeTh() || m().link().online() || m().link().onlineB2());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
     EXPECT_EQ(m().session().DeviceCaption, "TEVRALUX R7 / R8");
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(1), "R7 / R8");
@@ -189,7 +190,7 @@ TEST_F(DeviceTest, DeviceChoiceSetsTypeCaptionPanelsAndTicksTheOffLineBoxes)
     EXPECT_FALSE(control<QGroupBox>(m(), "grbSpPrawy")->isHidden());
 
     m().RadioButton2Click();
-    EXPECT_TRUE(m().link().TypeRk);
+    EXPECT_TRUE(m().link().typeRk());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
     EXPECT_FALSE(control<QWidget>(m(), "pan_b2_proces")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(m(), "grbSpPrawy")->isHidden());
@@ -231,7 +232,7 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
         EXPECT_EQ(c.caption, m().GetText("komunikaty", "kom02"));
     });
     m().mei_thermoClick();
-    EXPECT_TRUE(m().link().TypeTh);
+    EXPECT_TRUE(m().link().typeTh());
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
     EXPECT_FALSE(m().session().curve(Curve::B1).QuestionOpen);
 
@@ -248,7 +249,7 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     h.ui.answer(mrYes);
     h.ui.answer(mrCancel); // the save dialog: the save does not happen
     m().mei_thermoClick();
-    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().link().typeR7());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
     EXPECT_TRUE(control<QWidget>(m(), "pan_b2_proces")->isVisible());
     EXPECT_TRUE(m().session().curve(Curve::B1).Unsaved);
@@ -258,7 +259,7 @@ TEST_F(DeviceTest, UnsavedCurveQuestionsOfTheDeviceChoice)
     const auto asked = h.ui.calls.size();
     m().mei_draloClick();
     EXPECT_EQ(h.ui.calls.size(), asked);
-    EXPECT_TRUE(m().link().TypeRk);
+    EXPECT_TRUE(m().link().typeRk());
 }
 
 } // namespace

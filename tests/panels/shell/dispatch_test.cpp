@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
 TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 {
     m().session().curve(Curve::B1).QuestionOpen = true;
-    l().CurrentBlock = 1;
+    probe(l()).CurrentBlock = 1;
     EXPECT_TRUE(m().ApplyReply("9999", "", true));
-    l().CurrentBlock = 2;
+    probe(l()).CurrentBlock = 2;
     EXPECT_TRUE(m().ApplyReply("9999", "", true)); // block 2 has no question open
     m().session().curve(Curve::B1).QuestionOpen = false;
     m().session().curve(Curve::B2).QuestionOpen = true;
@@ -48,7 +49,7 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     control<StatusBar>(m(), "stb_status")->setPanelText(5, "21.0");
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     TfrmMain& w = m();
-    EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
+    EXPECT_EQ(probe(l()).tim_TimeOut.Interval(), 5000);
     EXPECT_EQ(w.session().DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
     EXPECT_EQ(w.windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
     EXPECT_EQ(QApplication::applicationName(), "TEVRALUX RK/ RK5/ RLK "); // the application title
@@ -79,15 +80,15 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     EXPECT_FALSE(control<QWidget>(w, "panOffline")->isVisible());
     EXPECT_TRUE(h.program->frmPasek->isVisible());
     EXPECT_EQ(h.program->frmPasek->labKomunikat->text(), w.GetText("panPostep", "zapis"));
-    EXPECT_TRUE(l().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(l().polling());
 }
 
 TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
 {
-    l().TypeR7 = true;
+    probe(l()).TypeR7 = true;
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     TfrmMain& w = m();
-    EXPECT_EQ(l().tim_TimeOut.Interval(), 10000);
+    EXPECT_EQ(probe(l()).tim_TimeOut.Interval(), 10000);
     EXPECT_EQ(w.windowTitle(), "TEVRALUX R7 / R8");
     EXPECT_TRUE(control<QWidget>(w, "pan_b2_proces")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(w, "grbSpPrawy")->isHidden() || control<QGroupBox>(w, "grbKaPrawy")->isHidden());
@@ -101,7 +102,7 @@ TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
 
 TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
 {
-    l().TypeTh = true;
+    probe(l()).TypeTh = true;
     for (int p = 2; p <= 5; ++p)
         control<StatusBar>(m(), "stb_status")->setPanelText(p, "x");
     l().tim_TimeOut.setEnabled(true);
@@ -129,7 +130,7 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
 
 TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItself)
 {
-    l().TypeR7 = true;
+    probe(l()).TypeR7 = true;
     for (Curve c : {Curve::Th, Curve::B1, Curve::B2}) {
         m().session().curve(c).Unsaved = true;
         m().session().curve(c).Since = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
@@ -179,13 +180,13 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
 
 TEST_F(DispatchTest, ABlockLineArrivingWhileItsQuestionIsOpenIsDropped)
 {
-    l().TypeR7 = true;
+    probe(l()).TypeR7 = true;
     ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     // The user takes block 1 on-line again with an unsaved curve: its question opens, and a block-1 status
     // line that arrives meanwhile is dropped, with no note.
     m().session().curve(Curve::B1).Unsaved = true;
-    l().CurrentBlock = 1;
+    probe(l()).CurrentBlock = 1;
     bool applied = false;
     h.ui.answer(mrNo, [&](const ScriptedUi::Call&, Form*) { applied = m().ApplyReply("9999", "", true); });
     control<CheckBox>(m(), "chb_b1_off")->setChecked(false);
@@ -196,18 +197,19 @@ TEST_F(DispatchTest, ABlockLineArrivingWhileItsQuestionIsOpenIsDropped)
 TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
 {
     Link& link = l();
-    link.memBufor_zapisu << "zX";
-    link.memBufor_odczytu << "oY";
-    link.memBufor_odczytuP << "05";
+    probe(link).memBufor_zapisu << "zX";
+    probe(link).memBufor_odczytu << "oY";
+    probe(link).memBufor_odczytuP << "05";
     int result = -1;
     h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
         EXPECT_TRUE(m().ApplyReply("0111", "nd", true));
     });
     result = h.program->frmPasek->ShowModal();
     EXPECT_EQ(result, mrCancel);
-    EXPECT_TRUE(link.memBufor_zapisu.isEmpty() && link.memBufor_odczytu.isEmpty() && link.memBufor_odczytuP.isEmpty());
+    const LinkProbe in = probe(link);
+    EXPECT_TRUE(in.memBufor_zapisu.isEmpty() && in.memBufor_odczytu.isEmpty() && in.memBufor_odczytuP.isEmpty());
     EXPECT_EQ(count(m().GetText("komunikaty", "kom03")), 1);
-    EXPECT_TRUE(link.timBufor_zapisu.Enabled() && link.timBufor_odczytu.Enabled());
+    EXPECT_TRUE(in.timBufor_zapisu.Enabled() && in.timBufor_odczytu.Enabled());
     EXPECT_FALSE(h.ui.busyCursor());
 }
 

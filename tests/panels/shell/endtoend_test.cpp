@@ -6,6 +6,7 @@
 #include "support/program_fixture.h"
 #include <QDir>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -52,13 +53,13 @@ TEST_P(EndToEnd, FindsIdentifiesReadsAndPolls)
     EXPECT_EQ(link().tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
     // The queued reads were answered and the progress window closed.
     EXPECT_FALSE(h.program->frmPasek->isVisible());
-    EXPECT_TRUE(link().memBufor_odczytu.isEmpty() && link().memBufor_zapisu.isEmpty());
+    EXPECT_TRUE(probe(link()).memBufor_odczytu.isEmpty() && probe(link()).memBufor_zapisu.isEmpty());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 
     // Polling: one request per 5-second slot.
     const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
     const int before = count(poll);
-    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(link().polling());
     h.sched.advance(60000);
     EXPECT_EQ(count(poll) - before, 12);
 }
@@ -67,7 +68,7 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
 {
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
-    ASSERT_TRUE(link().Online);
+    ASSERT_TRUE(link().online());
     sim->loseLink();
     h.sched.advance(25000);
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF");
@@ -90,7 +91,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNoth
     const QString pattern = kind == InstrumentKind::Thermometer ? "TH_*.dbq" : "B1_*.dbd";
     startWithInstrumentOn("COM2");
     h.sched.advance(20000);
-    ASSERT_TRUE(link().Online);
+    ASSERT_TRUE(link().online());
     m().session().curve(curve).Unsaved = true;
     const QString caption = m().windowTitle();
     const size_t callsBefore = h.ui.calls.size();

@@ -2,6 +2,7 @@
 #include "support/program_fixture.h"
 #include <QDir>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST_F(LayoutTest, TheWindowNeverGetsSmallerThan800By600)
 
 TEST_F(LayoutTest, BlockPanelsOfTheSecondFamilySplitTheWidthWithHalvesToEven)
 {
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeR7 = true;
     m().resize(801, 600);
     m().FormResize();
     EXPECT_EQ(control<QWidget>(m(), "pan_b1_proces")->width(), 392); // Round(400.5) = 400, minus 8
@@ -33,7 +34,7 @@ TEST_F(LayoutTest, BlockPanelsOfTheSecondFamilySplitTheWidthWithHalvesToEven)
 
 TEST_F(LayoutTest, TheFourPanelButtonsAreSpreadEvenly)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().resize(1000, 700);
     m().FormResize();
     const int gap = int(std::nearbyint((control<QWidget>(m(), "pan_v_guziki")->width() - 4 * 180) / 5.0));
@@ -57,7 +58,7 @@ TEST_F(LayoutTest, DeviceChoicePanelIsCentredOnlyWhileNothingIsOnline)
 
 TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     for (const char* f : {"_trk0001_2020-01-05.txt", "_trk0001_2021-03-01.txt", "_trk0002_2022-01-01.txt",
                           "_trk0001_2019-01-01.dbd"})
         h.writeFile(QString("TRK_data/") + f, "x");

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -115,14 +116,14 @@ TEST_F(ShellTest, StartStateAsTheFormHasIt)
     EXPECT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isHidden());
     EXPECT_EQ(m().minimumSize(), QSize(800, 600));
     // The identification unticks the boxes (and so runs their handlers).
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
 }
 
 TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     // The toolkit appends the display name to every title unless it is empty.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
@@ -167,9 +168,9 @@ TEST_F(ShellTest, AnIdentificationWordTheProgramDoesNotKnowSetsNothingUp)
     ASSERT_TRUE(m().ApplyReply("0101", "xx", true));
     EXPECT_TRUE(h.ui.calls.empty()); // not even a save question
     EXPECT_EQ(m().windowTitle(), "TEVRALUX");
-    EXPECT_FALSE(m().link().Online);
+    EXPECT_FALSE(m().link().online());
     EXPECT_FALSE(h.program->frmPasek->isVisible());
-    EXPECT_FALSE(m().link().tim_OdczytTemperatury.Enabled());
+    EXPECT_FALSE(m().link().polling());
 }
 
 // ---- the instrument choice through the real menu and buttons
@@ -226,7 +227,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 
 TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     m().ApplyReply("0101", "rk", true);
     m().btn_v_UstawieniaClick();
     const QString send = m().GetText("panDraloParametry", "btnZapisz");
@@ -240,8 +241,8 @@ TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(1), "RK/ RK5/ RLK ");
 
     // Two blocks: the boxes carry the block names; the check panel's button reads "Report".
-    m().link().TypeRk = false;
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeRk = false;
+    probe(m().link()).TypeR7 = true;
     m().ApplyReply("0101", "r7", true);
     m().btn_v_SprawdzenieClick();
     m().translateAllWindows();

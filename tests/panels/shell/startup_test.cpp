@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include "support/link_probe.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
 
     // Start values of the window and the link.
     const Link& l = m.link();
-    EXPECT_TRUE(l.WriteReady && l.ReadReady);
-    EXPECT_FALSE(l.TypeTh || l.TypeRk || l.TypeR7 || l.Online || l.OnlineB2 || l.TestListFlag);
-    EXPECT_TRUE(l.LastRequestCode.isEmpty());
-    EXPECT_EQ(m.link().PollSlot, 1);
+    EXPECT_TRUE(probe(l).WriteReady && probe(l).ReadReady);
+    EXPECT_FALSE(l.typeTh() || l.heatingBlock() || l.online() || l.onlineB2() || probe(l).TestListFlag);
+    EXPECT_TRUE(probe(l).LastRequestCode.isEmpty());
+    EXPECT_EQ(probe(m.link()).PollSlot, 1);
     EXPECT_EQ(m.session().DeviceCaption, "TEVRALUX");
     EXPECT_EQ(m.session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
     EXPECT_TRUE(m.session().AcceptBuzzerReply);
@@ -79,7 +80,7 @@ TEST_F(StartupTest, OnlyExactlyTrueSwitchesAnythingOn)
     EXPECT_FALSE(h.program->frmPreview->chbBW->isChecked());
     // No automatic detection: the watchdog starts instead.
     EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
-    EXPECT_TRUE(main().link().tim_TimeOut.Enabled());
+    EXPECT_TRUE(probe(main().link()).tim_TimeOut.Enabled());
     // A delivery mode in another case changes nothing.
     EXPECT_EQ(h.port->syncMethod, SyncMethod::WindowSync);
     EXPECT_TRUE(QDir(h.appDir + "serv").entryList(QDir::Files).isEmpty());

@@ -33,7 +33,7 @@ struct ThermometerTest : LinkTest {
     QWidget settings, process;
     Session session{link};
     RecordingCurve curve;
-    KeyTexts texts{link.AppDir};
+    KeyTexts texts{link.appDir()};
     TfrmPass pass{texts};
     ReplyDispatcher dispatcher;
     ThermometerPanel p{&settings, &process, session, link, curve, texts, [this]() -> TfrmPass& { return pass; }};
@@ -70,7 +70,7 @@ struct ThermometerTest : LinkTest {
     }
     QString serwisLog() const
     {
-        QFile f(link.AppDir + "serwis.log");
+        QFile f(link.appDir() + "serwis.log");
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
     void unlock()
@@ -241,7 +241,7 @@ TEST_F(ThermometerTest, RecomputeChecksItsInputsFirst)
 
 TEST_F(ThermometerTest, EveryUnlockAttemptAppendsOneLineAndNeverTheCode)
 {
-    QFile old(link.AppDir + "serwis.log");
+    QFile old(link.appDir() + "serwis.log");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("2023-01-01 10:00:00 Calibration\r\n");
     old.close();
@@ -511,7 +511,7 @@ struct ThermometerFileTest : ThermometerTest {
         points("20", "80", "20.5", "");
         p.th_mem_kal_uwag->setPlainText("one\n\ntwo");
     }
-    QString path(const QString& name) const { return link.AppDir + name; }
+    QString path(const QString& name) const { return link.appDir() + name; }
 };
 
 TEST_F(ThermometerFileTest, SaveAndLoadRoundTripWithDatesAndMultiLineNotes)
@@ -541,7 +541,7 @@ TEST_F(ThermometerFileTest, SaveAndLoadRoundTripWithDatesAndMultiLineNotes)
         e->setText("changed");
     p.th_mem_wz_uwag->clear();
     p.th_dtp_dw->setDate(QDate(2020, 1, 1));
-    link.Online = false; // off-line: the file's serial number and version are taken too
+    link.MarkOnline(1, false); // off-line: the file's serial number and version are taken too
     ui.answerPath(path("set.dat"));
     p.th_btn_zClick();
     const thermo::Settings after = p.CurrentSettings();
