@@ -95,10 +95,10 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     until(PassStart + 2500);
     ASSERT_EQ(det().FoundPort, "COM3");
     until(PassStart + 4000); // the watchdog's identification is answered
-    EXPECT_TRUE(link().TypeTh);
+    EXPECT_TRUE(link().typeTh());
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
-    EXPECT_FALSE(link().tim_TimeOut.Enabled());
-    EXPECT_EQ(link().tim_TimeOut.Interval(), 5000);
+    EXPECT_FALSE(probe(link()).tim_TimeOut.Enabled());
+    EXPECT_EQ(probe(link()).tim_TimeOut.Interval(), 5000);
 
     // The dispatcher makes the instrument live; pulling the link takes it down within the watchdog's interval.
     link().MarkOnline(1, true);
@@ -115,7 +115,7 @@ TEST_F(DetectTest, StartUpFindsTheInstrumentWhichThenLosesTheLinkAndComesBack)
     sim->restoreLink();
     h.sched.advance(5500);
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
-    EXPECT_TRUE(link().TypeTh);
+    EXPECT_TRUE(link().typeTh());
 }
 
 TEST_F(DetectTest, SecondFamilyReplyEndsTheDetectionWithoutAType)

@@ -57,9 +57,9 @@ struct FieldBench {
     bool offlineBoxesTicked()
     {
         TfrmMain& m = h.main();
-        if (link().TypeTh)
+        if (link().typeTh())
             return control<CheckBox>(m, "chb_th_off")->isChecked();
-        return control<CheckBox>(m, "chb_b1_off")->isChecked() && (!link().TypeR7 || control<CheckBox>(m, "chb_b2_off")->isChecked());
+        return control<CheckBox>(m, "chb_b1_off")->isChecked() && (!link().typeR7() || control<CheckBox>(m, "chb_b2_off")->isChecked());
     }
     // Poll requests that reached the instrument on `portName` so far.
     int polls(const QString& portName)

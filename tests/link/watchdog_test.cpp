@@ -95,7 +95,7 @@ struct WatchdogWindowTest : ::testing::Test {
 
 TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
 {
-    m().link().TypeRk = true;
+    probe(m().link()).TypeRk = true;
     control<QToolButton>(m(), "spb_raport")->setEnabled(true);
     control<CheckBox>(m(), "chb_b1_kal")->setEnabled(true);
     control<CheckBox>(m(), "chb_b1_kal")->setChecked(true);
@@ -129,7 +129,7 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
 
 TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
 {
-    m().link().TypeR7 = true;
+    probe(m().link()).TypeR7 = true;
     control<QGroupBox>(m(), "grbKaLewy")->setTitle("Block 1");
     control<QWidget>(m(), "pan_dralo")->show(); // an instrument panel on screen: no device choice
     CheckBox* offB2 = control<CheckBox>(m(), "chb_b2_off");
@@ -140,7 +140,7 @@ TEST_F(WatchdogWindowTest, SecondFamilyKeepsTheBlock2HalvesAndTicksBothBoxes)
     EXPECT_TRUE(offB2->isChecked());
     EXPECT_FALSE(control<QGroupBox>(m(), "grbKaPrawy")->isHidden());
     EXPECT_EQ(control<QGroupBox>(m(), "grbKaLewy")->title(), "Block 1");
-    EXPECT_EQ(m().link().tim_TimeOut.Interval(), 10000);
+    EXPECT_EQ(probe(m().link()).tim_TimeOut.Interval(), 10000);
 }
 
 } // namespace

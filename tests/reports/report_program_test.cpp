@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
 {
-    ASSERT_TRUE(m().link().TypeRk);
+    ASSERT_TRUE(m().link().typeRk());
     control<QPushButton>(m(), "btn_v_Kalibracja")->click();
     ASSERT_TRUE(control<QWidget>(m(), "pan_v_kalibracja")->isVisible());
     m().session().InstrumentSerial = "rk0042";

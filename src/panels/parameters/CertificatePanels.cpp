@@ -415,14 +415,14 @@ void CertificatePanels::registerReplies(ReplyDispatcher& d)
     d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::CalibrationDate, t); });
     d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::PointCalibrationDate, t); });
     d.add("0308", [this](const QString& t, bool) {
-        const int block = link_.CurrentBlock;
+        const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).A = t;
             session_.announce({.kind = SessionEvent::CoefficientA, .block = block});
         }
     });
     d.add("0408", [this](const QString& t, bool) {
-        const int block = link_.CurrentBlock;
+        const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).B = t;
             session_.announce({.kind = SessionEvent::CoefficientB, .block = block});

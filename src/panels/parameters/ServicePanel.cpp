@@ -500,7 +500,7 @@ void ServicePanel::ShowRow(int n, bool time)
     if (!time && r.InUse) {
         // Measured values belong to the maker's fixed entries; block 2's only where there is a block 2.
         setState(edi_b1_us_z[i], r.Fixed);
-        setState(edi_b2_us_z[i], r.Fixed && link_.TypeR7);
+        setState(edi_b2_us_z[i], r.Fixed && link_.typeR7());
     }
 }
 

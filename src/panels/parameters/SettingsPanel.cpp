@@ -160,7 +160,7 @@ void SettingsPanel::ApplyServiceDate(SessionEvent::Kind which, const QString& t)
 
 void SettingsPanel::ApplyStandardId(ServiceData::Id id, const QString& t)
 {
-    const int block = link_.CurrentBlock == 1 ? 1 : 2;
+    const int block = link_.currentBlock() == 1 ? 1 : 2;
     session_.service.block(block).ids[size_t(id)] = t;
     session_.announce({.kind = SessionEvent::StandardId, .block = block, .id = id});
 }

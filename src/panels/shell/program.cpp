@@ -100,10 +100,7 @@ void Program::Quit()
             t->setEnabled(false);
     }
     if (frmMain) {
-        Link& l = frmMain->link();
-        for (Timer* t : {&l.tim_TimeOut, &l.tim_OdczytTemperatury, &l.timBufor_zapisu, &l.timBufor_odczytu,
-                         &l.tmrZajmijSieTekstem})
-            t->setEnabled(false);
+        frmMain->link().StopTimers();
         frmMain->StopTimers();
     }
     if (env_.quit)

@@ -398,7 +398,7 @@ TEST_F(ServicePanelTest, TheInUseHandlerTakesOnlyNamesOfItsRows)
 TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
 {
     startWithoutInstrument();
-    m().link().TypeR7 = true; // two blocks: both measured values open with the fixed box
+    probe(m().link()).TypeR7 = true; // two blocks: both measured values open with the fixed box
     // A line for every row of both tables, through the dispatcher: the wire's row N fills the panel's row
     // N + 1, in use, fixed on the even rows.
     const auto two = [](int v) { return QString("%1").arg(v, 2, 10, QChar('0')); };

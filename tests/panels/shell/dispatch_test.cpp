@@ -45,7 +45,7 @@ TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 
 TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
 {
-    l().TypeRk = true; // the parser has set the type already
+    probe(l()).TypeRk = true; // the parser has set the type already
     control<StatusBar>(m(), "stb_status")->setPanelText(5, "21.0");
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     TfrmMain& w = m();
@@ -75,8 +75,8 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     EXPECT_TRUE(control<QPushButton>(w, "btn_v_Wykres")->font().bold());
     EXPECT_FALSE(control<QPushButton>(w, "btn_v_Sprawdzenie")->font().bold());
     EXPECT_FALSE(control<CheckBox>(w, "chb_b1_off")->isChecked());
-    EXPECT_TRUE(l().Online);
-    EXPECT_FALSE(l().OnlineB2);
+    EXPECT_TRUE(l().online());
+    EXPECT_FALSE(l().onlineB2());
     EXPECT_FALSE(control<QWidget>(w, "panOffline")->isVisible());
     EXPECT_TRUE(h.program->frmPasek->isVisible());
     EXPECT_EQ(h.program->frmPasek->labKomunikat->text(), w.GetText("panPostep", "zapis"));
@@ -96,7 +96,7 @@ TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
     EXPECT_EQ(control<QGroupBox>(w, "grb_v_b1")->title(), w.GetText("panDraloProces", "grbBlok1"));
     EXPECT_TRUE(findControl(&w, "edi_b2_us_a")->isEnabled());
     EXPECT_EQ(colorOf(findControl(&w, "dtp_b2_us_d1")), clWindow);
-    EXPECT_TRUE(l().Online && l().OnlineB2);
+    EXPECT_TRUE(l().online() && l().onlineB2());
     EXPECT_FALSE(control<CheckBox>(w, "chb_b1_off")->isChecked() || control<CheckBox>(w, "chb_b2_off")->isChecked());
 }
 
@@ -105,27 +105,27 @@ TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
     probe(l()).TypeTh = true;
     for (int p = 2; p <= 5; ++p)
         control<StatusBar>(m(), "stb_status")->setPanelText(p, "x");
-    l().tim_TimeOut.setEnabled(true);
+    l().StartWatchdog();
     ASSERT_TRUE(m().ApplyReply("0101", "th", true));
     for (int p = 2; p <= 4; ++p)
         EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(p), QString()) << p;
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(5), "x");
-    EXPECT_EQ(l().tim_TimeOut.Interval(), 5000);
-    EXPECT_TRUE(l().tim_TimeOut.Enabled());
+    EXPECT_EQ(probe(l()).tim_TimeOut.Interval(), 5000);
+    EXPECT_TRUE(probe(l()).tim_TimeOut.Enabled());
     EXPECT_TRUE(control<QWidget>(m(), "pan_thermo")->isVisible() && control<QWidget>(m(), "pan_t_proces")->isVisible());
     EXPECT_FALSE(control<QWidget>(m(), "pan_dralo")->isVisible());
-    EXPECT_TRUE(l().Online);
+    EXPECT_TRUE(l().online());
 }
 
 TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
 {
-    l().TypeRk = true;
+    probe(l()).TypeRk = true;
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     control<StatusBar>(m(), "stb_status")->setPanelText(6, "curve.dbd");
     m().session().curve(Curve::B1).Offline = true;
     ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
     EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
-    EXPECT_TRUE(l().Online);
+    EXPECT_TRUE(l().online());
 }
 
 TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItself)
@@ -160,7 +160,7 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
         EXPECT_EQ(m().session().curve(c).Since, UnsavedSinceReset());
     }
     EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_off")->isChecked() || control<CheckBox>(m(), "chb_b2_off")->isChecked());
-    EXPECT_TRUE(l().Online && l().OnlineB2);
+    EXPECT_TRUE(l().online() && l().onlineB2());
     // After the reply one message names the three files.
     h.sched.advance(0);
     ASSERT_EQ(savedMessages().size(), 1);

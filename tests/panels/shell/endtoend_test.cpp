@@ -41,16 +41,16 @@ TEST_P(EndToEnd, FindsIdentifiesReadsAndPolls)
     EXPECT_EQ(h.program->frmAutowykrywanie->FoundPort, "COM2");
     EXPECT_EQ(m().windowTitle(), caption);
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
-    EXPECT_TRUE(link().Online);
-    EXPECT_EQ(link().OnlineB2, kind == InstrumentKind::SecondFamily);
-    EXPECT_EQ(link().TypeTh, kind == InstrumentKind::Thermometer);
-    EXPECT_EQ(link().TypeRk, kind == InstrumentKind::FirstFamily);
-    EXPECT_EQ(link().TypeR7, kind == InstrumentKind::SecondFamily);
+    EXPECT_TRUE(link().online());
+    EXPECT_EQ(link().onlineB2(), kind == InstrumentKind::SecondFamily);
+    EXPECT_EQ(link().typeTh(), kind == InstrumentKind::Thermometer);
+    EXPECT_EQ(link().typeRk(), kind == InstrumentKind::FirstFamily);
+    EXPECT_EQ(link().typeR7(), kind == InstrumentKind::SecondFamily);
     EXPECT_EQ(control<QWidget>(m(), "pan_thermo")->isVisible(), kind == InstrumentKind::Thermometer);
     EXPECT_EQ(control<QWidget>(m(), "pan_dralo")->isVisible(), kind != InstrumentKind::Thermometer);
     EXPECT_EQ(control<QWidget>(m(), "pan_b2_proces")->isVisible(), kind == InstrumentKind::SecondFamily);
     EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isVisible());
-    EXPECT_EQ(link().tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
+    EXPECT_EQ(probe(link()).tim_TimeOut.Interval(), kind == InstrumentKind::SecondFamily ? 10000 : 5000);
     // The queued reads were answered and the progress window closed.
     EXPECT_FALSE(h.program->frmPasek->isVisible());
     EXPECT_TRUE(probe(link()).memBufor_odczytu.isEmpty() && probe(link()).memBufor_zapisu.isEmpty());
@@ -72,12 +72,12 @@ TEST_P(EndToEnd, ALostLinkGoesOffAndComesBackByItself)
     sim->loseLink();
     h.sched.advance(25000);
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF");
-    EXPECT_FALSE(link().Online);
+    EXPECT_FALSE(link().online());
     sim->restoreLink();
     h.sched.advance(30000);
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
-    EXPECT_TRUE(link().Online);
-    EXPECT_TRUE(link().tim_OdczytTemperatury.Enabled());
+    EXPECT_TRUE(link().online());
+    EXPECT_TRUE(link().polling());
 }
 
 TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNothing)
@@ -111,7 +111,7 @@ TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNoth
     EXPECT_FALSE(m().session().curve(curve).Unsaved);
     EXPECT_FALSE(m().session().curve(curve).QuestionOpen);
     EXPECT_EQ(m().windowTitle(), caption);
-    EXPECT_TRUE(link().Online);
+    EXPECT_TRUE(link().online());
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     const QByteArray poll = kind == InstrumentKind::Thermometer ? "r" : "oh";
     const int before = count(poll);

@@ -50,7 +50,7 @@ TEST_F(LayoutTest, DeviceChoicePanelIsCentredOnlyWhileNothingIsOnline)
     m().resize(1000, 800);
     EXPECT_EQ(control<QWidget>(m(), "panOffline")->x(), 500 - control<QWidget>(m(), "panOffline")->width() / 2);
     EXPECT_EQ(control<QWidget>(m(), "panOffline")->y(), 400 - control<QWidget>(m(), "panOffline")->height());
-    m().link().Online = true;
+    m().link().MarkOnline(1, true);
     const QPoint before = control<QWidget>(m(), "panOffline")->pos();
     m().resize(1200, 900);
     EXPECT_EQ(control<QWidget>(m(), "panOffline")->pos(), before);

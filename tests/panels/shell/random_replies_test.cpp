@@ -105,7 +105,7 @@ TEST_P(RandomRepliesThroughTheProgram, NeverCrashHangOrWedgeTheLink)
     sim.setSink([&](const QByteArray& chunk) { h.port->deliver(chunk); });
     h.sched.advance(60000);
     EXPECT_EQ(control<StatusBar>(m, "stb_status")->panelText(0), "ON");
-    EXPECT_TRUE(link.Online);
+    EXPECT_TRUE(link.online());
     if (kind == InstrumentKind::Thermometer) {
         sim.model().thermo.driftPerSecond = 0;
         sim.model().thermo.temperature = 41.25;

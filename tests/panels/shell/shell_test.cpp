@@ -189,7 +189,7 @@ TEST_F(ShellTest, DeviceMenuPopsUpOverTheStatusBarPanel)
 TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 {
     control<QAction>(m(), "mei_r7")->trigger();
-    ASSERT_TRUE(m().link().TypeR7);
+    ASSERT_TRUE(m().link().typeR7());
     ASSERT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
     m().session().curve(Curve::B1).Unsaved = true;
 
@@ -197,7 +197,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     h.ui.answer(mrYes, [](const ScriptedUi::Call& c, Form*) { EXPECT_EQ(c.buttons, Buttons::YesNo); });
     h.ui.answer(mrCancel); // the save dialog
     control<QAction>(m(), "mei_thermo")->trigger(); // the item ticks itself as it is triggered
-    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().link().typeR7());
     EXPECT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
     EXPECT_FALSE(control<QAction>(m(), "mei_thermo")->isChecked());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX R7 / R8");
@@ -208,7 +208,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     h.ui.answer(mrYes);
     h.ui.answer(mrCancel); // the save dialog
     control<QRadioButton>(m(), "RadioButton1")->click();
-    EXPECT_TRUE(m().link().TypeR7);
+    EXPECT_TRUE(m().link().typeR7());
     EXPECT_TRUE(control<QWidget>(m(), "panOffline")->isVisible());
     EXPECT_FALSE(control<QRadioButton>(m(), "RadioButton1")->isChecked());
     EXPECT_TRUE(control<QAction>(m(), "mei_r7")->isChecked());
@@ -217,7 +217,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
     // No goes ahead, from the same button.
     h.ui.answer(mrNo);
     control<QRadioButton>(m(), "RadioButton1")->click();
-    EXPECT_TRUE(m().link().TypeTh);
+    EXPECT_TRUE(m().link().typeTh());
     EXPECT_TRUE(control<QAction>(m(), "mei_thermo")->isChecked());
     EXPECT_FALSE(control<QWidget>(m(), "panOffline")->isVisible());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX Q-Lin");

@@ -34,7 +34,7 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_TRUE(h.program->frmAutowykrywanie->Searching);
     EXPECT_TRUE(h.program->frmAutowykrywanie->tim_pyt.Enabled());
     EXPECT_TRUE(m.detectionWindowTimer().Enabled() || h.sched.pendingCount() > 0);
-    EXPECT_FALSE(m.link().tim_TimeOut.Enabled());
+    EXPECT_FALSE(probe(m.link()).tim_TimeOut.Enabled());
     EXPECT_FALSE(m.serviceLogging());
     EXPECT_FALSE(h.ui.messages().contains("Service Mode"));
     EXPECT_EQ(h.port->inputBufferSize, 1024);
