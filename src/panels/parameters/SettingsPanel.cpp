@@ -173,7 +173,7 @@ void SettingsPanel::ApplyErrorRegister(const QString& t)
     mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : t);
 }
 
-void SettingsPanel::ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool /*lastLine*/)
+void SettingsPanel::ApplyTableLineRest(const table::TableLine* line, bool time, bool /*lastLine*/)
 {
     if (!line)
         return;
@@ -210,7 +210,7 @@ void SettingsPanel::ShowEntry(bool time, int n, const QString& value, bool fixed
     setState(e, !fixed);
 }
 
-void SettingsPanel::ApplyServiceRow(const frontpanel::TableLine& line, bool time)
+void SettingsPanel::ApplyServiceRow(const table::TableLine& line, bool time)
 {
     const int n = line.row + 1;
     ServiceData::Row& row = (time ? session_.service.times : session_.service.temps).at(size_t(n - 1));

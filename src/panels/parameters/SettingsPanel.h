@@ -5,7 +5,7 @@
 // and the settings send. The rules it follows are plain functions in the namespace below.
 #include "core/instrument_data.h"
 #include "core/language.h"
-#include "panels/process/front_panel_rules.h"
+#include "panels/shared/settings_table.h"
 #include "panels/shared/announcements.h"
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/session.h"
@@ -80,7 +80,7 @@ public:
     void HideUserSettings();
 
     // ---- the table lines beyond their presets (the block replies hand them on); nullptr: a refused line
-    void ApplyTableLineRest(const frontpanel::TableLine* line, bool time, bool lastLine);
+    void ApplyTableLineRest(const table::TableLine* line, bool time, bool lastLine);
 
     // ---- the read
     // A new instrument is identified: TT holds nothing of it.
@@ -127,7 +127,7 @@ private:
     bool sortingHeld() const;
     // Shows entry n of a column with its value, grey and disabled for a fixed entry, white for a changeable one.
     void ShowEntry(bool time, int n, const QString& value, bool fixed);
-    void ApplyServiceRow(const frontpanel::TableLine& line, bool time);
+    void ApplyServiceRow(const table::TableLine& line, bool time);
 
     void ApplySerial(const QString& t);
     void ApplyVersion(const QString& t);

@@ -54,7 +54,7 @@ std::optional<QString> UserTime(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || t == QLatin1String("0"))
         return QString();
-    if (t == frontpanel::Continuous)
+    if (t == table::Continuous)
         return t;
     const QRegularExpressionMatch m = hhmm.match(t);
     if (!m.hasMatch())
@@ -66,7 +66,7 @@ QString TimeOnWire(const QString& userTime)
 {
     if (userTime.isEmpty())
         return QStringLiteral("0000");
-    if (userTime == frontpanel::Continuous)
+    if (userTime == table::Continuous)
         return QStringLiteral("9960");
     return userTime.left(2) + userTime.mid(3, 2);
 }

@@ -62,10 +62,10 @@ void BlockReplies::ClearProcessLists()
 
 void BlockReplies::ApplyTableLine(const QString& text, bool time, bool lastLine)
 {
-    std::optional<frontpanel::TableLine> line;
+    std::optional<table::TableLine> line;
     // A failure ends the preset part of the line; its rows still get it.
     try {
-        line = frontpanel::ParseTableLine(text, time);
+        line = table::ParseTableLine(text, time);
         if (line)
             AddPreset(*line, time);
     } catch (...) {
@@ -74,7 +74,7 @@ void BlockReplies::ApplyTableLine(const QString& text, bool time, bool lastLine)
         TableLineRest(line ? &*line : nullptr, time, lastLine);
 }
 
-void BlockReplies::AddPreset(const frontpanel::TableLine& line, bool time)
+void BlockReplies::AddPreset(const table::TableLine& line, bool time)
 {
     if (!line.preset())
         return;

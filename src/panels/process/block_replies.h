@@ -20,7 +20,7 @@ public:
     void ApplyTableLine(const QString& text, bool time, bool lastLine);
     // What the same line fills beyond the presets (the settings and service rows, the programme point): the
     // parsed line, nullptr for a line refused, and whether it ended the reply.
-    std::function<void(const frontpanel::TableLine* line, bool time, bool lastLine)> TableLineRest;
+    std::function<void(const table::TableLine* line, bool time, bool lastLine)> TableLineRest;
 
 private:
     // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.
@@ -29,7 +29,7 @@ private:
     BlockFrontPanel* lineBlock() const;
     void ApplyBuzzer(const QString& text);
     // The line's preset goes into both blocks' lists; the last started value is selected again.
-    void AddPreset(const frontpanel::TableLine& line, bool time);
+    void AddPreset(const table::TableLine& line, bool time);
 
     Link& link_;
     Session& session_;

@@ -1,6 +1,7 @@
 #pragma once
 // The block front panel's decisions as plain functions: display texts, which rule a temperature-key press
-// follows, the clock text, and the table lines that fill the preset lists.
+// follows, and the clock text.
+#include "panels/shared/settings_table.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,7 +15,7 @@ inline const QString Error4Time = QStringLiteral("t4°C");
 inline const QString TooHot = QStringLiteral("HigH");
 inline const QString Stop = QStringLiteral("stop");
 inline const QString End = QStringLiteral("End");
-inline const QString Continuous = QStringLiteral("cont");
+using table::Continuous;
 
 // The temperature in whole degrees and the unit: "120 °C".
 QString WholeDegrees(double t);
@@ -37,18 +38,5 @@ TempDisplayClass ClassifyTempDisplay(bool idle, const QString& tempDisplay, cons
 // The process clock as the time display shows it: "01.30" -> "01:30", "99.60" -> "cont".
 QString ClockDisplay(const QString& clock);
 
-// A temperature or time table line: the row on the wire (0-based), the value and its flags.
-struct TableLine {
-    int row = 0;
-    QString value; // empty when the row holds no entry
-    QChar flag1;
-    QChar flag2; // null in the short form
-    // The line offers a preset: a settings entry, or a service row in use.
-    bool preset() const { return flag2.isNull() || flag1 == u'u'; }
-};
-// A table line as the parser gives it (trimmed); none when the row is no number of 0..15, there is no flag,
-// or the value is not a whole number (temperatures) or "hh.mm" (times).
-// Times: "00.00" is no entry, "hh.mm" becomes "hh:mm", continuous operation "cont".
-std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable);
 
 } // namespace frontpanel

@@ -47,7 +47,7 @@ void TfrmMain::CreateAreas()
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()});
-    a.blockReplies->TableLineRest = [s = a.settings.get()](const frontpanel::TableLine* line, bool time,
+    a.blockReplies->TableLineRest = [s = a.settings.get()](const table::TableLine* line, bool time,
                                                            bool last) { s->ApplyTableLineRest(line, time, last); };
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,

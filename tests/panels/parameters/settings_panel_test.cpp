@@ -584,7 +584,7 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
                  {"07:70 x", false, {}},              {"08:70 u q", false, {}}};
     for (const Case& c : cases) {
         points.clear();
-        const auto line = frontpanel::ParseTableLine(c.line, c.time);
+        const auto line = table::ParseTableLine(c.line, c.time);
         ASSERT_TRUE(line) << c.line;
         p.ApplyTableLineRest(&*line, c.time, false);
         EXPECT_EQ(points, c.points) << c.line;

@@ -1,0 +1,51 @@
+#include "panels/shared/settings_table.h"
+#include "link/linetext.h"
+#include "platform/formats.h"
+
+#include <QRegularExpression>
+
+namespace table {
+
+std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
+{
+    const qsizetype colon = line.indexOf(u':');
+    // Rows outside the 16 of the table, and values that are not the instrument's numbers, change nothing:
+    // one bad line must not spoil the lists the rest of the table fills.
+    static const QRegularExpression wireRow(QStringLiteral("^\\d{1,2}$"));
+    static const QRegularExpression wireTemp(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression wireTime(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+    const QString rowText = line.left(colon < 0 ? 0 : colon).trimmed();
+    const std::optional<int> row = fmt::strToInt(rowText);
+    if (colon < 0 || !row || !wireRow.match(rowText).hasMatch() || *row > 15)
+        return std::nullopt;
+    const QString rest = line.mid(3).trimmed();
+    const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    if (!(timeTable ? wireTime : wireTemp).match(words[0]).hasMatch())
+        return std::nullopt;
+    TableLine out;
+    out.row = *row;
+    out.value = words[0];
+    out.flag1 = words[1][0];
+    const qsizetype first = rest.indexOf(u' ');
+    const qsizetype second = rest.indexOf(u' ', first + 1);
+    if (second >= 0) {
+        const QString after = rest.mid(second + 1).trimmed();
+        if (!after.isEmpty())
+            out.flag2 = after[0];
+    }
+    if (!timeTable) {
+        if (out.value == QLatin1String("0"))
+            out.value.clear();
+    } else if (out.value == QLatin1String("00.00")) {
+        out.value.clear();
+    } else if (out.value.size() > 3) {
+        out.value = out.value.mid(0, 2) + u':' + out.value.mid(3, 2);
+        if (out.value == QLatin1String("99:60"))
+            out.value = Continuous;
+    }
+    return out;
+}
+
+} // namespace table
