@@ -42,7 +42,16 @@ bool BatchEnds(bool ownerDone, int queuedOfBatch, bool answerAwaitedForBatch, bo
 #include "link/queues.h"
 #include "platform/ui.h"
 
-int Link::issuingTag() const { return openTag_ && !unbatched_ ? openTag_ : 0; }
+int Link::issuingTag() const
+{
+    if (unbatched_)
+        return 0;
+    if (openTag_)
+        return openTag_;
+    // A request a batch's reply asks for (the identifiers after the version) is one of that batch's reads:
+    // the batch ends only once it is answered.
+    return replyTag_ && replyTag_ == batchTag_ ? batchTag_ : 0;
+}
 
 bool Link::BeginBatch(std::function<void(BatchOutcome)> ended)
 {

@@ -371,6 +371,7 @@ private:
     QList<int> writeTags_, readTags_;
     int outstandingTag_ = 0; // the batch of the request last sent
     int answeredTag_ = 0;    // the batch of the request the last short answer ended
+    int replyTag_ = 0;       // the batch of the request whose reply is being applied
     bool unbatched_ = false; // a poll or the watchdog is issuing
     int handling_ = 0;       // depth of Handling (a modal box lets nested ticks and passes in)
     bool writing_ = false, lostWhileWriting_ = false;

@@ -59,6 +59,26 @@ TEST_F(BatchTest, ABatchOfReadsEndsDoneOnlyOnceItsLastAnswerIsIn)
     EXPECT_FALSE(link.BeginBatch() && (link.EndBatch(), false)); // a new batch may start once one has ended
 }
 
+TEST_F(BatchTest, AReadAReplyOfTheBatchAsksForIsPartOfTheBatch)
+{
+    identified();
+    attachSim(InstrumentKind::FirstFamily);
+    // As the settings panel does: the version's reply asks for the standard identifiers.
+    win.onApply = [this](const AppliedLine& a) {
+        if (a.code == "0202")
+            link.RequestStandardIds();
+        return true;
+    };
+    QStringList appliedAtTheEnd;
+    ASSERT_TRUE(link.BeginBatch([&](BatchOutcome) { appliedAtTheEnd = codes(); }));
+    link.RequestServiceData();
+    link.EndBatch();
+    settle();
+    EXPECT_EQ(link.Outcome(), BatchOutcome::Done);
+    EXPECT_TRUE(appliedAtTheEnd.contains("0202"));
+    EXPECT_TRUE(appliedAtTheEnd.contains("0203")) << "the batch ended before the identifiers it asked for were in";
+}
+
 TEST_F(BatchTest, ASecondBatchCannotStartWhileOneRuns)
 {
     identified();
