@@ -151,12 +151,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, int x, int y, int w)
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, int x, int y)
 {
-    auto* d = makeControl<QDateEdit>(parent, name, x, y, 100, 22);
-    d->setDisplayFormat(fmt::ShortDateFormat);
-    d->setCalendarPopup(true);
-    d->setDate(fmt::NullDate());
-    AcceptTypedDates(d);
-    return d;
+    return MakeDatePicker(parent, name, x, y, 100);
 }
 
 void setState(QWidget* w, bool on)

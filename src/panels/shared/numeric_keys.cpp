@@ -2,6 +2,8 @@
 #include "core/utils.h"
 #include "panels/shared/field_rules.h"
 
+#include "platform/controls.h"
+#include "platform/formats.h"
 #include "platform/ui.h"
 
 #include <QCoreApplication>
@@ -221,6 +223,16 @@ private:
 } // namespace
 
 void AcceptTypedDates(QDateEdit* picker) { picker->installEventFilter(new TypedDate(picker)); }
+
+QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int width)
+{
+    auto* d = makeControl<QDateEdit>(parent, name, x, y, width, 22);
+    d->setDisplayFormat(fmt::ShortDateFormat);
+    d->setCalendarPopup(true);
+    d->setDate(fmt::NullDate());
+    AcceptTypedDates(d);
+    return d;
+}
 
 void InstallNumericKeys(QLineEdit* edit, PasteRefusal tell, int width, bool tenths)
 {

@@ -29,3 +29,5 @@ void LimitNoteLength(QPlainTextEdit* memo, int limit, PasteRefusal tell);
 // A date typed in full ("2026-12-16") lands as typed: a separator typed after a section that filled up and
 // moved on by itself is passed over, and typing over the whole text starts at the first section.
 void AcceptTypedDates(QDateEdit* picker);
+// A date picker of the parameter panels: the short date format, a calendar, NullDate until set, typed dates.
+QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int width);

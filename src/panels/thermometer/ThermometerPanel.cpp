@@ -103,12 +103,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 120)
 
 QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
 {
-    auto* d = makeControl<QDateEdit>(parent, name, x, y, 120, 22);
-    d->setDisplayFormat(fmt::ShortDateFormat);
-    d->setCalendarPopup(true);
-    d->setDate(fmt::NullDate());
-    AcceptTypedDates(d);
-    return d;
+    return MakeDatePicker(parent, name, x, y, 120);
 }
 
 QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int h)
