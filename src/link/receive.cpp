@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 
 using namespace linetext;
 
@@ -179,12 +180,8 @@ void Link::AssembleReplyLines()
             const bool lastLine = IsLastLine(line);
             if (!ParseReply(ParserText(line), code, value, lastLine))
                 continue;
-            struct ReplyOf {
-                int& tag;
-                const int before;
-                ReplyOf(int& t, int now) : tag(t), before(t) { tag = now; }
-                ~ReplyOf() { tag = before; }
-            } replyOf(replyTag_, outstandingTag_);
+            // What the reply's handlers ask for belongs to the batch of the request it answers.
+            const QScopedValueRollback replyOf(replyTag_, outstandingTag_);
             if (window && !window->ApplyReply(code, value, lastLine)) {
                 mem_err = RefusalNote(text::decode(line + between + ReceiveBuffer), code, value, lastLine);
                 saveRefusalNote();
