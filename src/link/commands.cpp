@@ -61,6 +61,12 @@ bool Link::RequestThermoHash() { return SendRequest(Read, "#", {}, {}, "13"); }
 bool Link::RequestThermoT() { return SendRequest(Read, "t", {}, {}, "16"); }
 bool Link::SendTextRequest(const QString& Text) { return SendRequest(Read, Text, {}, {}, "18"); }
 
+bool Link::SendAccessCode(const QString& Code)
+{
+    accessCode_ = Code;
+    return SendTextRequest(Code);
+}
+
 // ---- writes
 
 bool Link::WriteSerialNumber(const QString& Text)

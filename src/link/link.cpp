@@ -108,15 +108,39 @@ void Link::PortSetupDialog(const QString& iniFile)
 {
     if (!port)
         return;
-    HoldPort(true);
-    const SerialSettings before = port->settings;
+    const LinkMode before = mode_;
+    if (mode_ == LinkMode::Detecting && detection)
+        detection->StopSearch();
+    portEvent(PortEvent::DialogOpened);
+    const SerialSettings was = port->settings;
     port->close();
-    UiServices::current().portSetupDialog(port->settings, port->portList());
+    const bool confirmed = UiServices::current().portSetupDialog(port->settings, port->portList());
     // Stored even when the dialog was cancelled; a failure leaves the settings in use to the end of the run.
     StorePortSettings(*port, iniFile);
-    HoldPort(false);
-    if (port->settings != before || !(Online || OnlineB2))
-        ConnectPort();
-    else
-        OpenPort();
+    const bool searchAgain = ModeAfterDialog(before, confirmed, false) == LinkMode::Detecting;
+    QString why;
+    const bool opened = !searchAgain && openPort(why);
+    mode_ = ModeAfterDialog(before, confirmed, opened);
+    // The port the user chose (or kept) is theirs: nothing starts a detection behind it.
+    if (detection && mode_ != LinkMode::Detecting && (opened || confirmed))
+        detection->PortFound(port->name());
+    switch (mode_) {
+    case LinkMode::Detecting:
+        beginDetection();
+        break;
+    case LinkMode::Linked:
+        // A live link on the same port just goes on; otherwise the watchdog asks who is there.
+        if (port->settings != was || !(Online || OnlineB2))
+            tim_TimeOut.setEnabled(true);
+        break;
+    case LinkMode::Lost:
+        // Down as for a port that went away, retried quietly until it is there; the one message says why.
+        goDownAndRetry();
+        showMessage(why);
+        break;
+    case LinkMode::Closed:
+    case LinkMode::Held:
+        showMessage(why);
+        break;
+    }
 }

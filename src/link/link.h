@@ -145,9 +145,11 @@ public:
     // The program closes: the port is closed and nothing else changes.
     void ClosePort();
     // The port setup dialog: the polls and the watchdog go on under it but do not reopen the old port behind
-    // it; the settings are stored in `iniFile` even when it was cancelled. A changed port, or a link that was
-    // not live, is connected (the watchdog asks for the identification there); a live link on the same port
-    // just goes on.
+    // it; the settings are stored in `iniFile` even when it was cancelled. Then the port is opened with them
+    // and the link takes the mode the port's real state gives (ModeAfterDialog): a changed port, or a link that
+    // was not live, is connected (the watchdog asks for the identification there) and a live link on the same
+    // port just goes on; a port that will not open gives one message and is waited for as a lost port, unless
+    // Cancel leaves a port the user closed closed; Cancel during a detection starts the search again.
     void PortSetupDialog(const QString& iniFile);
 
     // ---- framing and sending (sending.cpp)
@@ -166,10 +168,9 @@ public:
     // The message for a port that would not open: kom20, the port name, why, and for a port the user may
     // not open what to do about it.
     QString PortOpenMessage() const;
-    // While the user has the port in the setup dialog, nothing reopens it behind the dialog.
-    void HoldPort(bool held);
-    // The port button closed the port: the watchdog stops and the polls leave the port alone until a
-    // request or the user opens it again.
+    // The port button closed the port: the watchdog stops, what was awaited or queued is dropped (a running
+    // batch is cut), "OFF" shows and the status panels of the blocks are cleared; the Off-Line boxes and the
+    // panels stay. Nothing opens the port again until the user does (port button, setup dialog, restart).
     void CloseByUser();
     // The open port went away by itself (or a request could not be written): the link goes down at once
     // (the received text dropped, "OFF", the Off-Line boxes ticked, a running batch cut short) and the
@@ -220,6 +221,8 @@ public:
     bool RequestThermoHash();
     bool RequestThermoT();
     bool SendTextRequest(const QString& Text);
+    // The thermometer's access code, as a text request; the traffic log shows it masked.
+    bool SendAccessCode(const QString& Code);
 
     bool WriteSerialNumber(const QString& Text);
     bool WriteCoefficientA(int Block, const QString& Text);
@@ -324,9 +327,18 @@ private:
     bool writeFrame(const QString& frame, int tag);
     // The port went away (or would not take a write): the link goes down at once, the retry starts.
     void portWentAway();
-    // Steps of the watchdog's tick that take the link down (all but the identification).
-    // True when writes were cut with no batch to carry the message (the caller shows kom35).
-    bool takeLinkDown(LinkEvent cause);
+    // Steps of the watchdog's tick that take the link down (all but the identification). Returns the message
+    // the link shows itself: writes were cut with no batch to carry it.
+    QString takeLinkDown(LinkEvent cause);
+    // A write is sent or queued and not answered.
+    bool writesOutstanding() const;
+    // Nothing is awaited any more: the gates open, the queues go, a running batch is cut with `message`.
+    void cutWhatIsAwaited(LinkEvent cause, const QString& message);
+    // The link goes down as for a lost port and the watchdog retries the port quietly; returns the message
+    // the link shows itself (see takeLinkDown).
+    QString goDownAndRetry();
+    // Detection takes the port (StartDetection without its checks).
+    void beginDetection();
     // The running batch meets an event; `tag` is the batch of the request it is about (0: none).
     void batchEvent(LinkEvent e, int tag, const QString& message = {});
     // Ends the running batch when it is due (not while the receive path is inside the dispatcher).
@@ -355,6 +367,7 @@ private:
     void saveRefusalNote() const;
     void unrecognisedLine(const QByteArray& line);
 
+    QString accessCode_;             // masked in the traffic log
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
     bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
     bool messageOpen_ = false;       // a link message is on screen

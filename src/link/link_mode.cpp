@@ -17,14 +17,25 @@ LinkMode NextLinkMode(LinkMode m, PortEvent e)
         return m == LinkMode::Lost ? LinkMode::Linked : m;
     case PortEvent::DialogOpened:
         return LinkMode::Held;
-    case PortEvent::DialogClosed:
-        return m == LinkMode::Held ? LinkMode::Linked : m;
     case PortEvent::ClosedByUser:
         return m == LinkMode::Linked || m == LinkMode::Lost ? LinkMode::Closed : m;
     case PortEvent::Opened:
         return m == LinkMode::Closed || m == LinkMode::Lost ? LinkMode::Linked : m;
     }
     return m;
+}
+
+LinkMode ModeAfterDialog(LinkMode before, bool confirmed, bool opened)
+{
+    if (!confirmed && before == LinkMode::Detecting)
+        return LinkMode::Detecting;
+    if (opened)
+        return LinkMode::Linked;
+    if (!confirmed && before == LinkMode::Closed)
+        return LinkMode::Closed;
+    // A live link whose port will not open has lost it, and so has an outage; a port the user chose is
+    // waited for.
+    return LinkMode::Lost;
 }
 
 PortRights RightsOf(LinkMode m)
@@ -34,7 +45,8 @@ PortRights RightsOf(LinkMode m)
     case LinkMode::Detecting: return {false, false, false, false, false};
     case LinkMode::Held: return {false, false, false, false, true};
     case LinkMode::Lost: return {true, false, false, true, false};
-    case LinkMode::Closed: return {true, false, true, false, true};
+    // Only the user opens it again: the port button, the setup dialog, or a restart that starts the watchdog.
+    case LinkMode::Closed: return {true, false, false, false, true};
     }
     return {};
 }

@@ -6,7 +6,7 @@ enum class LinkMode {
     Detecting, // detection tries the ports: the watchdog and the polls leave the port alone
     Held,      // the port setup dialog has it: nothing reopens it behind the dialog
     Lost,      // the port went away: the watchdog tries it again quietly, received text is dropped
-    Closed,    // closed by the user (port button, detection cancelled): opened again only on request
+    Closed,    // closed by the user (port button, detection cancelled): opened again only by the user
 };
 
 enum class PortEvent {
@@ -16,16 +16,21 @@ enum class PortEvent {
     Lost,           // the port went away, or a request could not be written
     Reopened,       // the quiet retry opened the lost port again
     DialogOpened,
-    DialogClosed,
     ClosedByUser,
-    Opened, // opened on request (port button, setup dialog, a request while closed)
+    Opened, // opened on request (port button, service login, a request, a restarted watchdog)
 };
 
 LinkMode NextLinkMode(LinkMode m, PortEvent e);
 
+// The mode the port setup dialog leaves: `before` is the mode it was opened in, `confirmed` whether the user
+// chose OK, `opened` whether the port then opened. The port's real state decides: an open port is linked, one
+// that would not open is retried quietly as a lost one, except that a Cancel changes nothing the user had
+// chosen (a port they closed stays closed, an interrupted detection starts again).
+LinkMode ModeAfterDialog(LinkMode before, bool confirmed, bool opened);
+
 // What each owner may do in a mode.
 struct PortRights {
-    bool watchdogUsesPort = false; // the watchdog's identification may go out
+    bool watchdogUsesPort = false; // the watchdog's identification may go out (and open the port for it)
     bool pollsUsePort = false;     // the 5-second polls may go out
     bool requestsOpenPort = false; // a request may open a closed port (with a message when it fails)
     bool quietRetry = false;       // the watchdog's tick reopens the port without a message

@@ -66,6 +66,15 @@ ClosedGate GateClosedBy(const QString& prefix, const QString& frame)
 
 bool IsTestPointRead(const QString& frame) { return frame.contains(Stx + "on" + Cr); }
 
+QString LoggedFrame(const QString& frame, const QString& secret)
+{
+    const QString code = linetext::trimmed(secret);
+    if (code.isEmpty() || linetext::trimmed(frame) != code)
+        return frame;
+    // A mask of its own length would still tell how long the code is.
+    return Stx + QStringLiteral("********") + Cr;
+}
+
 QString DateToDdmmyy(const QDate& date) { return date.toString(QStringLiteral("ddMMyy")); }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -88,7 +97,8 @@ void Link::logTraffic(const QString& header, const QString& frame) const
 {
     // Header and frame go to the file of the header's minute.
     const QDateTime now = Scheduler::current().wallNow();
-    appendTrafficLog("\r\n" + header + fmt::clockStamp(now.time()) + "}" + "\"" + frame + "\"", now);
+    appendTrafficLog("\r\n" + header + fmt::clockStamp(now.time()) + "}" + "\"" + LoggedFrame(frame, accessCode_) + "\"",
+                     now);
 }
 
 void Link::appendTrafficLog(const QString& piece, const QDateTime& at) const

@@ -37,5 +37,9 @@ ClosedGate GateClosedBy(const QString& prefix, const QString& frame);
 // The test-point read is on its way: point lines are test points.
 bool IsTestPointRead(const QString& frame);
 
+// The frame as the traffic log writes it: one whose whole text is `secret` (the thermometer's access code)
+// shows a mask in its place.
+QString LoggedFrame(const QString& frame, const QString& secret);
+
 // Day, month and year of the century, two digits each.
 QString DateToDdmmyy(const QDate& date);

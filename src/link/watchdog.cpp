@@ -45,32 +45,45 @@ PollRequest PollRequestFor(bool online, bool onlineB2, bool th, bool rk, bool r7
 
 QString PollTraceEntry(const QString& label, const QTime& t) { return "\r\n" + label + fmt::clockStamp(t) + "}"; }
 
-bool Link::takeLinkDown(LinkEvent cause)
+bool Link::writesOutstanding() const { return !memBufor_zapisu.isEmpty() || !WriteReady; }
+
+void Link::cutWhatIsAwaited(LinkEvent cause, const QString& message)
+{
+    const bool somethingCut = writesOutstanding() || !memBufor_odczytu.isEmpty() || !ReadReady;
+    WriteReady = true;
+    ReadReady = true;
+    ClearQueues();
+    // A batch on its way is cut short whoever's answer was lost: the link went down under it.
+    const bool batchOwnsIt = batchRunning();
+    batchEvent(cause, 0, message);
+    if (!batchOwnsIt && window && somethingCut && window->ProgressVisible())
+        window->CloseProgress(BatchOutcome::CutShort);
+}
+
+QString Link::takeLinkDown(LinkEvent cause)
 {
     DropPartialReply();
-    const bool writesLost = !memBufor_zapisu.isEmpty() || !WriteReady;
-    const bool somethingCut = writesLost || !memBufor_odczytu.isEmpty() || !ReadReady;
+    const bool writesLost = writesOutstanding();
     if (window)
         window->LinkLost();
     tim_TimeOut.setInterval(WatchdogInterval(tim_TimeOut.Interval(), TypeTh, TypeRk, TypeR7));
     if (window)
         window->SetStatusText(0, "OFF");
-    WriteReady = true;
-    ReadReady = true;
-    ClearQueues();
-    const QString cutMessage = writesLost && typeKnown() ? Text(keys::WritesCutShort) : QString();
-    // A batch on its way is cut short whoever's answer was lost: the link went down under it.
+    // A lost port is named as such; a missing answer matters to the user only where writes were lost.
+    QString cutMessage;
+    if (cause == LinkEvent::PortLost)
+        cutMessage = Text(keys::kom16) + portName();
+    else if (writesLost && typeKnown())
+        cutMessage = Text(keys::WritesCutShort);
     const bool batchOwnsIt = batchRunning();
-    batchEvent(cause, 0, cutMessage);
-    if (!batchOwnsIt && window && somethingCut && window->ProgressVisible())
-        window->CloseProgress(BatchOutcome::CutShort);
+    cutWhatIsAwaited(cause, cutMessage);
     if (window)
         window->LinkLostOffline(TypeTh, TypeRk, TypeR7);
     Online = false;
     OnlineB2 = false;
     UiServices::current().setBusyCursor(false);
     // With no batch to carry it, the link tells the user itself.
-    return !batchOwnsIt && !cutMessage.isEmpty();
+    return !batchOwnsIt && writesLost && typeKnown() ? cutMessage : QString();
 }
 
 void Link::tim_TimeOutTimer()
@@ -79,22 +92,25 @@ void Link::tim_TimeOutTimer()
     if (mode_ == LinkMode::Detecting)
         return; // detection has the port; its hit starts the watchdog again
     Handling handling(*this);
-    const bool tellWritesCut = takeLinkDown(LinkEvent::WatchdogCut);
+    const QString tell = takeLinkDown(LinkEvent::WatchdogCut);
     if (RightsOf(mode_).quietRetry && port && port->open())
         portEvent(PortEvent::Reopened);
     if (RightsOf(mode_).quietRetry) {
         tim_TimeOut.setEnabled(true); // still gone: tried again, quietly, at the next tick
     } else if (RightsOf(mode_).watchdogUsesPort) {
+        // A port the user closed is opened by the restart they asked for (one message when it will not).
         // The identification passes both gates now that the watchdog is off. When the port cannot be
         // opened, the link stays down until the user restarts it.
-        const bool was = std::exchange(unbatched_, true); // the watchdog's identification is in no batch
-        const bool sent = RequestIdentification();
-        unbatched_ = was;
-        if (sent)
-            tim_TimeOut.setEnabled(true);
+        if (mode_ != LinkMode::Closed || OpenPort()) {
+            const bool was = std::exchange(unbatched_, true); // the watchdog's identification is in no batch
+            const bool sent = RequestIdentification();
+            unbatched_ = was;
+            if (sent)
+                tim_TimeOut.setEnabled(true);
+        }
     }
-    if (tellWritesCut)
-        showMessage(Text(keys::WritesCutShort));
+    if (!tell.isEmpty())
+        showMessage(tell);
 }
 
 void Link::portEvent(PortEvent e) { mode_ = NextLinkMode(mode_, e); }
@@ -113,8 +129,15 @@ void Link::portWentAway()
     // Detection passes over a port that fails; the dialog and the user have closed it themselves.
     if (mode_ != LinkMode::Linked)
         return;
-    Handling handling(*this);
     portEvent(PortEvent::Lost);
+    const QString tell = goDownAndRetry();
+    if (!tell.isEmpty())
+        showMessage(tell);
+}
+
+QString Link::goDownAndRetry()
+{
+    Handling handling(*this);
     // Nothing received before the port is back may count: a complete reply still waiting here would
     // otherwise stop the watchdog and leave the link "ON" with the cable gone.
     ReceiveBuffer.clear();
@@ -122,16 +145,20 @@ void Link::portWentAway()
     if (port && port->isOpen())
         port->close();
     tim_TimeOut.setEnabled(false);
-    const bool tellWritesCut = takeLinkDown(LinkEvent::PortLost);
+    const QString tell = takeLinkDown(LinkEvent::PortLost);
     tim_TimeOut.setEnabled(true); // the quiet retry
-    if (tellWritesCut)
-        showMessage(Text(keys::WritesCutShort));
+    return tell;
 }
 
 void Link::StartDetection()
 {
     if (!detection || mode_ == LinkMode::Detecting || mode_ == LinkMode::Held)
         return;
+    beginDetection();
+}
+
+void Link::beginDetection()
+{
     Handling handling(*this);
     portEvent(PortEvent::DetectionStarted);
     tim_TimeOut.setEnabled(false);
@@ -153,23 +180,33 @@ void Link::DetectionEnded()
         window->ShowOfflineChoice();
 }
 
-void Link::HoldPort(bool held)
-{
-    if (!held) {
-        portEvent(PortEvent::DialogClosed);
-        return;
-    }
-    if (mode_ == LinkMode::Detecting && detection)
-        detection->StopSearch();
-    portEvent(PortEvent::DialogOpened);
-}
-
 void Link::CloseByUser()
 {
+    if (mode_ != LinkMode::Linked && mode_ != LinkMode::Lost) {
+        // Detection tries the next port in its turn; nothing else changes.
+        if (port)
+            port->close();
+        return;
+    }
+    Handling handling(*this);
     portEvent(PortEvent::ClosedByUser);
+    DropPartialReply();
+    tmrZajmijSieTekstem.setEnabled(false);
     if (port)
         port->close();
     tim_TimeOut.setEnabled(false);
+    // Nothing is awaited on a closed port, and nothing queued may reopen it.
+    cutWhatIsAwaited(LinkEvent::PortLost, Text(keys::kom16) + portName());
+    if (!LastRequestCode.isEmpty())
+        LastRequestCode = QStringLiteral("00");
+    // The status bar says what the polls say with nothing live; the Off-Line boxes, the curves and the
+    // panels stay as they are.
+    if (window) {
+        window->SetStatusText(0, "OFF");
+        for (int panel = 2; panel <= 5; ++panel)
+            window->SetStatusText(panel, {});
+    }
+    UiServices::current().setBusyCursor(false);
 }
 
 void Link::tim_OdczytTemperaturyTimer()

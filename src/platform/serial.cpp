@@ -15,12 +15,13 @@ bool LoopbackPort::open()
 {
     if (open_)
         return true;
-    openError_ = vanished_ ? OpenError::NotFound
+    const bool missing = absent.contains(settings.Port);
+    openError_ = missing    ? OpenError::NotFound
                  : denyOpen ? OpenError::PermissionDenied
                  : failOpen ? OpenError::Other
                             : OpenError::None;
     if (openError_ != OpenError::None) {
-        error_ = vanished_ ? "No such file or directory" : denyOpen ? "Permission denied" : QString();
+        error_ = missing ? "No such file or directory" : denyOpen ? "Permission denied" : QString();
         return false;
     }
     error_.clear();
@@ -44,7 +45,8 @@ void LoopbackPort::close()
 
 void LoopbackPort::vanish()
 {
-    vanished_ = true;
+    if (!absent.contains(settings.Port))
+        absent << settings.Port;
     if (!open_)
         return;
     close();

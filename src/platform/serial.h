@@ -100,18 +100,19 @@ public:
     bool failWrite = false;  // writes fail
     bool denyOpen = false;   // opens fail for lack of permission
 
-    // The device goes away (an adapter pulled, a terminal hung up): an open port closes and reports the
-    // loss, opens fail until it comes back under the same name.
+    // Names with no device behind them: opening one fails as a port that does not exist.
+    QStringList absent;
+    // The device of the current name goes away (an adapter pulled, a terminal hung up): an open port closes
+    // and reports the loss, opens of that name fail until it comes back.
     void vanish();
-    void reappear() { vanished_ = false; }
-    bool vanished() const { return vanished_; }
+    // Every device that went away is back.
+    void reappear() { absent.clear(); }
     QString errorText() const override { return error_; }
     int openCount = 0;
     QByteArray written;      // everything the program wrote, for tests
 
 private:
     bool open_ = false;
-    bool vanished_ = false;
     QString error_;
     QByteArray rx_;
     // Receive events still queued when the port goes away must not touch it.

@@ -212,8 +212,12 @@ void TfrmPreview::Button4Click()
 
 void TfrmPreview::ApplyZoom()
 {
+    // The box takes the focus from the combo: that is no new choice of the user's.
+    if (zoomBoxOpen_)
+        return;
     const std::optional<ZoomRequest> z = zoomRequest(cmb->currentText());
     if (!z) {
+        const QScopedValueRollback boxOpen(zoomBoxOpen_, true);
         UiServices::current().messageBox("Please enter number from 10 to 500", "Scale", Buttons::Ok, MsgIcon::Error);
         return;
     }
@@ -239,8 +243,13 @@ bool TfrmPreview::eventFilter(QObject* watched, QEvent* e)
             return true; // consumed: the combo would take the text into its list
         }
     }
-    if (watched == cmb && e->type() == QEvent::FocusOut)
-        cmbExit();
+    // Leaving the combo for another control applies it; its own list opening, or another window taking the
+    // focus (the zoom's own box among them), is no leaving.
+    if (watched == cmb && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+            cmbExit();
+    }
     return Form::eventFilter(watched, e);
 }
 

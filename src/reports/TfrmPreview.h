@@ -73,4 +73,5 @@ private:
     std::unique_ptr<RtfPages> pages_;
     bool refreshing_ = false; // chbBW set by the preview itself: no rebuild for it
     bool open_ = false;       // between FormShow and its close
+    bool zoomBoxOpen_ = false; // the invalid zoom's box is on screen
 };

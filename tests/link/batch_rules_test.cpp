@@ -109,8 +109,6 @@ TEST(LinkModeRules, Transitions)
         {M::Linked, E::DialogOpened, M::Held},
         {M::Lost, E::DialogOpened, M::Held},
         {M::Detecting, E::DialogOpened, M::Held},
-        {M::Held, E::DialogClosed, M::Linked},
-        {M::Lost, E::DialogClosed, M::Lost},
         {M::Linked, E::ClosedByUser, M::Closed},
         {M::Lost, E::ClosedByUser, M::Closed},
         {M::Detecting, E::ClosedByUser, M::Detecting},
@@ -121,29 +119,6 @@ TEST(LinkModeRules, Transitions)
     };
     for (const Row& r : rows)
         EXPECT_EQ(NextLinkMode(r.from, r.e), r.to) << LinkModeName(r.from) << " + " << int(r.e);
-}
-
-TEST(LinkModeRules, OnlyTheLinkedModeLetsThePollsUseThePortAndDetectionHasItAlone)
-{
-    struct Row {
-        LinkMode m;
-        bool watchdog, polls, requestsOpen, quietRetry, lines;
-    };
-    const Row rows[] = {
-        {LinkMode::Linked, true, true, true, false, true},
-        {LinkMode::Detecting, false, false, false, false, false},
-        {LinkMode::Held, false, false, false, false, true},
-        {LinkMode::Lost, true, false, false, true, false},
-        {LinkMode::Closed, true, false, true, false, true},
-    };
-    for (const Row& r : rows) {
-        const PortRights got = RightsOf(r.m);
-        EXPECT_EQ(got.watchdogUsesPort, r.watchdog) << LinkModeName(r.m);
-        EXPECT_EQ(got.pollsUsePort, r.polls) << LinkModeName(r.m);
-        EXPECT_EQ(got.requestsOpenPort, r.requestsOpen) << LinkModeName(r.m);
-        EXPECT_EQ(got.quietRetry, r.quietRetry) << LinkModeName(r.m);
-        EXPECT_EQ(got.linesAccepted, r.lines) << LinkModeName(r.m);
-    }
 }
 
 } // namespace

@@ -163,6 +163,21 @@ TEST_F(DetectTest, TheGiveUpNoticeNamesThePortsTheUserMayNotOpenAndWhatToDo)
     EXPECT_EQ(detection::GiveUpNotice("a", "b", "c", {}), "a\r\nb"); // none refused: the notice as it was
 }
 
+TEST_F(DetectTest, AnAdapterPluggedInDuringAPassIsFoundAfterSearchAgain)
+{
+    // The instrument is behind COM3, which the system lists only once its adapter is plugged in.
+    start({"COM1"}, InstrumentKind::FirstFamily, "COM3");
+    until(PassStart + 1000);
+    h.port->ports << "COM3";
+    h.ui.okBox().answer(mrYes); // the first pass gives up: search again
+    until(PassStart + 2100 + 100 + 2000 + 600);
+    EXPECT_FALSE(det().Searching);
+    EXPECT_EQ(det().FoundPort, "COM3");
+    h.sched.advance(6000);
+    EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
+    EXPECT_TRUE(link().typeRk());
+}
+
 TEST_F(DetectTest, NoAfterGivingUpIsACancel)
 {
     h.ui.okBox();

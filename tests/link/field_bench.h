@@ -28,11 +28,12 @@ struct FieldBench {
         sims[portName] = std::move(sim);
         return s;
     }
-    // Starts the program on `portName` without detection; waits `settleMs` (the identification and the
-    // read-back) and checks the link is up.
-    void start(const QString& portName, int settleMs = 20000)
+    // Starts the program on `portName` (with `autoPort`, detection looks for the instrument first); waits
+    // `settleMs` (the identification and the read-back) and checks the link is up.
+    void start(const QString& portName, int settleMs = 20000, bool autoPort = false)
     {
-        h.writeFile("morva.ini", "[conf]\nauto_port=False\n[port]\nPort=" + portName + "\n");
+        h.writeFile("morva.ini", QString("[conf]\nauto_port=") + (autoPort ? "True" : "False") + "\n[port]\nPort=" +
+                                     portName + "\n");
         h.create();
         h.port->ports = {"COM1", "COM2"};
         h.port->onWrite = [this](const QByteArray& bytes) {

@@ -77,6 +77,45 @@ TEST_F(PreviewTest, TypedZoomIsAWholePercentageFrom10To500OrAModeNamedExactly)
     });
 }
 
+TEST_F(PreviewTest, AnInvalidZoomGivesOneBoxWhateverTheFocusDoesMeanwhile)
+{
+    const auto focusOut = [this](Qt::FocusReason why) {
+        QFocusEvent out(QEvent::FocusOut, why);
+        QApplication::sendEvent(preview.cmb, &out);
+    };
+    struct Case {
+        const char* what;
+        bool enter;                     // typed and Enter pressed; else the combo loses the focus
+        Qt::FocusReason why;            // how the focus goes (under the box, after Enter)
+        int boxes;
+    };
+    const Case cases[] = {
+        {"Enter, and the box takes the focus", true, Qt::ActiveWindowFocusReason, 1},
+        {"Enter, and the focus moves on under the box", true, Qt::OtherFocusReason, 1},
+        {"the list opened", false, Qt::PopupFocusReason, 0},
+        {"another window activated", false, Qt::ActiveWindowFocusReason, 0},
+        {"Tab to the next control", false, Qt::TabFocusReason, 1},
+        {"a click on another control", false, Qt::MouseFocusReason, 1},
+    };
+    show([&] {
+        for (const Case& c : cases) {
+            preview.rvpp->setZoomPercent(100);
+            host.ui.calls.clear();
+            if (c.enter) {
+                host.ui.okBox([&](const ScriptedUi::Call&, Form*) { focusOut(c.why); });
+                typeZoom("9");
+            } else {
+                preview.cmb->setEditText("9");
+                for (int i = 0; i < c.boxes; ++i)
+                    host.ui.okBox();
+                focusOut(c.why);
+            }
+            EXPECT_EQ(host.ui.messages().size(), c.boxes) << c.what;
+            EXPECT_EQ(preview.rvpp->zoomPercent(), 100) << c.what;
+        }
+    });
+}
+
 TEST_F(PreviewTest, AModeFromTheListShowsItsPercentageWhichLeavingTheComboFixes)
 {
     show([&] {

@@ -354,7 +354,7 @@ void ThermometerPanel::ReadFromThermometer()
     link_.RequestThermoHash();
     if (session_.install.ThermoAccessCode.isEmpty())
         return; // no code to send: A and B would only be refused
-    link_.SendTextRequest(session_.install.ThermoAccessCode);
+    link_.SendAccessCode(session_.install.ThermoAccessCode);
     readCodeSent_ = true;
     link_.RequestThermoT();
 }

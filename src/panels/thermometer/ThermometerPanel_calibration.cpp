@@ -45,7 +45,7 @@ bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
         tellNotDone(QString(), keys::StepSend); // another batch is still running
         return false;
     }
-    link_.SendTextRequest(session_.install.ThermoAccessCode);
+    link_.SendAccessCode(session_.install.ThermoAccessCode);
     link_.EndBatch();
     return true;
 }

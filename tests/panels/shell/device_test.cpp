@@ -5,6 +5,7 @@
 #include "panels/dialogs/TfrmPass.h"
 #include "support/program_fixture.h"
 #include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
 
@@ -130,6 +131,32 @@ TEST_F(DeviceTest, WhatEachCodeGrants)
         // No code appears in any message.
         for (const QString& msg : p.ui.messages())
             EXPECT_FALSE(msg.contains(code) && !code.isEmpty());
+    }
+}
+
+TEST(ServiceCodes, AStoredValueMadeByTheInstallationRecipeUnlocksItsCodeAndNoNearMiss)
+{
+    // Made as the README says: printf '%s' 'k7:qmbeoW' | sha256sum
+    const QString stored = "k7:677029cad05852b4f91c7a24785875d3fa2b80c1e9705e1033b115fe1f4e2f4a";
+    struct Case {
+        const char* typed;
+        bool unlocks;
+    };
+    const Case cases[] = {{"qmbeoW", true},   {"qmbeow", false},    {"qmbeoW ", false}, {"qmbeo", false},
+                          {"k7:qmbeoW", false}, {"qmbeoWqmbeoW", false}, {"", false}};
+    for (const Case& c : cases) {
+        ProgramHarness p;
+        p.writeFile("installation.ini", "[access]\nServiceCode1=" + stored + "\n");
+        p.start();
+        p.main().mei_draloClick();
+        const QString typed = c.typed;
+        p.ui.answer(mrOk, [typed](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(typed); });
+        auto* bar = control<StatusBar>(p.main(), "stb_status");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(220, 5), bar->mapToGlobal(QPointF(220, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press); // panel 3: the login
+        EXPECT_EQ(p.main().session().ServiceLevelFull, c.unlocks) << c.typed;
+        EXPECT_EQ(control<QWidget>(p.main(), "pan_v_serwis")->isVisible(), c.unlocks) << c.typed;
     }
 }
 

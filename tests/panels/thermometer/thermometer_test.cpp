@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 
@@ -736,6 +737,44 @@ TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLoc
     EXPECT_FALSE(p.th_chb_edycja->isChecked());
     EXPECT_FALSE(p.th_gb_kalibracja->isEnabled());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+    sim.detach();
+}
+
+TEST(ThermometerInTheProgram, TheTrafficLogMasksTheAccessCodeThatGoesOutWhole)
+{
+    ProgramHarness h;
+    h.writeFile("morva.ini", "[conf]\nauto_port=False\nserv=True\n");
+    h.writeFile("installation.ini", "[access]\nThermoAccessCode=Kx93q7\nServiceCode1=" +
+                                        InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    h.create();
+    InstrumentSim sim(InstrumentKind::Thermometer);
+    sim.model().thermo.accessCode = "Kx93q7";
+    sim.attach(*h.port);
+    TfrmMain& m = h.main();
+    m.show();
+    h.sched.advance(8000); // the identification's read sends the code
+    ThermometerPanel& p = *m.areas().thermometer;
+    ASSERT_EQ(p.th_edi_a->text(), "1");
+    // And the calibration write, which sends it first.
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    m.stb_statusMouseDown(220);
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("Kx93q7"); });
+    p.th_chb_edycja->click();
+    p.th_edi_a->setText("1.01");
+    p.th_btn_zapisz->click();
+    h.sched.advance(3000);
+    ASSERT_EQ(p.th_edi_a->text(), "1.00999999");
+
+    // The read, the write and its read-back each send the code; the wire carries it as it is.
+    const qsizetype onWire = h.port->written.count("\x02Kx93q7\r");
+    EXPECT_EQ(onWire, 3);
+    QDir serv(h.appDir + "serv");
+    QString logs;
+    for (const QString& name : serv.entryList({"2*.log"}, QDir::Files))
+        logs += h.readFile("serv/" + name);
+    EXPECT_FALSE(logs.contains("Kx93q7"));
+    EXPECT_EQ(logs.count("\x02********\r"), onWire);
+    EXPECT_TRUE(logs.contains("\"\x02r\r\"")) << "the other frames as they are";
     sim.detach();
 }
 

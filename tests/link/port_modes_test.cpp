@@ -1,0 +1,230 @@
+// Who has the port, through the whole program: the port setup dialog and the port button leave the link in
+// the mode the port's real state gives, and outside the linked mode nothing of the link reaches the port.
+#include "field_bench.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Before { Linked, Lost, ClosedByUser, Detecting };
+enum class Choice { OkOpens, OkFails, CancelPresent, CancelGone };
+
+const char* NameOf(Before b)
+{
+    switch (b) {
+    case Before::Linked: return "linked";
+    case Before::Lost: return "lost";
+    case Before::ClosedByUser: return "closed by the user";
+    case Before::Detecting: return "detecting";
+    }
+    return "?";
+}
+
+const char* NameOf(Choice c)
+{
+    switch (c) {
+    case Choice::OkOpens: return "OK, the port opens";
+    case Choice::OkFails: return "OK, the port does not open";
+    case Choice::CancelPresent: return "Cancel, the port there";
+    case Choice::CancelGone: return "Cancel, the port gone";
+    }
+    return "?";
+}
+
+void PressStatusBar(TfrmMain& m, int x)
+{
+    auto* bar = control<StatusBar>(m, "stb_status");
+    const QPointF at(x, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+}
+
+// A first-family block on COM2 (COM1 has nothing behind it), the program brought into `before` as a user
+// gets there.
+void BringInto(FieldBench& b, Before before)
+{
+    b.plug("COM2", InstrumentKind::FirstFamily);
+    if (before == Before::Detecting) {
+        b.start("COM2", 0, true);
+        b.h.sched.advance(600); // the start-up pass tries COM1
+        EXPECT_EQ(b.link().Mode(), LinkMode::Detecting);
+        return;
+    }
+    b.start("COM2");
+    if (before == Before::Lost) {
+        b.h.port->vanish(); // the cable pulled
+        EXPECT_TRUE(b.runUntil([&] { return b.state() == "OFF"; }, 6000));
+    } else if (before == Before::ClosedByUser) {
+        control<QToolButton>(b.main(), "SpeedButton15")->click();
+    }
+}
+
+TEST(PortDialog, LeavesTheLinkInTheModeThePortsRealStateGives)
+{
+    struct Cell {
+        Before before;
+        Choice choice;
+        const char* field; // the link field at the end of the minute after the dialog
+        bool ticked;       // the Off-Line box of the block
+        int boxes;         // message boxes from the dialog's close to the end of that minute
+        bool back;         // "ON" by itself once the port is there again
+    };
+    using B = Before;
+    using C = Choice;
+    const Cell cells[] = {
+        {B::Linked, C::OkOpens, "ON", false, 0, true},
+        {B::Linked, C::OkFails, "OFF", true, 1, true},
+        {B::Linked, C::CancelPresent, "ON", false, 0, true},
+        {B::Linked, C::CancelGone, "OFF", true, 1, true},
+        {B::Lost, C::OkOpens, "ON", false, 0, true},
+        {B::Lost, C::OkFails, "OFF", true, 1, true},
+        {B::Lost, C::CancelPresent, "ON", false, 0, true},
+        {B::Lost, C::CancelGone, "OFF", true, 1, true},
+        {B::ClosedByUser, C::OkOpens, "ON", false, 0, true},
+        {B::ClosedByUser, C::OkFails, "OFF", true, 1, true},
+        {B::ClosedByUser, C::CancelPresent, "ON", false, 0, true},
+        {B::ClosedByUser, C::CancelGone, "OFF", false, 1, false}, // the user's close stands
+        // Cancel starts the interrupted search again, which passes over a port that is gone. No instrument has
+        // answered yet: the box is ticked as at the start until one does.
+        {B::Detecting, C::OkOpens, "ON", false, 0, true},
+        {B::Detecting, C::OkFails, "OFF", true, 1, true},
+        {B::Detecting, C::CancelPresent, "ON", false, 0, true},
+        {B::Detecting, C::CancelGone, "ON", false, 0, true},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(std::string(NameOf(c.before)) + ", " + NameOf(c.choice));
+        FieldBench b;
+        BringInto(b, c.before);
+        const QString shownPort = b.h.port->name(); // what the dialog shows: COM2, or the port detection tries
+        const bool ok = c.choice == C::OkOpens || c.choice == C::OkFails;
+        const bool present = c.choice == C::OkOpens || c.choice == C::CancelPresent;
+        b.h.ui.portSetup = [](SerialSettings& s) { s.Port = "COM2"; };
+        b.h.ui.answer(ok ? mrOk : mrCancel, [&](const ScriptedUi::Call&, Form*) {
+            b.h.sched.advance(3000); // the timers tick on under the dialog
+            b.h.port->reappear();
+            if (!present)
+                b.h.port->absent << (ok ? QString("COM2") : shownPort);
+        });
+        for (int i = 0; i < c.boxes; ++i)
+            b.h.ui.okBox();
+        const qsizetype shown = b.h.ui.messages().size();
+        control<QAction>(b.main(), "Komunikacja1")->trigger();
+
+        int onWithPortClosed = 0;
+        for (int step = 0; step < 600; ++step) {
+            b.h.sched.advance(100);
+            onWithPortClosed += b.state() == "ON" && !b.h.port->isOpen();
+        }
+        EXPECT_EQ(onWithPortClosed, 0) << "samples of \"ON\" on a closed port";
+        EXPECT_EQ(b.state(), c.field);
+        EXPECT_EQ(b.offlineBoxesTicked(), c.ticked);
+        const QStringList boxes = b.h.ui.messages().mid(shown);
+        EXPECT_EQ(boxes.size(), c.boxes) << boxes.join(" | ").toStdString();
+        for (const QString& box : boxes)
+            EXPECT_EQ(box, b.main().GetText("komunikaty", "kom20") + "COM2 (No such file or directory)");
+
+        b.h.port->reappear();
+        b.h.sched.advance(30000);
+        EXPECT_EQ(b.state() == "ON", c.back) << b.state().toStdString();
+    }
+}
+
+TEST(PortButton, ShowsOffAndClearsTheBlockPanelsLeavesTheRestAndReopens)
+{
+    FieldBench b;
+    InstrumentSim& sim = b.plug("COM2", InstrumentKind::SecondFamily);
+    b.start("COM2");
+    StatusBar* bar = control<StatusBar>(b.main(), "stb_status");
+    ASSERT_FALSE(bar->panelText(3).isEmpty());
+    const QString caption = b.main().windowTitle();
+    control<QToolButton>(b.main(), "SpeedButton15")->click();
+
+    EXPECT_FALSE(b.h.port->isOpen());
+    EXPECT_EQ(bar->panelText(0), "OFF");
+    for (int panel = 2; panel <= 5; ++panel)
+        EXPECT_TRUE(bar->panelText(panel).isEmpty()) << panel;
+    // A minute closed: no box, nothing polled, the boxes and the window as they were.
+    const qsizetype heard = sim.requests().size();
+    b.h.sched.advance(60000);
+    EXPECT_EQ(sim.requests().size(), heard);
+    EXPECT_EQ(bar->panelText(0), "OFF");
+    EXPECT_FALSE(control<CheckBox>(b.main(), "chb_b1_off")->isChecked());
+    EXPECT_FALSE(control<CheckBox>(b.main(), "chb_b2_off")->isChecked());
+    EXPECT_EQ(b.main().windowTitle(), caption);
+    EXPECT_TRUE(b.h.ui.messages().isEmpty()) << b.h.ui.messages().join(" | ").toStdString();
+
+    // The button again: the watchdog's identification brings the link back.
+    control<QToolButton>(b.main(), "SpeedButton15")->click();
+    EXPECT_TRUE(b.h.port->isOpen());
+    ASSERT_TRUE(b.runUntil([&] { return b.state() == "ON"; }, 11000));
+    EXPECT_EQ(sim.requests().value(heard), "i");
+    b.h.sched.advance(30000);
+    EXPECT_FALSE(bar->panelText(3).isEmpty()) << "polled again";
+    EXPECT_FALSE(bar->panelText(5).isEmpty());
+}
+
+TEST(PortModes, OutsideTheLinkedModeNoPollOrRequestReachesThePort)
+{
+    // Each case brings the program into its mode with a live, polled block, then lets the polls come and
+    // (where a user can) asks for a read; `inMode` runs while the mode holds.
+    struct Case {
+        const char* name;
+        LinkMode mode;
+        bool userReads; // the dialog is modal: under it only the timers act
+        std::function<void(FieldBench&, const std::function<void()>& inMode)> enter;
+    };
+    const Case cases[] = {
+        {"held by the setup dialog", LinkMode::Held, false,
+         [](FieldBench& b, const std::function<void()>& inMode) {
+             b.h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { inMode(); });
+             control<QAction>(b.main(), "Komunikacja1")->trigger();
+         }},
+        {"closed by the user", LinkMode::Closed, true,
+         [](FieldBench& b, const std::function<void()>& inMode) {
+             control<QToolButton>(b.main(), "SpeedButton15")->click();
+             inMode();
+         }},
+        {"lost, the port back before the retry", LinkMode::Lost, true,
+         [](FieldBench& b, const std::function<void()>& inMode) {
+             b.h.port->vanish();
+             b.h.sched.advance(20000);
+             b.h.port->reappear(); // the next watchdog tick takes it again; until then it is not the link's
+             inMode();
+         }},
+        {"detecting", LinkMode::Detecting, true,
+         [](FieldBench& b, const std::function<void()>& inMode) {
+             b.h.port->vanish();
+             b.h.sched.advance(6000);
+             PressStatusBar(b.main(), 5); // "OFF" and nothing live: the search starts
+             b.h.sched.advance(600);      // the pass tries COM1
+             inMode();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldBench b;
+        b.plug("COM2", InstrumentKind::FirstFamily);
+        b.start("COM2", 20000, c.mode == LinkMode::Detecting);
+        ASSERT_TRUE(b.link().polling());
+        c.enter(b, [&] {
+            ASSERT_EQ(b.link().Mode(), c.mode);
+            const qsizetype from = b.h.port->written.size();
+            if (c.mode != LinkMode::Lost)
+                b.h.sched.advance(c.mode == LinkMode::Detecting ? 1000 : 20000); // polls fall due
+            if (c.userReads) {
+                b.h.ui.okBox(); // the read says why it could not be done
+                control<QPushButton>(b.main(), "btn_u_odcz")->click();
+                EXPECT_EQ(b.h.ui.messages().size(), 1);
+            }
+            EXPECT_EQ(b.link().Mode(), c.mode);
+            // Detection's own identification polls are all that may be written.
+            const QByteArray written = b.h.port->written.mid(from).replace("\x02i\r", "");
+            EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+        });
+    }
+}
+
+} // namespace
