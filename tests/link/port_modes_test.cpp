@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -164,6 +165,45 @@ TEST(PortButton, ShowsOffAndClearsTheBlockPanelsLeavesTheRestAndReopens)
     b.h.sched.advance(30000);
     EXPECT_FALSE(bar->panelText(3).isEmpty()) << "polled again";
     EXPECT_FALSE(bar->panelText(5).isEmpty());
+}
+
+TEST(LostPort, InsideABatchIsToldOnceByThePortsName)
+{
+    std::mt19937 random(20270127); // seeded: a failure repeats
+    for (const bool send : {false, true}) {
+        for (int round = 0; round < 4; ++round) {
+            const int ms = std::uniform_int_distribution<int>(1, send ? 150 : 400)(random);
+            SCOPED_TRACE(std::string(send ? "settings send" : "read") + ", unplugged at " + std::to_string(ms) +
+                         " ms");
+            FieldBench b;
+            b.plug("COM2", InstrumentKind::FirstFamily);
+            b.start("COM2");
+            control<QPushButton>(b.main(), "btn_v_Ustawienia")->click();
+            b.h.sched.advance(10000);
+            const qsizetype shown = b.h.ui.messages().size();
+            if (send) {
+                b.h.ui.answer(mrNone, [&](const ScriptedUi::Call&, Form* progress) {
+                    b.h.sched.advance(ms);
+                    b.h.port->vanish();
+                    for (int k = 0; k < 100 && progress->ModalResult() == mrNone; ++k)
+                        b.h.sched.advance(100);
+                });
+                b.h.ui.okBox();
+                control<QToolButton>(b.main(), "spb_raport")->click();
+            } else {
+                b.h.ui.okBox();
+                control<QPushButton>(b.main(), "btn_u_odcz")->click();
+                b.h.sched.advance(ms);
+                b.h.port->vanish();
+            }
+            b.h.sched.advance(15000);
+            const QStringList boxes = b.h.ui.messages().mid(shown);
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+            EXPECT_TRUE(boxes[0].startsWith(b.main().GetText("komunikaty", "kom16") + "COM2\r\n"))
+                << boxes[0].toStdString();
+            EXPECT_EQ(b.link().Outcome(), BatchOutcome::CutShort);
+        }
+    }
 }
 
 TEST(PortModes, OutsideTheLinkedModeNoPollOrRequestReachesThePort)
