@@ -183,8 +183,13 @@ bool Link::ensurePortOpen(int tag)
     if (port && port->isOpen() && rights.linesAccepted)
         return true;
     if (!rights.requestsOpenPort) {
-        // Detection, the setup dialog or the lost port's retry has it: the request cannot go.
-        batchEvent(LinkEvent::NotOpened, tag, Text(keys::kom16) + (port ? port->name() : QString()));
+        // Detection, the setup dialog, the lost port's retry or the user's close has it: the request cannot
+        // go. The user's own request is told why; the polls, the watchdog and the pumps stay quiet (the status
+        // bar says the link is down).
+        const QString why = Text(keys::kom16) + portName();
+        batchEvent(LinkEvent::NotOpened, tag, why);
+        if (!unbatched_ && !pumpSending_)
+            requestMessage(tag, why);
         return false;
     }
     QString why;

@@ -255,9 +255,15 @@ TEST(PortModes, OutsideTheLinkedModeNoPollOrRequestReachesThePort)
             if (c.mode != LinkMode::Lost)
                 b.h.sched.advance(c.mode == LinkMode::Detecting ? 1000 : 20000); // polls fall due
             if (c.userReads) {
-                b.h.ui.okBox(); // the read says why it could not be done
+                // A read in a batch and one on its own: each says why it could not be done.
+                b.h.ui.okBox().okBox();
                 control<QPushButton>(b.main(), "btn_u_odcz")->click();
-                EXPECT_EQ(b.h.ui.messages().size(), 1);
+                control<QPushButton>(b.main(), "btn_us2_odczrejbl")->click();
+                const QStringList boxes = b.h.ui.messages();
+                ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+                for (const QString& box : boxes)
+                    EXPECT_TRUE(box.startsWith(b.main().GetText("komunikaty", "kom16") + b.h.port->name()))
+                        << box.toStdString();
             }
             EXPECT_EQ(b.link().Mode(), c.mode);
             // Detection's own identification polls are all that may be written.

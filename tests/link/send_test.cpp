@@ -241,11 +241,13 @@ TEST_F(SendRequestTest, AVanishedPortIsTriedAgainQuietlyAndTheWatchdogRuns)
     EXPECT_EQ(link.Mode(), LinkMode::Lost);
     EXPECT_EQ(win.status[0], "OFF") << "the link goes down at once";
     EXPECT_TRUE(probe(link).tim_TimeOut.Enabled()) << "the quiet retry runs";
+    ui.okBox();
     EXPECT_FALSE(link.RequestStatus());
+    EXPECT_EQ(ui.messages(), QStringList{"kom16COM3"}) << "a request asked for says why it did not go";
     sched.advance(5000); // the watchdog: the identification cannot go, the watchdog runs on
     EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
     sched.advance(20000);
-    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
+    EXPECT_EQ(ui.messages().size(), 1) << ui.messages().join(" | ").toStdString();
     port.reappear();
     sent();
     sched.advance(5000);
