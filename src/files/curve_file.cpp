@@ -3,7 +3,6 @@
 #include "platform/formats.h"
 #include "platform/textfile.h"
 
-#include <QSaveFile>
 #include <QTime>
 #include <charconv>
 #include <cmath>
@@ -105,7 +104,8 @@ std::optional<double> readNumber(QByteArrayView text)
         ++from; // a leading sign of either kind, as the platform's conversion takes it
     double v = 0;
     const auto r = std::from_chars(from, end, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+    // What the writer would refuse is no number here either: the two agree on the range.
+    if (r.ec != std::errc() || r.ptr != end || !Savable(v))
         return std::nullopt;
     return v;
 }
@@ -373,16 +373,6 @@ bool Savable(const ChartSeries& s)
         if (!Savable(v))
             return false;
     return true;
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size())
-        return false; // the half-written file goes with f, the old one stays
-    return f.commit();
 }
 
 } // namespace curvefile

@@ -79,8 +79,4 @@ bool ReadThermoCurve(QByteArrayView file, ThermoCurveData& out);
 bool Savable(double v);
 bool Savable(const ChartSeries& s);
 
-// Writes the whole file beside the old one and puts it in the old one's place only when complete; false, and the
-// old file as it was, when anything fails.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes);
-
 } // namespace curvefile

@@ -9,8 +9,9 @@
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "platform/wholefile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
 
@@ -82,11 +83,12 @@ bool WriteRefusalNote(const QString& dir, const QString& note, int start)
     // A new name every time: an earlier note of this run is never overwritten.
     constexpr int Names = 99999;
     for (int k = 0; k < Names; ++k) {
-        QFile f(dir + "!error" + QString::number((start + k) % Names) + ".log");
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return f.write(text::encode(note)) >= 0;
-        if (!f.exists())
-            return false; // the folder cannot take it; the note is lost, the link goes on
+        const QString path = dir + "!error" + QString::number((start + k) % Names) + ".log";
+        const QFileInfo existing(path);
+        if (existing.exists() || existing.isSymLink())
+            continue;
+        // Whole or not at all; a note the folder cannot take is lost, the link goes on.
+        return WriteWholeFile(path, text::encode(note));
     }
     return false;
 }

@@ -1,10 +1,10 @@
 // The document's own methods: the tree's nodes, pictures, load and save, page words, pictures put in.
 #include "platform/rtf_document.h"
 #include "platform/rtf_internal.h"
+#include "platform/wholefile.h"
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -152,10 +152,9 @@ QByteArray RtfDocument::toRtf(const RtfSaveOptions& options) const
 
 bool RtfDocument::save(const QString& path, const RtfSaveOptions& options)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = toRtf(options);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        error_ = QString("cannot write %1: %2").arg(path, f.errorString());
+    QString error;
+    if (!WriteWholeFile(path, toRtf(options), &error)) {
+        error_ = error;
         return false;
     }
     return true;

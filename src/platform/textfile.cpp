@@ -1,7 +1,7 @@
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 #include "platform/codepage_tables.inc"
@@ -120,16 +120,7 @@ std::optional<QStringList> readLines(const QString& path)
     return lines;
 }
 
-bool writeAll(const QString& path, const QString& content)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(content);
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
-}
+bool writeAll(const QString& path, const QString& content) { return WriteWholeFile(path, encode(content)); }
 
 bool writeLines(const QString& path, const QStringList& lines)
 {

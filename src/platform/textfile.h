@@ -21,9 +21,10 @@ QString uncarried(const QString& s);
 // The lines of a text file (CR LF, LF or a lone CR end a line); nullopt when it cannot be read.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readAll(const QString& path);
-// Writes each line followed by CR LF, replacing the file; false on any failure.
+// Writes each line followed by CR LF as a whole file (platform/wholefile.h); false when it is not on the disk,
+// and then a file of that name is as it was.
 bool writeLines(const QString& path, const QStringList& lines);
-// Writes the text as it is (encoded), replacing the file.
+// Writes the text as it is (encoded), the same way.
 bool writeAll(const QString& path, const QString& content);
 
 } // namespace text

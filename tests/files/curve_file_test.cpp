@@ -42,6 +42,9 @@ TEST(CurveNumber, ReadingTakesPointsAndExponentsButNothingElse)
         {"37.5", 37.5}, {" 37.5 ", 37.5}, {"-1", -1.0},   {"5E-0005", 0.00005}, {"1.717986918E0010", 17179869180.0},
         {"+2", 2.0},    {".5", 0.5},      {"37,5", {}},   {"", {}},             {"abc", {}},
         {"1e400", {}},  {"nan", {}},      {"inf", {}},    {"+-2", {}},          {"1.5x", {}},
+        // What the writer writes and nothing beyond: ±1e300.
+        {"1E0300", 1e300}, {"-1E0300", -1e300}, {"1.000000001E0300", {}}, {"-2E0301", {}},
+        {"1.7976931348623157E308", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadNumber(QString::fromLatin1(c.text)), c.v) << c.text;

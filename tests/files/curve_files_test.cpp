@@ -372,6 +372,38 @@ TEST_F(LoadTest, SkippedPointsAreCounted)
     EXPECT_EQ(ui.messages(), QStringList{"kom_pominiete\n2"});
 }
 
+TEST_F(LoadTest, ValuesBeyondWhatTheWriterWritesAreSkippedPointsAndCounted)
+{
+    family(false, true, false);
+    const QString path = folder("TRK_data") + "far.dbd";
+    QDir().mkpath(folder("TRK_data"));
+    writeBytes(path, "a\r\nb\r\n20\r\n165\r\n0\r\n0\r\n0\r\n4\r\n0\r\n0\r\n"
+                     "0\r\n1\r\nl0\r\n1\r\n1.000000001E0300\r\nl1\r\n-2E0305\r\n3\r\nl2\r\n3\r\n4\r\nl3\r\n");
+    pickFile(path);
+    click(Curve::B1);
+    EXPECT_EQ(points(*b1.curve), (std::vector<std::tuple<double, double, QString>>{{0, 1, "l0"}, {3, 4, "l3"}}));
+    EXPECT_EQ(ui.messages(), QStringList{"kom_pominiete\n2"});
+}
+
+TEST_F(LoadTest, ValuesOfTenSignificantDigitsComeBackExactly)
+{
+    family(false, true, false);
+    // Each value needs all ten digits the format writes.
+    const std::vector<std::tuple<double, double, QString>> curve = {{1, 37.12345678, "10:00:00"},
+                                                                     {2, -98765.43219, "10:00:05"},
+                                                                     {3, 0.0001234567891, "10:00:10"},
+                                                                     {123456.7891, 1234567891, "10:00:15"}};
+    for (const auto& [x, y, label] : curve)
+        b1.curve->Add(x, y, label);
+    name(folder("TRK_data") + "digits");
+    ASSERT_TRUE(files.SaveChartData(1));
+    b1.curve->Clear();
+    pickFile(folder("TRK_data") + "digits.dbd");
+    click(Curve::B1);
+    EXPECT_EQ(points(*b1.curve), curve);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
 TEST_F(LoadTest, CurvesComeBackAsTheyWereSaved)
 {
     family(false, false, true);

@@ -1,6 +1,7 @@
 // The curve files in the whole program: the process panels' buttons, the shell's SaveChartData, the save
 // question the shell asks, the program's own open/delete dialog, the status bar and the Off-Line boxes.
 #include "files/TfrmOtworz.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 
 #include <QFileInfo>
@@ -71,4 +72,56 @@ TEST_F(CurveProgramTest, TheShellsSaveGoesToTheCurveFilesAndTheThermometerHasIts
     h.ui.answerPath(h.appDir + "TQ_data/t");
     toFile->click();
     EXPECT_TRUE(QFileInfo::exists(h.appDir + "TQ_data/t.dbq"));
+}
+
+TEST_F(CurveProgramTest, ToFileOnAFullDiskSaysSoNamesTheFileKeepsTheCurveUnsavedAndLeavesNoFile)
+{
+    m().mei_r7Click();
+    const QString folder = h.appDir + "TR7_data/";
+    const QString path = folder + "day.dbd";
+    const QByteArray old = "the curve saved yesterday\r\n";
+    struct Case {
+        const char* what;
+        int points;
+        rlim_t limit;
+        bool existing;
+    };
+    // A 20-point curve is a file well below the toolkit's 16 KB buffer, a 3000-point one well above it.
+    const Case cases[] = {{"small, new", 20, 256, false},
+                          {"small, over a file", 20, 256, true},
+                          {"large, new", 3000, 32768, false},
+                          {"large, over a file", 3000, 32768, true}};
+    for (const Case& c : cases) {
+        block(0).curve->Clear();
+        for (int i = 0; i < c.points; ++i)
+            block(0).curve->Add(i, 20 + i * 0.01, u"10:00:00");
+        m().session().curve(Curve::B1).Unsaved = true;
+        QFile::remove(path);
+        if (c.existing)
+            h.writeFile("TR7_data/day.dbd", QString::fromLatin1(old));
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+        const int code = InChildWithFileSizeLimit(c.limit, [&] {
+            h.ui.answerPath(path);
+            control<QPushButton>(m(), "btn_p1_do")->click();
+            int failed = 0;
+            if (!m().session().curve(Curve::B1).Unsaved)
+                failed |= 1;
+            if (h.ui.messages() != QStringList{m().GetText(keys::kom11) + "\n" + path})
+                failed |= 2;
+            return failed;
+        });
+        EXPECT_EQ(code & 1, 0) << c.what << ": the curve was taken for saved";
+        EXPECT_EQ(code & 2, 0) << c.what << ": not told, or not with the file's name";
+        EXPECT_EQ(code & ~3, 0) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << c.what;
+        if (c.existing) {
+            EXPECT_EQ(h.readFile("TR7_data/day.dbd").toLatin1(), old) << c.what;
+        }
+        // With room on the disk the same file is written, and of the size the case is about.
+        h.ui.answerPath(path);
+        control<QPushButton>(m(), "btn_p1_do")->click();
+        EXPECT_FALSE(m().session().curve(Curve::B1).Unsaved) << c.what;
+        EXPECT_EQ(QFileInfo(path).size() < 16384, c.points == 20) << c.what;
+    }
 }

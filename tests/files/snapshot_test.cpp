@@ -6,11 +6,13 @@
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -421,6 +423,49 @@ TEST_F(SnapshotTest, AFailedWriteIsReportedAndSaysSo)
     EXPECT_FALSE(file.btn_u_doClick());
     EXPECT_EQ(fileName, folder + kGoldenName);
     EXPECT_EQ(ui.messages(), QStringList{"kom11 " + folder + kGoldenName});
+}
+
+TEST_F(SnapshotTest, OnAFullDiskTheSnapshotIsToldWithItsFileAndAnOldOneStaysWhole)
+{
+    struct Case {
+        const char* what;
+        int registerLines; // a long error register makes a snapshot beyond the toolkit's 16 KB buffer
+        rlim_t limit;
+        bool existing;
+    };
+    const Case cases[] = {{"small, new", 2, 512, false},
+                          {"small, over the day's first", 2, 512, true},
+                          {"large, new", 2000, 16384, false},
+                          {"large, over the day's first", 2000, 16384, true}};
+    const QByteArray old = "the morning's snapshot";
+    for (const Case& c : cases) {
+        QStringList register_;
+        for (int i = 0; i < c.registerLines; ++i)
+            register_ << QStringLiteral("E%1 12.03.26").arg(i % 100, 2, 10, QLatin1Char('0'));
+        p.fields.setText("mem_b2_us_err", register_.join('\n'));
+        QFile::remove(golden());
+        if (c.existing)
+            WriteBytes(golden(), old);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const int code = InChildWithFileSizeLimit(c.limit, [&] {
+            int failed = 0;
+            if (file.btn_u_doClick())
+                failed |= 1;
+            if (ui.messages() != QStringList{"kom11 " + golden()})
+                failed |= 2;
+            return failed;
+        });
+        EXPECT_EQ(code & 1, 0) << c.what << ": taken for written";
+        EXPECT_EQ(code & 2, 0) << c.what << ": not told, or not with the file's name";
+        EXPECT_EQ(code & ~3, 0) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << c.what;
+        if (c.existing) {
+            EXPECT_EQ(ReadBytes(golden()), old) << c.what;
+        }
+        // With room on the disk it is written, and of the size the case is about.
+        ASSERT_TRUE(file.btn_u_doClick()) << c.what;
+        EXPECT_EQ(QFileInfo(golden()).size() < 16384, c.registerLines == 2) << c.what;
+    }
 }
 
 TEST_F(SnapshotTest, ASerialNumberThatCouldLeaveTheFolderOrMatchOthersIsRefused)

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "reports/ParameterReports.h"
 #include "reports/report_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -240,6 +241,61 @@ TEST_F(ParameterReportsTest, AFailedSaveIsReportedWithItsPathAndTheOldFileStays)
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_EQ(ui.messages()[1], "komunikaty/kom11\r\n" + saved("cal_"));
     EXPECT_TRUE(QFileInfo(saved("cal_")).isDir());
+}
+
+TEST_F(ParameterReportsTest, OnAFullDiskTheCertificateIsToldWithItsFileAndAnOldOneStaysWhole)
+{
+    struct Case {
+        const char* what;
+        int padding; // lines of text beyond the template's own: a certificate beyond the toolkit's 16 KB buffer
+        rlim_t limit;
+        bool existing;
+    };
+    const Case cases[] = {{"small, new", 0, 64, false},
+                          {"small, over the day's first", 0, 64, true},
+                          {"large, new", 1000, 16384, false},
+                          {"large, over the day's first", 1000, 16384, true}};
+    const QByteArray old = "{\\rtf1 the morning's certificate}";
+    const QString path = saved("cal_");
+    for (const Case& c : cases) {
+        writeAll(appDir() + "rk_user_report.rtf",
+                 "{\\rtf1\\ansi " + marker("rk_user_report") + " $_SER_NO V1_SLOPE\\par" +
+                     QByteArray("a line of the certificate's text\\par ").repeated(c.padding) + "}");
+        QFile::remove(path);
+        if (c.existing)
+            writeAll(path, old);
+        const QStringList before = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+        const size_t jobsBefore = jobs.size();
+        ui.calls.clear();
+        const int code = InChildWithFileSizeLimit(c.limit, [&] {
+            QStringList expected;
+            if (c.existing) {
+                ui.answer(mrYes); // overwrite
+                expected << "komunikaty/kom33\r\n" + path;
+            } else {
+                ui.answerPath(path); // the save dialog the failed save opens, with the built name
+            }
+            expected << "komunikaty/kom11\r\n" + path;
+            int failed = 0;
+            if (!reports->spb_raport_oldClick() || jobs.size() != jobsBefore + 1)
+                failed |= 1;
+            if (ui.messages() != expected)
+                failed |= 2;
+            return failed;
+        });
+        EXPECT_EQ(code & 1, 0) << c.what << ": the certificate was not printed all the same";
+        EXPECT_EQ(code & 2, 0) << c.what << ": not told, or not with the file's name";
+        EXPECT_EQ(code & ~3, 0) << c.what;
+        EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), before) << c.what;
+        if (c.existing) {
+            EXPECT_EQ(readAll(path), old) << c.what;
+        }
+        // With room on the disk it is saved, and of the size the case is about.
+        if (c.existing)
+            ui.answer(mrYes);
+        ASSERT_TRUE(reports->spb_raport_oldClick()) << c.what;
+        EXPECT_EQ(QFileInfo(path).size() < 16384, c.padding == 0) << c.what;
+    }
 }
 
 TEST_F(ParameterReportsTest, AFailedPrintSaysKom15AndTheSavedFileStays)

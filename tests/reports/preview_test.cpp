@@ -2,9 +2,11 @@
 // saving with the A4 page setup, and the faults a user meets (no page, a print or save that fails).
 #include "reports/TfrmPreview.h"
 #include "report_test_host.h"
+#include "support/file_size_limit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
@@ -220,6 +222,76 @@ TEST_F(PreviewTest, ASaveThatFailsNamesTheFileAndACancelledDialogWritesNothing)
     });
     EXPECT_EQ(host.ui.messages(), QStringList{"komunikaty/kom11 " + QDir::toNativeSeparators(bad)});
     EXPECT_EQ(QDir(host.appDir()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"morva.ini"});
+}
+
+TEST_F(PreviewTest, OnAFullDiskASaveIsToldWithItsFileAndAnOldOneStaysWhole)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("report.rtf");
+    const QByteArray old = "{\\rtf1 the morning's report}";
+    for (const bool existing : {false, true}) {
+        QFile::remove(path);
+        if (existing) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList before = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        const int code = InChildWithFileSizeLimit(64, [&] {
+            host.ui.answerPath(path);
+            show([&] { preview.BitBtn2->click(); });
+            return host.ui.messages() == QStringList{"komunikaty/kom11 " + QDir::toNativeSeparators(path)} ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << existing << ": not told, or not with the file's name";
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), before) << existing;
+        if (existing) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old);
+        }
+    }
+}
+
+TEST_F(PreviewTest, APdfTheDiskCannotHoldIsAFailedPrintAndLeavesNoFile)
+{
+    QTemporaryDir out;
+    PrintToPdfScope pdf(out.path());
+    const QString file = out.filePath("morva_cert_arch.pdf");
+    host.ui.answer(mrOk);
+    show([&] { preview.BitBtn1->click(); });
+    const qint64 whole = QFileInfo(file).size();
+    ASSERT_GT(whole, 1024);
+    const QByteArray old = "%PDF the morning's report";
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool existing;
+    };
+    const Case cases[] = {{"refused from the start, new", 512, false},
+                          {"refused from the start, over a file", 512, true},
+                          {"only its end refused, new", rlim_t(whole - 64), false},
+                          {"only its end refused, over a file", rlim_t(whole - 64), true}};
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        if (c.existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList before = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        const int code = InChildWithFileSizeLimit(c.limit, [&] {
+            host.ui.answer(mrOk); // the printer dialog
+            show([&] { preview.BitBtn1->click(); });
+            return host.ui.messages() == QStringList{"komunikaty/kom15"} ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << c.what << ": the print was not told as failed";
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), before) << c.what;
+        if (c.existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old) << c.what;
+        }
+    }
 }
 
 TEST_F(PreviewTest, PrintingOffersThePagesAndPrintsTheChosenRangeCopiesAndTitle)

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +74,8 @@ private:
 } // namespace
 
 CurveFiles::CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls)
-    : writeFile(curvefile::WriteWholeFile), parts_(parts), session_(session), link_(link), host_(host), calls_(std::move(calls))
+    : writeFile([](const QString& path, const QByteArray& bytes) { return WriteWholeFile(path, bytes); }),
+      parts_(parts), session_(session), link_(link), host_(host), calls_(std::move(calls))
 {
     th_btn_p_z = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_z", 410, 4, 70, 25, "z pliku_");
     th_btn_p_do = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_do", 486, 4, 70, 25, "do pliku");

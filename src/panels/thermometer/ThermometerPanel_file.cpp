@@ -168,7 +168,7 @@ bool ThermometerPanel::th_btn_doClick()
         return false;
     if (!text::writeLines(path, lines)) {
         // Not saved: the flag and the marks stay, so the close question still comes.
-        message(keys::kom11);
+        message(keys::kom11, " " + path);
         return false;
     }
     for (QWidget* w : std::initializer_list<QWidget*>{th_edi_id, th_edi_sw, th_dtp_dw, th_mem_wz_uwag, th_edi_w1,

@@ -386,9 +386,10 @@ TEST_F(CloseQuery, TheThermometerSettingsQuestion)
             else
                 h.ui.answerPath(h.appDir + c.path);
         }
-        const auto reports = h.ui.messages().count(text("kom11"));
+        const QString told = text("kom11") + " " + h.appDir + c.path; // names the file it could not write
+        const auto reports = h.ui.messages().count(told);
         EXPECT_EQ(m().FormCloseQuery(), c.closes) << c.what;
-        EXPECT_EQ(h.ui.messages().count(text("kom11")) - reports, c.reported ? 1 : 0) << c.what;
+        EXPECT_EQ(h.ui.messages().count(told) - reports, c.reported ? 1 : 0) << c.what;
     }
 }
 

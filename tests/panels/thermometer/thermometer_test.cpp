@@ -2,6 +2,7 @@
 // the settings replies, the recompute, the unlock and its log, the calibration write and the settings file.
 #include "core/hexfloat.h"
 #include "link/link_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/key_texts.h"
 #include "support/program_fixture.h"
 #include "panels/dialogs/TfrmPass.h"
@@ -561,12 +562,47 @@ TEST_F(ThermometerFileTest, AFailedSaveIsReportedAndKeepsTheUnsavedMarks)
     fill();
     ui.answerPath(path("no/such/folder/set.dat"));
     EXPECT_FALSE(p.th_btn_doClick());
-    EXPECT_EQ(ui.messages(), QStringList{"kom11"});
+    EXPECT_EQ(ui.messages(), QStringList{"kom11 " + path("no/such/folder/set.dat")});
     EXPECT_TRUE(session.UnsavedThermoSettings);
     EXPECT_EQ(colorOf(p.th_edi_id), clYellow);
     ui.answer(mrCancel);
     EXPECT_FALSE(p.th_btn_doClick());
     EXPECT_TRUE(session.UnsavedThermoSettings);
+}
+
+TEST_F(ThermometerFileTest, OnAFullDiskTheSaveIsToldWithItsFileAndNothingIsTakenForSaved)
+{
+    fill();
+    const QString file = path("set.dat");
+    const QByteArray old = "the settings saved yesterday\r\n";
+    for (const bool existing : {false, true}) {
+        QFile::remove(file);
+        if (existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList before = QDir(link.appDir()).entryList(QDir::Files | QDir::Hidden);
+        const int code = InChildWithFileSizeLimit(64, [&] {
+            ui.answerPath(file);
+            p.th_btn_do->click();
+            int failed = 0;
+            if (!session.UnsavedThermoSettings || colorOf(p.th_edi_id) != clYellow)
+                failed |= 1;
+            if (ui.messages() != QStringList{"kom11 " + file})
+                failed |= 2;
+            return failed;
+        });
+        EXPECT_EQ(code & 1, 0) << existing << ": the settings were taken for saved";
+        EXPECT_EQ(code & 2, 0) << existing << ": not told, or not with the file's name";
+        EXPECT_EQ(code & ~3, 0) << existing;
+        EXPECT_EQ(QDir(link.appDir()).entryList(QDir::Files | QDir::Hidden), before) << existing;
+        if (existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old);
+        }
+    }
 }
 
 TEST_F(ThermometerFileTest, ABadFileChangesNothing)
