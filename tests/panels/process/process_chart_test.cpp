@@ -253,7 +253,7 @@ TEST_F(ProcessChartTest, ASampleEveryClockLineWithTheStartFixedByTheFirstRunning
     EXPECT_EQ(b1().EndMark, 4 + 24); // 30 points: 2.5 minutes, to 2
     EXPECT_EQ(b1().endLine->Count(), 2);
     EXPECT_EQ(b1().endLine->X(0), 28);
-    EXPECT_FALSE(s().curve(Curve::B1).Unsaved); // ended in state 0, under 5 minutes
+    EXPECT_TRUE(s().curve(Curve::B1).Unsaved); // a process curve: from its first sample, not after 5 minutes
 }
 
 TEST_F(ProcessChartTest, EndMarkIsAWholeNumberOfMinutesAfterTheStart)
@@ -287,13 +287,38 @@ TEST_F(ProcessChartTest, OfflineBlockGetsNoPointButItsClockAdvances)
     EXPECT_FALSE(b1().StartMark);
 }
 
-TEST_F(ProcessChartTest, CurveIsUnsavedFiveMinutesAfterItsFirstSample)
+TEST_F(ProcessChartTest, AnIdleCurveIsUnsavedFiveMinutesAfterItsFirstSampleAProcessCurveAtItsFirst)
 {
-    runBlock1();
-    samples(60, true); // the 60th sample is 4 min 55 s after the first
-    EXPECT_FALSE(s().curve(Curve::B1).Unsaved);
-    samples(1, true);
-    EXPECT_TRUE(s().curve(Curve::B1).Unsaved);
+    // Samples after a save (flag down, window not started): the sample at which the flag rises.
+    struct Case {
+        const char* what;
+        int state;
+        bool running;   // the process clock runs (its first running line places the start mark)
+        bool startMark; // the curve already carries one
+        int risesAt;    // 1-based
+    } cases[] = {
+        {"idle", 0, false, false, 61}, // the 61st sample is 5 minutes after the first
+        {"heating", 1, true, false, 1},
+        {"holding", 2, true, false, 1},
+        {"ended in state 0, with its start mark", 0, false, true, 1},
+        {"ended in state 3, with its start mark", 3, false, true, 1},
+        {"a running clock in state 0 places a start mark", 0, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        runBlock1(c.state);
+        if (c.startMark)
+            b1().StartMark = 0;
+        CurveState& flag = s().curve(Curve::B1);
+        flag.Unsaved = false;
+        flag.Since = UnsavedSinceReset();
+        int rose = 0;
+        for (int i = 1; i <= 70 && !rose; ++i) {
+            samples(1, c.running);
+            if (flag.Unsaved)
+                rose = i;
+        }
+        EXPECT_EQ(rose, c.risesAt) << c.what;
+    }
 }
 
 TEST_F(ProcessChartTest, AxisRulesPerViewMode)
@@ -485,6 +510,7 @@ TEST_F(ThermoChartTest, PointsAreLabelledWithThePollSlotOrTheClockUnderFullServi
 
 TEST_F(ThermoChartTest, UnsavedAfterFiveMinutesOfReadings)
 {
+    marker(); // a start marker is no process: the thermometer keeps its five minutes
     for (int i = 0; i < 60; ++i)
         reading(20);
     EXPECT_FALSE(s().curve(Curve::Th).Unsaved);
