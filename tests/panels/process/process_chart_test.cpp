@@ -600,6 +600,42 @@ TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
     EXPECT_FALSE(shown.contains("00:00:05"));
 }
 
+TEST_F(ProcessChartTest, AnEmptyChartNumbersNoSamplesUnderItsTimeTitle)
+{
+    // The program with no instrument: every chart empty, its boxes ticked. The report chart as a report on
+    // such a chart takes it.
+    ProcessChart& report = *m().areas().reportChart;
+    const auto shown = [](ProcessChart& c) {
+        c.chart->resize(600, 300);
+        c.chart->grab();
+        QStringList texts;
+        for (const auto& l : c.chart->BottomAxis().labelsShown())
+            texts << l.text;
+        return texts;
+    };
+    const struct {
+        const char* what;
+        ProcessChart* chart;
+        ProcessChart* copied;
+    } cases[] = {
+        {"block 1", &b1(), nullptr},
+        {"block 2", m().areas().blockChart[1].get(), nullptr},
+        {"thermometer", &th(), nullptr},
+        {"report of block 1", &report, &b1()},
+        {"report of the thermometer", &report, &th()},
+    };
+    for (const auto& c : cases) {
+        if (c.copied)
+            c.chart->CopyForReport(*c.copied);
+        EXPECT_EQ(shown(*c.chart), QStringList{}) << c.what;
+        EXPECT_EQ(c.chart->chart->BottomAxis().Title(), "hh:mm") << c.what;
+    }
+    // The first sample brings the first label.
+    runBlock1();
+    samples(1, true);
+    EXPECT_EQ(shown(b1()), QStringList{"00:00"});
+}
+
 TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClockUndoesAZoom)
 {
     runBlock1();

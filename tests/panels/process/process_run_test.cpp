@@ -165,6 +165,25 @@ TEST_F(ProcessRun, SecondFamilyBothBlocksAtOnce)
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
+TEST_F(ProcessRun, TheTimeAxisBetweenTheOKKeyAndTheFirstSampleNumbersNoSamples)
+{
+    startWith(InstrumentKind::FirstFamily);
+    const auto shown = [&] {
+        chart(0).chart->grab();
+        QStringList texts;
+        for (const auto& l : chart(0).chart->BottomAxis().labelsShown())
+            texts << l.text;
+        return texts;
+    };
+    ASSERT_FALSE(shown().isEmpty()); // the idle curve's times
+    startProcess(0, 2, 1);
+    ASSERT_TRUE(chart(0).curve->isEmpty());
+    EXPECT_EQ(shown(), QStringList{});
+    while (chart(0).curve->isEmpty())
+        h.sched.advance(100);
+    EXPECT_EQ(shown(), QStringList{"00:00"});
+}
+
 TEST_F(ProcessRun, AStatusReadBesideThePollAddsNoSecondSampleToItsSlot)
 {
     startWith(InstrumentKind::FirstFamily);
