@@ -1,6 +1,7 @@
 // The process charts: the drawing rules per view mode, the chart start with its save question, the block
 // sample rule, the thermometer's readings and markers, the view keys through their buttons.
 #include "panels/process/ProcessChart.h"
+#include "panels/process/ProcessReports.h"
 #include "core/utils.h"
 #include "panels/process/chart_rules.h"
 #include "platform/formats.h"
@@ -721,4 +722,47 @@ TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
             usable(report.chart->LeftAxis(), "report left", c.temp.toStdString());
         }
     }
+}
+
+// A thermometer at room temperature reads the same value for minutes: its curve is one row of pixels on the
+// default axis, from the column of its first reading (on the frame, at the axis's minimum) to its last, on
+// screen and in both pictures of the process report.
+TEST(FlatThermometerCurve, IsDrawnOnTheDefaultAxisFromItsFirstReadingInTheChartAndTheReport)
+{
+    ProgramHarness h;
+    InstrumentSim& sim = h.createWithInstrument(InstrumentKind::Thermometer);
+    sim.model().thermo.temperature = 21.5;
+    sim.model().thermo.driftPerSecond = 0;
+    h.sched.advance(20000);
+    ASSERT_EQ(control<StatusBar>(h.main(), "stb_status")->panelText(0), "ON");
+    h.sched.advance(60000);
+    ProcessChart& th = *h.main().areas().thermoChart;
+    const int n = th.curve->Count();
+    ASSERT_GE(n, 12);
+    ASSERT_EQ(th.curve->MinY(), 21.5);
+    ASSERT_EQ(th.curve->MaxY(), 21.5);
+
+    // The columns from the first reading's to the last's where the row of 21.5 °C lacks the colour.
+    const auto missing = [&](Chart& chart, const QImage& image, QColor colour) {
+        const QRect plot = chart.plotRect();
+        const AxisMap bx{chart.BottomAxis().Minimum(), chart.BottomAxis().Maximum(), plot.left(), plot.right()};
+        const AxisMap ly{chart.LeftAxis().Minimum(), chart.LeftAxis().Maximum(), plot.bottom(), plot.top()};
+        QList<int> out;
+        const int row = ly.pixel(21.5);
+        for (int x = bx.pixel(0); x <= bx.pixel(n - 1); ++x)
+            if (image.pixelColor(x, row) != colour)
+                out << x;
+        return out;
+    };
+    EXPECT_EQ(std::pair(th.chart->LeftAxis().Minimum(), th.chart->LeftAxis().Maximum()), std::pair(-50.0, 200.0));
+    EXPECT_EQ(std::pair(th.chart->BottomAxis().Minimum(), th.chart->BottomAxis().Maximum()), std::pair(0.0, 720.0));
+    const QImage screen = th.chart->grab().toImage();
+    EXPECT_EQ(missing(*th.chart, screen, Qt::red), QList<int>{});
+
+    const ChartPictures pictures = h.main().areas().processReports->TakeChartPictures(1);
+    Chart& report = *h.main().areas().reportChart->chart;
+    report.resize(pictures.colour.size());
+    report.grab(); // the plot's place in a drawing of the pictures' size
+    EXPECT_EQ(missing(report, pictures.colour, Qt::red), QList<int>{});
+    EXPECT_EQ(missing(report, pictures.bw, Qt::black), QList<int>{});
 }
