@@ -386,7 +386,9 @@ void Chart::Draw(QPainter& p, const QRect& rect, bool exporting)
     p.fillRect(rect, Qt::white);
     drawAxes(p, l, fm);
     p.save();
-    p.setClipRect(l.plot.adjusted(1, 1, -1, -1));
+    // Up to and onto the frame (drawn from the plot's left and top to one past its right and bottom): a point
+    // at an end of an axis lies on it, and the curve's first sample stands at the bottom axis's minimum.
+    p.setClipRect(l.plot.adjusted(0, 0, 1, 1));
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const auto& s : series_)
         drawSeries(p, *s, l.bx, l.ly);

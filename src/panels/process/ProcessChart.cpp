@@ -295,14 +295,19 @@ void ProcessChart::ClockLineSample(bool running, bool processEnded, bool endedIn
     if (!off) {
         curve->Add(curve->Count(), actualTemp, ClockText(SampleClock));
         AfterDraw();
-        unsavedRule();
+        const int state = blockState().State;
+        unsavedRule(state == 1 || state == 2 || StartMark.has_value());
     }
     SampleClock += 5;
 }
 
-void ProcessChart::unsavedRule()
+void ProcessChart::unsavedRule(bool holdsProcess)
 {
     CurveState& c = session_.curve(curveId());
+    // A started process is never left to the five minutes: an unplug, a start at the instrument or the close
+    // would drop it unasked. The five minutes only keep an idle curve from nagging.
+    if (holdsProcess)
+        c.Unsaved = true;
     const QDateTime now = Scheduler::current().wallNow();
     if (!c.Unsaved && c.Since == UnsavedSinceReset())
         c.Since = now;
@@ -343,5 +348,5 @@ void ProcessChart::ReadingSample(double value)
         MarkedRangeOpen = false;
     }
     AfterDraw();
-    unsavedRule();
+    unsavedRule(false);
 }

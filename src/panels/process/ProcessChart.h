@@ -122,7 +122,9 @@ private:
     void startChart();
     void memoryKey(int slot);
     void press(int key, bool down);
-    void unsavedRule();
+    // The unsaved flag after a sample: at once for a curve that holds a started process, else five minutes
+    // after the first sample since the last save or save question.
+    void unsavedRule(bool holdsProcess);
     void label(AxisLabel& l);
     int labelStep() const;
     bool thermoLabels() const;

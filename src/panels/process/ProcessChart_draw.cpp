@@ -211,13 +211,19 @@ LabelCandidates ProcessChart::labelCandidates(const ChartSeries& s) const
 
 void ProcessChart::label(AxisLabel& l)
 {
-    if (&l.axis != &chart->BottomAxis() || l.series != curve)
+    if (&l.axis != &chart->BottomAxis())
         return;
     try {
         const int step = labelStep();
         const bool thermo = thermoLabels();
-        l.text = thermo ? ThermoLabel(l.text, l.index, CurveStart, StartMark, step)
-                        : BlockLabel(l.text, l.index, CurveStart.value_or(0), step);
+        // Only the curve's own points carry a time. Without them (an empty curve, just after a start) the
+        // chart would number its samples under a time title: no label stands there.
+        if (l.series != curve)
+            l.text.clear();
+        else if (thermo)
+            l.text = ThermoLabel(l.text, l.index, CurveStart, StartMark, step);
+        else
+            l.text = BlockLabel(l.text, l.index, CurveStart.value_or(0), step);
         chart->BottomAxis().setTitle(thermo ? ThermoLabelTitle(step) : BlockLabelTitle(step));
         if (kind_ != Kind::Report) // the report chart keeps the form's minor ticks
             chart->BottomAxis().setMinorTickCount(MinorTicks(step));

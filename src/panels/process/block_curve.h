@@ -20,6 +20,7 @@ public:
     // A status reply's clock line that acts (a valid actual temperature above 0). A running clock first fixes
     // a pending curve start; the clock "00.00" with processEnded (state moved 2 -> 0 or 3) places the end
     // mark, and endedInState3 marks the curve unsaved at once. Then one sample at actualTemp, or, off-line,
-    // only the sample clock's 5 seconds.
+    // only the sample clock's 5 seconds. A sample while the block runs a process (state 1 or 2), or on a
+    // curve with a start mark, marks the curve unsaved at once; an idle curve only after five minutes.
     virtual void ClockLineSample(bool running, bool processEnded, bool endedInState3, double actualTemp) = 0;
 };

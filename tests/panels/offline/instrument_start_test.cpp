@@ -75,7 +75,8 @@ TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFir
     ASSERT_TRUE(chart().ToleranceHigh && chart().ToleranceLow);
     EXPECT_EQ(*chart().ToleranceHigh, 67);
     EXPECT_EQ(*chart().ToleranceLow, 63);
-    EXPECT_FALSE(curve().Unsaved);
+    // The new curve holds a started process: unsaved from its first sample.
+    EXPECT_TRUE(curve().Unsaved);
 
     // No question: one message, after the reply, naming the file in the first family's folder.
     const QStringList files = savedFiles();
@@ -89,7 +90,9 @@ TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFir
     // Not in the status panel the identification reads to keep a box ticked.
     EXPECT_TRUE(control<StatusBar>(m(), "stb_status")->panelText(6).isEmpty());
 
-    // The old curve loads back through "From file" point for point (off-line, so no sample joins it).
+    // The old curve loads back through "From file" point for point (off-line, so no sample joins it), in
+    // place of the new one the user lets go.
+    h.ui.answer(mrNo);
     h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
         auto* d = static_cast<TfrmOtworz*>(f);
         d->FileName = dataFolder() + files[0];
@@ -163,7 +166,7 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     p.spb_ok->click();
     h.sched.advance(3 * 60000);
     ASSERT_GE(m().session().blocks[0].State, 1);
-    curve().Unsaved = true;
+    ASSERT_TRUE(curve().Unsaved);
     const std::vector<Point> process = pointsOf(*chart().curve);
     const size_t callsBefore = h.ui.calls.size();
     sim->loseLink();
@@ -185,7 +188,8 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     const std::vector<Point> saved = pointsOf(d.curve);
     ASSERT_GE(saved.size(), process.size());
     EXPECT_TRUE(std::equal(process.begin(), process.end(), saved.begin()));
-    EXPECT_FALSE(curve().Unsaved);
+    // The new curve, begun mid-process, is a process curve again.
+    EXPECT_TRUE(curve().Unsaved);
     // Polled on: samples come in again.
     const int n = chart().curve->Count();
     nextPoll();

@@ -1,6 +1,7 @@
 // The process charts: the drawing rules per view mode, the chart start with its save question, the block
 // sample rule, the thermometer's readings and markers, the view keys through their buttons.
 #include "panels/process/ProcessChart.h"
+#include "panels/process/ProcessReports.h"
 #include "core/utils.h"
 #include "panels/process/chart_rules.h"
 #include "platform/formats.h"
@@ -253,7 +254,7 @@ TEST_F(ProcessChartTest, ASampleEveryClockLineWithTheStartFixedByTheFirstRunning
     EXPECT_EQ(b1().EndMark, 4 + 24); // 30 points: 2.5 minutes, to 2
     EXPECT_EQ(b1().endLine->Count(), 2);
     EXPECT_EQ(b1().endLine->X(0), 28);
-    EXPECT_FALSE(s().curve(Curve::B1).Unsaved); // ended in state 0, under 5 minutes
+    EXPECT_TRUE(s().curve(Curve::B1).Unsaved); // a process curve: from its first sample, not after 5 minutes
 }
 
 TEST_F(ProcessChartTest, EndMarkIsAWholeNumberOfMinutesAfterTheStart)
@@ -287,13 +288,38 @@ TEST_F(ProcessChartTest, OfflineBlockGetsNoPointButItsClockAdvances)
     EXPECT_FALSE(b1().StartMark);
 }
 
-TEST_F(ProcessChartTest, CurveIsUnsavedFiveMinutesAfterItsFirstSample)
+TEST_F(ProcessChartTest, AnIdleCurveIsUnsavedFiveMinutesAfterItsFirstSampleAProcessCurveAtItsFirst)
 {
-    runBlock1();
-    samples(60, true); // the 60th sample is 4 min 55 s after the first
-    EXPECT_FALSE(s().curve(Curve::B1).Unsaved);
-    samples(1, true);
-    EXPECT_TRUE(s().curve(Curve::B1).Unsaved);
+    // Samples after a save (flag down, window not started): the sample at which the flag rises.
+    struct Case {
+        const char* what;
+        int state;
+        bool running;   // the process clock runs (its first running line places the start mark)
+        bool startMark; // the curve already carries one
+        int risesAt;    // 1-based
+    } cases[] = {
+        {"idle", 0, false, false, 61}, // the 61st sample is 5 minutes after the first
+        {"heating", 1, true, false, 1},
+        {"holding", 2, true, false, 1},
+        {"ended in state 0, with its start mark", 0, false, true, 1},
+        {"ended in state 3, with its start mark", 3, false, true, 1},
+        {"a running clock in state 0 places a start mark", 0, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        runBlock1(c.state);
+        if (c.startMark)
+            b1().StartMark = 0;
+        CurveState& flag = s().curve(Curve::B1);
+        flag.Unsaved = false;
+        flag.Since = UnsavedSinceReset();
+        int rose = 0;
+        for (int i = 1; i <= 70 && !rose; ++i) {
+            samples(1, c.running);
+            if (flag.Unsaved)
+                rose = i;
+        }
+        EXPECT_EQ(rose, c.risesAt) << c.what;
+    }
 }
 
 TEST_F(ProcessChartTest, AxisRulesPerViewMode)
@@ -485,6 +511,7 @@ TEST_F(ThermoChartTest, PointsAreLabelledWithThePollSlotOrTheClockUnderFullServi
 
 TEST_F(ThermoChartTest, UnsavedAfterFiveMinutesOfReadings)
 {
+    marker(); // a start marker is no process: the thermometer keeps its five minutes
     for (int i = 0; i < 60; ++i)
         reading(20);
     EXPECT_FALSE(s().curve(Curve::Th).Unsaved);
@@ -574,6 +601,42 @@ TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
     EXPECT_FALSE(shown.contains("00:00:05"));
 }
 
+TEST_F(ProcessChartTest, AnEmptyChartNumbersNoSamplesUnderItsTimeTitle)
+{
+    // The program with no instrument: every chart empty, its boxes ticked. The report chart as a report on
+    // such a chart takes it.
+    ProcessChart& report = *m().areas().reportChart;
+    const auto shown = [](ProcessChart& c) {
+        c.chart->resize(600, 300);
+        c.chart->grab();
+        QStringList texts;
+        for (const auto& l : c.chart->BottomAxis().labelsShown())
+            texts << l.text;
+        return texts;
+    };
+    const struct {
+        const char* what;
+        ProcessChart* chart;
+        ProcessChart* copied;
+    } cases[] = {
+        {"block 1", &b1(), nullptr},
+        {"block 2", m().areas().blockChart[1].get(), nullptr},
+        {"thermometer", &th(), nullptr},
+        {"report of block 1", &report, &b1()},
+        {"report of the thermometer", &report, &th()},
+    };
+    for (const auto& c : cases) {
+        if (c.copied)
+            c.chart->CopyForReport(*c.copied);
+        EXPECT_EQ(shown(*c.chart), QStringList{}) << c.what;
+        EXPECT_EQ(c.chart->chart->BottomAxis().Title(), "hh:mm") << c.what;
+    }
+    // The first sample brings the first label.
+    runBlock1();
+    samples(1, true);
+    EXPECT_EQ(shown(b1()), QStringList{"00:00"});
+}
+
 TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClockUndoesAZoom)
 {
     runBlock1();
@@ -659,4 +722,47 @@ TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
             usable(report.chart->LeftAxis(), "report left", c.temp.toStdString());
         }
     }
+}
+
+// A thermometer at room temperature reads the same value for minutes: its curve is one row of pixels on the
+// default axis, from the column of its first reading (on the frame, at the axis's minimum) to its last, on
+// screen and in both pictures of the process report.
+TEST(FlatThermometerCurve, IsDrawnOnTheDefaultAxisFromItsFirstReadingInTheChartAndTheReport)
+{
+    ProgramHarness h;
+    InstrumentSim& sim = h.createWithInstrument(InstrumentKind::Thermometer);
+    sim.model().thermo.temperature = 21.5;
+    sim.model().thermo.driftPerSecond = 0;
+    h.sched.advance(20000);
+    ASSERT_EQ(control<StatusBar>(h.main(), "stb_status")->panelText(0), "ON");
+    h.sched.advance(60000);
+    ProcessChart& th = *h.main().areas().thermoChart;
+    const int n = th.curve->Count();
+    ASSERT_GE(n, 12);
+    ASSERT_EQ(th.curve->MinY(), 21.5);
+    ASSERT_EQ(th.curve->MaxY(), 21.5);
+
+    // The columns from the first reading's to the last's where the row of 21.5 °C lacks the colour.
+    const auto missing = [&](Chart& chart, const QImage& image, QColor colour) {
+        const QRect plot = chart.plotRect();
+        const AxisMap bx{chart.BottomAxis().Minimum(), chart.BottomAxis().Maximum(), plot.left(), plot.right()};
+        const AxisMap ly{chart.LeftAxis().Minimum(), chart.LeftAxis().Maximum(), plot.bottom(), plot.top()};
+        QList<int> out;
+        const int row = ly.pixel(21.5);
+        for (int x = bx.pixel(0); x <= bx.pixel(n - 1); ++x)
+            if (image.pixelColor(x, row) != colour)
+                out << x;
+        return out;
+    };
+    EXPECT_EQ(std::pair(th.chart->LeftAxis().Minimum(), th.chart->LeftAxis().Maximum()), std::pair(-50.0, 200.0));
+    EXPECT_EQ(std::pair(th.chart->BottomAxis().Minimum(), th.chart->BottomAxis().Maximum()), std::pair(0.0, 720.0));
+    const QImage screen = th.chart->grab().toImage();
+    EXPECT_EQ(missing(*th.chart, screen, Qt::red), QList<int>{});
+
+    const ChartPictures pictures = h.main().areas().processReports->TakeChartPictures(1);
+    Chart& report = *h.main().areas().reportChart->chart;
+    report.resize(pictures.colour.size());
+    report.grab(); // the plot's place in a drawing of the pictures' size
+    EXPECT_EQ(missing(report, pictures.colour, Qt::red), QList<int>{});
+    EXPECT_EQ(missing(report, pictures.bw, Qt::black), QList<int>{});
 }

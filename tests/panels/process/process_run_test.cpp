@@ -20,7 +20,6 @@ struct ProcessRun : ::testing::Test {
     std::vector<qint64> pollSlots;
     std::array<std::vector<int>, 2> pointsAtPoll;
     bool recording = false;
-    std::int64_t endedAt = -1; // when the last block was seen ended
 
     TfrmMain& m() { return h.main(); }
     BlockFrontPanel& panel(int b) { return *m().areas().frontPanels[size_t(b)]; }
@@ -50,11 +49,9 @@ struct ProcessRun : ::testing::Test {
             p.spb_temp->click();
         p.spb_ok->click();
     }
-    // Runs until both of `blocks` ended (state 3) or `maxMs` passed, in steps of a second. Returns for each
-    // block the moment its flag of an unsaved curve rose (-1: never).
-    std::array<std::int64_t, 2> runToEnd(int blocks, std::int64_t maxMs)
+    // Runs until both of `blocks` ended (state 3) or `maxMs` passed, in steps of a second.
+    void runToEnd(int blocks, std::int64_t maxMs)
     {
-        std::array<std::int64_t, 2> rose{-1, -1};
         const std::int64_t end = h.sched.monoNow() + maxMs;
         const auto ended = [&] {
             for (int b = 0; b < blocks; ++b)
@@ -62,17 +59,11 @@ struct ProcessRun : ::testing::Test {
                     return false;
             return true;
         };
-        while (!ended() && h.sched.monoNow() < end) {
+        while (!ended() && h.sched.monoNow() < end)
             h.sched.advance(1000);
-            for (int b = 0; b < blocks; ++b)
-                if (rose[size_t(b)] < 0 && curve(b).Unsaved)
-                    rose[size_t(b)] = h.sched.monoNow();
-        }
-        endedAt = h.sched.monoNow();
         // The reply to the last poll.
         h.sched.advance(2000);
         recording = false;
-        return rose;
     }
     // One sample between one poll and the next, none elsewhere; every poll in a slot of its own.
     void expectOneSamplePerPoll(int b, int finalPoints)
@@ -107,22 +98,22 @@ TEST_F(ProcessRun, FirstFamilyBlockFromTheKeysToItsEnd)
     // The idle curve's first sample started its 5 minutes.
     ASSERT_FALSE(curve(0).Unsaved);
     ASSERT_NE(curve(0).Since, UnsavedSinceReset());
-    const std::int64_t firstSample = h.sched.monoNow() - curve(0).Since.msecsTo(h.sched.wallNow());
     recording = true;
     startProcess(0, 2, 1);
     EXPECT_EQ(panel(0).edi_p_temp->text(), "50 °C");
     EXPECT_EQ(panel(0).edi_p_czas->text(), "00:10");
+    // The start emptied the chart and asked nothing; the started process's first sample marks the new curve
+    // unsaved: a process gets no five minutes.
+    for (int i = 0; i < 100 && !(m().session().blocks[0].State == 1 && chart(0).curve->Count() == 1); ++i)
+        h.sched.advance(100);
+    ASSERT_EQ(chart(0).curve->Count(), 1);
+    EXPECT_TRUE(curve(0).Unsaved);
     h.sched.advance(6000);
     ASSERT_EQ(sim->model().blocks[0].state, 1);
     ASSERT_EQ(m().session().blocks[0].State, 1);
-    // The start emptied the chart and asked nothing: the curve is still unsaved only 5 minutes after its
-    // first sample, which the start left as it was.
-    const std::array<std::int64_t, 2> rose = runToEnd(1, 20 * 60000);
+    runToEnd(1, 20 * 60000);
     ASSERT_EQ(sim->model().blocks[0].state, 3);
     ASSERT_EQ(m().session().blocks[0].State, 3);
-    ASSERT_GE(rose[0], 0);
-    EXPECT_GE(rose[0] - firstSample, 5 * 60000);
-    EXPECT_LE(rose[0] - firstSample, 5 * 60000 + 5000 + 1000);
 
     expectOneSamplePerPoll(0, chart(0).curve->Count());
     expectMarks(0, 10);
@@ -136,13 +127,17 @@ TEST_F(ProcessRun, AnEndInStateThreeMarksASavedCurveUnsavedAtOnce)
     startProcess(0, 1, 1);
     h.sched.advance(9 * 60000);
     ASSERT_EQ(m().session().blocks[0].State, 2);
-    // As a save leaves it: flag down, its 5 minutes counted from the next sample.
-    curve(0).Unsaved = false;
-    curve(0).Since = UnsavedSinceReset();
-    const std::array<std::int64_t, 2> rose = runToEnd(1, 10 * 60000);
+    // Saved after every sample of the hold, as a save leaves the flag: down, its 5 minutes not started.
+    const std::int64_t until = h.sched.monoNow() + 10 * 60000;
+    while (m().session().blocks[0].State != 3 && h.sched.monoNow() < until) {
+        curve(0).Unsaved = false;
+        curve(0).Since = UnsavedSinceReset();
+        h.sched.advance(1000);
+    }
     ASSERT_EQ(m().session().blocks[0].State, 3);
+    h.sched.advance(1000); // the rest of the end's reply
     // Raised by the end's own reply, not 5 minutes after the save.
-    EXPECT_EQ(rose[0], endedAt);
+    EXPECT_TRUE(curve(0).Unsaved);
     EXPECT_TRUE(chart(0).EndMark.has_value());
     h.sched.advance(30000);
     EXPECT_TRUE(curve(0).Unsaved);
@@ -168,6 +163,25 @@ TEST_F(ProcessRun, SecondFamilyBothBlocksAtOnce)
     // Each block's curve is its own: block 2 held a lower temperature.
     EXPECT_LT(chart(1).curve->MaxY(), chart(0).curve->MaxY());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
+}
+
+TEST_F(ProcessRun, TheTimeAxisBetweenTheOKKeyAndTheFirstSampleNumbersNoSamples)
+{
+    startWith(InstrumentKind::FirstFamily);
+    const auto shown = [&] {
+        chart(0).chart->grab();
+        QStringList texts;
+        for (const auto& l : chart(0).chart->BottomAxis().labelsShown())
+            texts << l.text;
+        return texts;
+    };
+    ASSERT_FALSE(shown().isEmpty()); // the idle curve's times
+    startProcess(0, 2, 1);
+    ASSERT_TRUE(chart(0).curve->isEmpty());
+    EXPECT_EQ(shown(), QStringList{});
+    while (chart(0).curve->isEmpty())
+        h.sched.advance(100);
+    EXPECT_EQ(shown(), QStringList{"00:00"});
 }
 
 TEST_F(ProcessRun, AStatusReadBesideThePollAddsNoSecondSampleToItsSlot)
