@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <random>
 #include "support/link_probe.h"
@@ -612,6 +614,7 @@ TEST_F(CertificateSim, AWholeDateTypedLandsAsTypedHoweverThePickerGotTheFocusAnd
     const QDate before(2021, 3, 4);
     const Typed texts[] = {
         {"2025-10-15", QDate(2025, 10, 15), {}},
+        {"2025-1-3", QDate(2025, 1, 3), {}}, // a day that could still grow is taken as it stands
         {"2026-02-31", before,
          {m().GetText(keys::NoSuchDate) + " 2026-02-31. " + m().GetText(keys::FieldLabel) + " " + field}},
     };
@@ -628,6 +631,14 @@ TEST_F(CertificateSim, AWholeDateTypedLandsAsTypedHoweverThePickerGotTheFocusAnd
             EXPECT_EQ(picker->text(), fmt::dateToStr(t.shown));
             EXPECT_EQ(hp->ui.messages(), t.messages);
         }
+    // A section typed on its own stays a section's edit.
+    for (auto [at, keys, shown] : {std::tuple{9, "15", QDate(2021, 3, 15)}, std::tuple{6, "10", QDate(2021, 10, 4)}}) {
+        picker->setDate(before);
+        clickInto(at);
+        typeKeys(keys);
+        control<QPushButton>(m(), "btn_u_odcz")->setFocus();
+        EXPECT_EQ(picker->date(), shown) << keys;
+    }
     // What is shown is what certify writes.
     b.id->setText("WZ0042");
     tabFrom(false);

@@ -56,18 +56,24 @@ void cursorToEnd(QWidget* w)
     m->moveCursor(QTextCursor::End);
 }
 
-TEST(Pastes, APasteThatDoesNotFitIsRefusedWholeAndToldNamingTheField)
-{
+// The whole program, shown, with the areas whose edits the tests type and paste into.
+struct EditsTest : ::testing::Test {
     ProgramHarness h;
-    h.start();
-    TfrmMain& m = h.main();
+    TfrmMain& m = (h.start(), h.main());
     ServicePanel& s = *m.areas().service;
     ThermometerPanel& th = *m.areas().thermometer;
     CertificatePanels& certs = *m.areas().certificates;
-    const auto txt = [&m](const char* section, const char* key) { return m.GetText(section, key).trimmed(); };
+    const QString block1 = m.GetText(keys::Block1Caption), block2 = m.GetText(keys::Block2Caption);
+};
+using Pastes = EditsTest;
+using TypedNumbers = EditsTest;
+using TypedDates = EditsTest;
+
+TEST_F(Pastes, APasteThatDoesNotFitIsRefusedWholeAndToldNamingTheField)
+{
+    const auto txt = [this](const char* section, const char* key) { return m.GetText(section, key).trimmed(); };
     const QString tooLong = m.GetText(keys::PasteTooLong), notANumber = m.GetText(keys::PasteNotANumber);
     const QString notTenths = m.GetText(keys::PasteNotTenths);
-    const QString block1 = m.GetText(keys::Block1Caption), block2 = m.GetText(keys::Block2Caption);
     QString thermoNotes = txt("panThermoUstawienia", "labUwagi");
     if (thermoNotes.endsWith(u':'))
         thermoNotes.chop(1);
@@ -128,13 +134,8 @@ TEST(Pastes, APasteThatDoesNotFitIsRefusedWholeAndToldNamingTheField)
     }
 }
 
-TEST(Pastes, TextLoadedPastTheLimitStaysWholeAndCanOnlyShrink)
+TEST_F(Pastes, TextLoadedPastTheLimitStaysWholeAndCanOnlyShrink)
 {
-    ProgramHarness h;
-    h.start();
-    TfrmMain& m = h.main();
-    ServicePanel& s = *m.areas().service;
-    ThermometerPanel& th = *m.areas().thermometer;
     for (QWidget* field : std::initializer_list<QWidget*>{s.edi_us_idwz[1], th.th_edi_sn, th.th_mem_wz_uwag,
                                                           m.areas().certificates->box(CertificatePanels::Check, 1).notes}) {
         SCOPED_TRACE(field->objectName().toStdString());
@@ -163,13 +164,8 @@ void type(QWidget* w, const QString& keys)
     }
 }
 
-TEST(TypedNumbers, ANumberEditTakesOnePointAndAMinusOnlyInFront)
+TEST_F(TypedNumbers, ANumberEditTakesOnePointAndAMinusOnlyInFront)
 {
-    ProgramHarness h;
-    h.start();
-    TfrmMain& m = h.main();
-    ServicePanel& s = *m.areas().service;
-    ThermometerPanel& th = *m.areas().thermometer;
     struct Case {
         const char* what;
         QLineEdit* edit;
@@ -199,26 +195,19 @@ TEST(TypedNumbers, ANumberEditTakesOnePointAndAMinusOnlyInFront)
         c.edit->setText(c.before);
         c.edit->setCursorPosition(c.cursor);
         type(c.edit, c.keys);
-        EXPECT_EQ(c.edit->text(), c.after);
+        EXPECT_EQ(c.edit->text(), QString(c.after));
     }
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString(); // keys are refused quietly
 }
 
-TEST(TypedDates, EveryDatePickerRefusesADateThatDoesNotExistNamingItsField)
+TEST_F(TypedDates, EveryDatePickerRefusesADateThatDoesNotExistNamingItsField)
 {
-    ProgramHarness h;
-    h.start();
-    TfrmMain& m = h.main();
-    ServicePanel& s = *m.areas().service;
-    ThermometerPanel& th = *m.areas().thermometer;
-    CertificatePanels& certs = *m.areas().certificates;
-    const auto txt = [&m](const char* section, const QString& key) {
+    const auto txt = [this](const char* section, const QString& key) {
         QString t = m.GetText(section, key).trimmed();
         if (t.endsWith(u':'))
             t.chop(1);
         return t;
     };
-    const QString block1 = m.GetText(keys::Block1Caption), block2 = m.GetText(keys::Block2Caption);
     std::vector<std::pair<QDateEdit*, QString>> pickers = {
         {s.dtp_b2_us_dp, txt("panDraloSerwis", "labDataProd")},
         {s.dtp_b2_us_ds, txt("panDraloSerwis", "labDataSerw")},
