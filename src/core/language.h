@@ -110,7 +110,7 @@ struct TextKey {
       "The firmware version is not known: read the thermometer first.")                                      \
     X(ThermoOtherInstrument, "komunikaty", "kom_th_inny",                                                    \
       "The file belongs to another thermometer; the serial number and version read from the instrument "     \
-      "stay. In the file:")                                                                                  \
+      "stay, and Recompute starts from the A and B read from it. In the file:")                                                                                  \
     X(ThermoSettingsFiles, "panThermoUstawienia", "plikUstawien", "Thermometer settings")                    \
     /* the front panel: a stop with no set values reported or chosen */                                      \
     X(StopWithoutCodes, "komunikaty", "kom_stop_kody", "The block was not stopped: the instrument has not reported its set values and none is chosen.") \
@@ -128,9 +128,13 @@ struct TextKey {
     X(Uncarried, "komunikaty", "kom_kodowanie", "Nothing was sent or saved: the configured code page cannot carry these characters:") \
     X(TooWide, "komunikaty", "kom_dlugosc", "Nothing was sent: the field is longer than the instrument keeps. Field:") \
     X(MoreThanTenths, "komunikaty", "kom_dziesiate", "Nothing was sent: a measured value has at most one digit after the point. Field:") \
-    /* a paste an edit refused: longer than the field may be (its width follows the field), or no number */   \
+    /* a paste an edit refused: longer than the field may be (its width follows the field), no measured      \
+       value, or no number */                                                                                \
     X(PasteTooLong, "komunikaty", "kom_wklej_dlugosc", "The pasted text was not taken: the field would be longer than it may be. Field:") \
-    X(PasteNotANumber, "komunikaty", "kom_wklej_liczba", "The pasted text was not taken: the field takes a number (a measured value with at most one digit after the point). Field:") \
+    X(PasteNotTenths, "komunikaty", "kom_wklej_liczba", "The pasted text was not taken: the field takes a number (a measured value with at most one digit after the point). Field:") \
+    X(PasteNotANumber, "komunikaty", "kom_wklej_numer", "The pasted text was not taken: the field takes a number (digits, at most one point, a minus only in front). Field:") \
+    /* a date picker: typed keys that name no date (they follow, then the field) */                          \
+    X(NoSuchDate, "komunikaty", "kom_data_brak", "There is no such date; the field keeps the date it had:") \
     X(SettingsNotWholeDegrees, "komunikaty", "kom_u_temp", "Nothing was sent: a temperature is whole degrees, 1 to 999. Field:") \
     /* the service panel: a value the send refuses (the field's name follows), the serial "+" at its end */  \
     X(ServiceEmptyValue, "komunikaty", "kom_us_pusty", "Nothing was sent: a row in use needs a value. Field:") \

@@ -1,6 +1,7 @@
 #pragma once
-// Readable QString and QByteArray values in test failures.
+// Readable QString, QByteArray and QDate values in test failures.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -14,3 +15,4 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
         *os << " \"" << s.toStdString() << "\"";
     *os << " }";
 }
+inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }

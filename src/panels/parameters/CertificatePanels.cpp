@@ -5,6 +5,7 @@
 #include "panels/shared/field_rules.h"
 #include "panels/shared/grid_title.h"
 #include "panels/shared/numeric_keys.h"
+#include "panels/shared/typed_dates.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
@@ -233,8 +234,9 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
     for (QDateEdit* d : {x.date, x.standardDate}) {
         d->setDisplayFormat(fmt::ShortDateFormat);
         d->setDate(fmt::NullDate());
-        AcceptTypedDates(d);
     }
+    AcceptTypedDates(x.date, named("labData"));
+    AcceptTypedDates(x.standardDate, named("labDataWz"));
     connect(x.date, &QDateEdit::dateChanged, this, [self] { self->stamped = false; });
     if (check && block == 1) {
         libProg = makeControl<QListWidget>(g, "libProg", 0, 0, 10, 10);

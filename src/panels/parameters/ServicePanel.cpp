@@ -2,6 +2,7 @@
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/shared/numeric_keys.h"
+#include "panels/shared/typed_dates.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
@@ -149,9 +150,17 @@ QLineEdit* edit(QWidget* parent, const QString& name, int x, int y, int w)
     return makeControl<QLineEdit>(parent, name, x, y, w, 22);
 }
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, int x, int y)
+// A date picker whose refusals name it by its label, and by its block where there are two.
+QDateEdit* datePicker(QWidget* parent, const QString& name, int x, int y, const LanguageHost& host,
+                      const QLabel* label, int block = 0)
 {
-    return MakeDatePicker(parent, name, x, y, 100);
+    const auto field = [&host, label, block] {
+        const QString caption = label->text().trimmed();
+        if (block == 0)
+            return caption;
+        return caption + " (" + GetText(host, block == 1 ? keys::Block1Caption : keys::Block2Caption) + ")";
+    };
+    return MakeDatePicker(parent, name, x, y, 100, {host, field});
 }
 
 void setState(QWidget* w, bool on)
@@ -250,9 +259,9 @@ void ServicePanel::buildFactoryData(QWidget* p)
     setState(edi_b2_us_v, false);
     edi_b2_us_v->setReadOnly(true);
     lab_us2_dp = label(g, "lab_us2_dp", 8, 48, 102);
-    dtp_b2_us_dp = datePicker(g, "dtp_b2_us_dp", 112, 46);
+    dtp_b2_us_dp = datePicker(g, "dtp_b2_us_dp", 112, 46, host_, lab_us2_dp);
     lab_us2_ds = label(g, "lab_us2_ds", 8, 76, 102);
-    dtp_b2_us_ds = datePicker(g, "dtp_b2_us_ds", 112, 74);
+    dtp_b2_us_ds = datePicker(g, "dtp_b2_us_ds", 112, 74, host_, lab_us2_ds);
     spbDzisiaj = makeControl<QToolButton>(g, "spbDzisiaj", 224, 73, 100, 25);
     connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(spbDzisiaj, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
@@ -285,13 +294,14 @@ void ServicePanel::buildCalibration(QWidget* p)
         const int x = 112 + b * 124;
         edi_us_a[b] = edit(g, name("edi_b%1_us_a"), x, 36, 100);
         edi_us_b[b] = edit(g, name("edi_b%1_us_b"), x, 60, 100);
-        dtp_us_data[b] = datePicker(g, name("dtp_b%1_us_data"), x, 84);
+        dtp_us_data[b] = datePicker(g, name("dtp_b%1_us_data"), x, 84, host_, lab_us2_datacall, b + 1);
         edi_us_idwz[b] = edit(g, name("edi_b%1_us_idwz"), x, 108, 100);
-        dtp_us_d1[b] = datePicker(g, name("dtp_b%1_us_d1"), x, 152);
+        dtp_us_d1[b] = datePicker(g, name("dtp_b%1_us_d1"), x, 152, host_, lab_us1_datacalp, b + 1);
         edi_us_idwzp[b] = edit(g, name("edi_b%1_us_idwzp"), x, 176, 100);
         using service::FieldKind;
-        LimitWidth(edi_us_a[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientA, 0, b + 1));
-        LimitWidth(edi_us_b[b], fieldrules::CoefficientWidth, pasteRefusal(FieldKind::CoefficientB, 0, b + 1));
+        // A and B are numbers as the other number edits take them, a comma becoming a point.
+        InstallNumericKeys(edi_us_a[b], pasteRefusal(FieldKind::CoefficientA, 0, b + 1), fieldrules::CoefficientWidth);
+        InstallNumericKeys(edi_us_b[b], pasteRefusal(FieldKind::CoefficientB, 0, b + 1), fieldrules::CoefficientWidth);
         LimitWidth(edi_us_idwz[b], fieldrules::StandardIdWidth, pasteRefusal(FieldKind::LinearId, 0, b + 1));
         LimitWidth(edi_us_idwzp[b], fieldrules::StandardIdWidth, pasteRefusal(FieldKind::FactoryId, 0, b + 1));
     }

@@ -13,6 +13,8 @@ bool FitsNumericEdit(const QString& text, int width, bool tenths)
 {
     if (width >= 0 && text.size() > width)
         return false;
+    if (text.count(u'.') > 1 || text.lastIndexOf(u'-') > 0)
+        return false;
     for (QChar ch : text)
         if ((ch < u'0' || ch > u'9') && ch != u'.' && ch != u'-')
             return false;

@@ -17,8 +17,8 @@ constexpr int NoteLimit = 254;
 inline bool TooWide(const QString& text, int width) { return text.size() > width; }
 // More than one digit after the decimal point.
 bool MoreThanTenths(const QString& text);
-// Whether text fits a numeric edit's keys: digits, ".", "-" only, at most `width` characters (none: any
-// width), at most one digit after "." when `tenths`.
+// Whether text fits a numeric edit's keys: digits, at most one ".", a "-" only in front, at most `width`
+// characters (none: any width), at most one digit after "." when `tenths`.
 bool FitsNumericEdit(const QString& text, int width, bool tenths);
 // The characters of text the configured code page cannot carry, each once; empty when all can.
 QString Uncarried(const QString& text);

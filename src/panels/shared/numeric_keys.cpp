@@ -2,8 +2,6 @@
 #include "core/utils.h"
 #include "panels/shared/field_rules.h"
 
-#include "platform/controls.h"
-#include "platform/formats.h"
 #include "platform/ui.h"
 
 #include <QCoreApplication>
@@ -43,7 +41,7 @@ private:
 // rules refused it, the edit keeps what it had and the user is told once, with the field's name.
 class PasteWatch : public QObject {
 public:
-    enum class Why { None, TooLong, NotANumber };
+    enum class Why { None, TooLong, NotANumber, NotTenths };
 
     PasteWatch(QObject* parent, PasteRefusal tell, int limit, std::function<QString()> current,
                std::function<void(const QString&)> restore)
@@ -76,8 +74,10 @@ protected:
             return true;
         if (after != before)
             restore_(before);
-        QString msg = GetText(tell_.texts, why_ == Why::TooLong ? keys::PasteTooLong : keys::PasteNotANumber) + " " +
-                      tell_.field();
+        const TextKey& rule = why_ == Why::TooLong     ? keys::PasteTooLong
+                              : why_ == Why::NotTenths ? keys::PasteNotTenths
+                                                       : keys::PasteNotANumber;
+        QString msg = GetText(tell_.texts, rule) + " " + tell_.field();
         if (why_ == Why::TooLong)
             msg += " (" + QString::number(limit_) + ")";
         UiServices::current().showMessage(msg);
@@ -126,7 +126,9 @@ public:
         const bool tooLong = width_ >= 0 && fieldrules::TooWide(input, width_);
         const bool fits = numeric_ ? fieldrules::FitsNumericEdit(input, width_, tenths_) : !tooLong;
         if (!fits)
-            watch_->refused(tooLong ? PasteWatch::Why::TooLong : PasteWatch::Why::NotANumber);
+            watch_->refused(tooLong   ? PasteWatch::Why::TooLong
+                            : tenths_ ? PasteWatch::Why::NotTenths
+                                      : PasteWatch::Why::NotANumber);
         return fits ? Acceptable : Invalid;
     }
 
@@ -183,56 +185,7 @@ private:
     bool restoring_ = false;
 };
 
-class TypedDate : public QObject {
-public:
-    explicit TypedDate(QDateEdit* picker) : QObject(picker), picker_(picker) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched != picker_ || e->type() != QEvent::KeyPress || inside_)
-            return false;
-        const QString typed = static_cast<QKeyEvent*>(e)->text();
-        if (typed.size() != 1 || !typed[0].isPrint()) {
-            moved_ = false;
-            return false;
-        }
-        if (typed[0] >= u'0' && typed[0] <= u'9') {
-            const auto* line = picker_->findChild<QLineEdit*>();
-            if (line && !line->text().isEmpty() && line->selectedText() == line->text())
-                picker_->setSelectedSection(picker_->sectionAt(0));
-            const auto before = picker_->currentSection();
-            inside_ = true;
-            picker_->event(e);
-            inside_ = false;
-            moved_ = picker_->currentSection() != before;
-            return true;
-        }
-        if (moved_) {
-            moved_ = false;
-            return true; // the section moved on with its last digit: this separator is already done
-        }
-        return false;
-    }
-
-private:
-    QDateEdit* picker_;
-    bool inside_ = false, moved_ = false;
-};
-
 } // namespace
-
-void AcceptTypedDates(QDateEdit* picker) { picker->installEventFilter(new TypedDate(picker)); }
-
-QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int width)
-{
-    auto* d = makeControl<QDateEdit>(parent, name, x, y, width, 22);
-    d->setDisplayFormat(fmt::ShortDateFormat);
-    d->setCalendarPopup(true);
-    d->setDate(fmt::NullDate());
-    AcceptTypedDates(d);
-    return d;
-}
 
 void InstallNumericKeys(QLineEdit* edit, PasteRefusal tell, int width, bool tenths)
 {

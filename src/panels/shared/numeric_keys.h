@@ -1,12 +1,11 @@
 #pragma once
 // The key rules of the edits: FilterNumericKey's rule on every typed character of the edits that take
-// numbers (a comma becomes a point; anything but digits, ".", "-" and the editing keys is dropped), the
-// widths the wire carries, and the note memos' limit. Pasted text is held to the same rules as typed text,
+// numbers (a comma becomes a point; anything but digits, ".", "-" and the editing keys is dropped; a second
+// point or a minus anywhere but in front is refused), the widths the wire carries, and the note memos' limit. Pasted text is held to the same rules as typed text,
 // and a refused paste is told, naming the field; text set by code (a read, a loaded file) is never cut, so
 // the screen shows what came in and a send or save can refuse it by name.
 #include "core/language.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <functional>
@@ -26,8 +25,3 @@ void LimitWidth(QLineEdit* edit, int width, PasteRefusal tell);
 // Refuses whatever would make the memo's text longer than `limit` and longer than it was; the text and the
 // cursor stay as they were. Text set by code stays whole, however long.
 void LimitNoteLength(QPlainTextEdit* memo, int limit, PasteRefusal tell);
-// A date typed in full ("2026-12-16") lands as typed: a separator typed after a section that filled up and
-// moved on by itself is passed over, and typing over the whole text starts at the first section.
-void AcceptTypedDates(QDateEdit* picker);
-// A date picker of the parameter panels: the short date format, a calendar, NullDate until set, typed dates.
-QDateEdit* MakeDatePicker(QWidget* parent, const QString& name, int x, int y, int width);

@@ -6,6 +6,7 @@
 #include "panels/shared/dispatcher.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/numeric_keys.h"
+#include "panels/shared/typed_dates.h"
 #include "panels/shared/session.h"
 #include "panels/thermometer/thermometer_internal.h"
 #include "platform/formats.h"
@@ -101,11 +102,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 120)
     return makeControl<QLineEdit>(parent, name, x, y, w, 22);
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name, int x, int y)
-{
-    return MakeDatePicker(parent, name, x, y, 120);
-}
-
 QPlainTextEdit* memo(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     return makeControl<QPlainTextEdit>(parent, name, x, y, w, h);
@@ -138,6 +134,9 @@ void ThermometerPanel::buildReading(QWidget* process)
 
 void ThermometerPanel::buildSettings(QWidget* s)
 {
+    // A refusal (a paste, a date that does not exist) names the field as a refused save does, by its line of
+    // the settings file.
+    const auto named = [this](int line) { return PasteRefusal{host_, [this, line] { return FieldName(line); }}; };
     // Factory data
     th_grb_u_danefabr = makeControl<QGroupBox>(s, "th_grb_u_danefabr", 8, 8, 370, 80);
     th_lab_u_sn = label(th_grb_u_danefabr, "th_lab_u_sn", 10, 22);
@@ -152,7 +151,7 @@ void ThermometerPanel::buildSettings(QWidget* s)
     th_lab_u_nrsw = label(th_gb_u_wzorzec, "th_lab_u_nrsw", 10, 50);
     th_edi_sw = edit(th_gb_u_wzorzec, "th_edi_sw", 130, 48, 220);
     th_lab_u_dw = label(th_gb_u_wzorzec, "th_lab_u_dw", 10, 78);
-    th_dtp_dw = datePicker(th_gb_u_wzorzec, "th_dtp_dw", 130, 76);
+    th_dtp_dw = MakeDatePicker(th_gb_u_wzorzec, "th_dtp_dw", 130, 76, 120, named(4));
     th_lab_u_wz_Uwagi = label(th_gb_u_wzorzec, "th_lab_u_wz_Uwagi", 10, 106);
     th_mem_wz_uwag = memo(th_gb_u_wzorzec, "th_mem_wz_uwag", 10, 128, 350, 150);
 
@@ -160,7 +159,7 @@ void ThermometerPanel::buildSettings(QWidget* s)
     th_chb_edycja = makeControl<CheckBox>(s, "th_chb_edycja", 390, 8, 200, 20);
     th_gb_kalibracja = makeControl<QGroupBox>(s, "th_gb_kalibracja", 390, 32, 400, 354);
     th_lab_dk = label(th_gb_kalibracja, "th_lab_dk", 10, 22);
-    th_dtp_data_kal = datePicker(th_gb_kalibracja, "th_dtp_data_kal", 130, 20);
+    th_dtp_data_kal = MakeDatePicker(th_gb_kalibracja, "th_dtp_data_kal", 130, 20, 120, named(6));
     th_lab_a = label(th_gb_kalibracja, "th_lab_a", 10, 50);
     th_edi_a = edit(th_gb_kalibracja, "th_edi_a", 130, 48);
     th_lab_b = label(th_gb_kalibracja, "th_lab_b", 10, 78);
@@ -206,8 +205,6 @@ void ThermometerPanel::buildSettings(QWidget* s)
         connect(e, &QLineEdit::textEdited, this, [this] { StampCalibrationDate(); });
     // The coefficients and the point edits take numbers only, a comma becoming a point; the serial number
     // takes what the long calibration write carries.
-    // A refused paste names the field as a refused save does, by its line of the settings file.
-    const auto named = [this](int line) { return PasteRefusal{host_, [this, line] { return FieldName(line); }}; };
     for (int line = 7; line <= 12; ++line) // A, B, W1, W2, T1, T2
         InstallNumericKeys(static_cast<QLineEdit*>(FieldOfLine(line)), named(line));
     LimitWidth(th_edi_sn, fieldrules::ThermoSerialWidth, named(0));

@@ -132,9 +132,12 @@ void ThermometerPanel::StampCalibrationDate()
 }
 void ThermometerPanel::th_btn_przeliczClick()
 {
-    // The points fold into the A and B last read from the thermometer, so pressing again never compounds;
-    // into the shown ones when none was read since the panel was filled.
+    // On-line the points fold into the A and B last read from the thermometer, so pressing again never
+    // compounds and a loaded file's A and B are not what the thermometer holds; off-line, and when none was
+    // read, into the shown ones.
     Session::ThermoCalibration& cal = session_.thermoCalibration;
+    const std::optional<std::pair<double, double>> readAB =
+        link_.online() && link_.thermometer() ? cal.readAB : std::nullopt;
     const std::array<QString, 4> points{th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()};
     if (cal.usedPoints == points) {
         message(keys::ThermoPointsUsed);
@@ -142,7 +145,7 @@ void ThermometerPanel::th_btn_przeliczClick()
     }
     std::array<double, 6> v{};
     const std::array<QLineEdit*, 6> fields{th_edi_a, th_edi_b, th_edi_w1, th_edi_w2, th_edi_t1, th_edi_t2};
-    for (size_t i = cal.readAB ? 2 : 0; i < fields.size(); ++i) {
+    for (size_t i = readAB ? 2 : 0; i < fields.size(); ++i) {
         const auto n = fmt::strToFloat(fields[i]->text());
         if (!n) {
             message(keys::ThermoNotANumber);
@@ -155,8 +158,8 @@ void ThermometerPanel::th_btn_przeliczClick()
         message(keys::ThermoSamePoints);
         return;
     }
-    if (cal.readAB)
-        std::tie(v[0], v[1]) = *cal.readAB;
+    if (readAB)
+        std::tie(v[0], v[1]) = *readAB;
     const auto c = thermo::Recompute(v[0], v[1], v[2], v[3], v[4], v[5]);
     if (!c) {
         message(keys::ThermoPointsUnusable, " W1=" + points[0] + " W2=" + points[1] + " T1=" + points[2] +

@@ -196,8 +196,9 @@ void ThermometerPanel::th_btn_zClick()
     const bool live = link_.online() && link_.thermometer();
     if (live && (settings->serial != th_edi_sn->text() || settings->version != th_edi_v->text()))
         message(keys::ThermoOtherInstrument, " " + settings->serial + " " + settings->version);
+    // The A and B read from the instrument stay what a recompute folds the points into: the thermometer holds
+    // them, not the file's.
     ShowSettings(*settings, !live);
-    session_.thermoCalibration.readAB.reset(); // the panel now holds the file's A and B
     session_.UnsavedThermoSettings = false;
 }
 

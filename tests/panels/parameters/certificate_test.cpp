@@ -7,13 +7,19 @@
 #include "platform/formats.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <random>
 #include "support/link_probe.h"
@@ -529,6 +535,118 @@ TEST_F(CertificateSim, ADateTypedInFullReachesTheFrameAsTyped)
     control<QToolButton>(m(), "spb_raport")->click();
     EXPECT_EQ(writes().mid(before),
               (QList<QByteArray>{"zq13WZ0042", "zj10161226", "zj11161226", "zj14161226"}));
+}
+
+// The ways the user's mouse and keys reach a date picker: a click is a press and a release from the window system.
+void clickAt(QWidget* w, QPoint at)
+{
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
+    }
+}
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(focus, &e);
+}
+void typeKeys(const QString& keys)
+{
+    for (QChar c : keys)
+        pressKey(c == u'-' ? Qt::Key_Minus : Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+}
+// The control the Tab key (or Shift+Tab) leaves for w.
+QWidget* tabNeighbour(QWidget* w, bool before)
+{
+    for (QWidget* n = before ? w->previousInFocusChain() : w->nextInFocusChain(); n != w;
+         n = before ? n->previousInFocusChain() : n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible() && !n->focusProxy() &&
+            !w->isAncestorOf(n))
+            return n;
+    return nullptr;
+}
+
+TEST_F(CertificateSim, AWholeDateTypedLandsAsTypedHoweverThePickerGotTheFocusAndADateThatDoesNotExistIsRefused)
+{
+    start(InstrumentKind::FirstFamily);
+    readPanel(control<QPushButton>(m(), "btn_v_Sprawdzenie"));
+    CertificatePanels::Box& b = cp().box(CertificatePanels::Check, 1);
+    QDateEdit* picker = b.date;
+    ASSERT_TRUE(picker->isEnabled());
+    QApplication::setActiveWindow(&m());
+    QLineEdit* line = picker->findChild<QLineEdit*>();
+    // A click into the section holding text position `at`.
+    const auto clickInto = [&](int at) {
+        for (int x = 0; x < line->width(); ++x)
+            if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == at)
+                return clickAt(line, QPoint(x, line->height() / 2));
+        FAIL() << "no x for " << at;
+    };
+    const auto tabFrom = [&](bool before) {
+        QWidget* n = tabNeighbour(picker, before);
+        ASSERT_TRUE(n);
+        n->setFocus(Qt::OtherFocusReason);
+        pressKey(before ? Qt::Key_Tab : Qt::Key_Backtab, before ? Qt::NoModifier : Qt::ShiftModifier);
+    };
+    struct Way {
+        const char* what;
+        std::function<void()> focus;
+    };
+    const Way ways[] = {
+        {"a click into the year", [&] { clickInto(2); }},
+        {"a click into the month", [&] { clickInto(6); }},
+        {"a click into the day", [&] { clickInto(9); }},
+        {"Tab", [&] { tabFrom(true); }},
+        {"Shift+Tab", [&] { tabFrom(false); }},
+        {"a click, then Ctrl+A", [&] { clickInto(6); pressKey(Qt::Key_A, Qt::ControlModifier); }},
+    };
+    const QString field = m().GetText("panDraloSprawdzenie", "labData1").chopped(1) + " (" +
+                          m().GetText("panDraloSprawdzenie", "grbPanel1") + ")";
+    struct Typed {
+        QString keys;
+        QDate shown;
+        QStringList messages;
+    };
+    const QDate before(2021, 3, 4);
+    const Typed texts[] = {
+        {"2025-10-15", QDate(2025, 10, 15), {}},
+        {"2025-1-3", QDate(2025, 1, 3), {}}, // a day that could still grow is taken as it stands
+        {"2026-02-31", before,
+         {m().GetText(keys::NoSuchDate) + " 2026-02-31. " + m().GetText(keys::FieldLabel) + " " + field}},
+    };
+    for (const Way& way : ways)
+        for (const Typed& t : texts) {
+            SCOPED_TRACE(std::string(way.what) + ": " + t.keys.toStdString());
+            control<QPushButton>(m(), "btn_u_odcz")->setFocus(); // the focus starts elsewhere
+            picker->setDate(before);
+            hp->ui.calls.clear();
+            way.focus();
+            ASSERT_EQ(QApplication::focusWidget(), picker);
+            typeKeys(t.keys);
+            EXPECT_EQ(picker->date(), t.shown);
+            EXPECT_EQ(picker->text(), fmt::dateToStr(t.shown));
+            EXPECT_EQ(hp->ui.messages(), t.messages);
+        }
+    // A section typed on its own stays a section's edit.
+    for (auto [at, keys, shown] : {std::tuple{9, "15", QDate(2021, 3, 15)}, std::tuple{6, "10", QDate(2021, 10, 4)}}) {
+        picker->setDate(before);
+        clickInto(at);
+        typeKeys(keys);
+        control<QPushButton>(m(), "btn_u_odcz")->setFocus();
+        EXPECT_EQ(picker->date(), shown) << keys;
+    }
+    // What is shown is what certify writes.
+    b.id->setText("WZ0042");
+    tabFrom(false);
+    typeKeys("2025-10-15");
+    const qsizetype sent = writes().size();
+    waitOutTheProgressWindows();
+    control<QToolButton>(m(), "spb_raport")->click();
+    EXPECT_EQ(writes().mid(sent), (QList<QByteArray>{"zq13WZ0042", "zj10151025", "zj11151025", "zj14151025"}));
 }
 
 TEST_F(CertificateSim, AnIdentifierTheWireCannotCarryIsRefusedBeforeAnyFrame)

@@ -553,7 +553,7 @@ TEST_F(SettingsPanelTest, TemperatureEditsTakeNumbersOnly)
     };
     temp(4)->clear();
     type(temp(4), "4a5,5-");
-    EXPECT_EQ(temp(4)->text(), "45.5-");
+    EXPECT_EQ(temp(4)->text(), "45.5"); // a minus goes only in front
     time(2)->clear();
     type(time(2), "ab:1,");
     EXPECT_EQ(time(2)->text(), "ab:1,");

@@ -707,6 +707,38 @@ TEST_F(ThermometerFileTest, OnLineTheInstrumentsSerialAndVersionStay)
     EXPECT_EQ(ui.messages(), QStringList{"kom_th_inny Q99999 c"});
 }
 
+TEST_F(ThermometerFileTest, OnLineRecomputeFoldsIntoTheAAndBReadEvenAfterAFileLoadOffLineIntoTheShownOnes)
+{
+    thermometer();
+    p.th_btn_odczyt->click();
+    sched.advance(2000);
+    ASSERT_EQ(p.th_edi_a->text(), "1"); // the thermometer holds A 1, B 0
+    unlock();
+    // Another thermometer's file, with its own A and B and the reference points.
+    thermo::Settings other{"Q99999", "c", "WZ", "1/2024", QDate(2024, 1, 2), "", QDate(2024, 1, 3),
+                           "1.0169", "0.1", "20", "80", "20.5", "79.5", ""};
+    ASSERT_TRUE(text::writeLines(path("other.dat"), thermo::SettingsFileLines(other)));
+    const auto load = [&] {
+        ui.answerPath(path("other.dat"));
+        p.th_btn_z->click();
+        EXPECT_EQ(p.th_edi_a->text(), "1.0169"); // shown as the file has it
+    };
+    load();
+    EXPECT_EQ(ui.messages(), QStringList{"kom_th_inny Q99999 c"});
+    p.th_btn_przelicz->click();
+    EXPECT_EQ(p.th_edi_a->text(), "1.01694918");   // 60/59 x 1
+    EXPECT_EQ(p.th_edi_b->text(), "-0.847457647"); // 60/59 x 0 + d
+
+    port.vanish();
+    sched.advance(100);
+    ASSERT_FALSE(link.online());
+    load();
+    p.th_btn_przelicz->click();
+    const auto shown = thermo::Recompute(1.0169, 0.1, 20, 80, 20.5, 79.5);
+    EXPECT_EQ(p.th_edi_a->text(), thermo::CoefficientText(shown->a));
+    EXPECT_EQ(p.th_edi_b->text(), thermo::CoefficientText(shown->b));
+}
+
 TEST_F(ThermometerTest, UserEditsMarkYellowAndRaiseTheUnsavedFlagAReadLeavesIt)
 {
     p.th_edi_id->setText("WZ");
