@@ -231,6 +231,22 @@ TEST_P(Reads, AnActionWhoseReadIsMissingReadsTheInstrumentAndWritesNothingUntilP
     }
 }
 
+TEST_P(Reads, AWriteWithoutItsReadBackLeavesWhatItTouchedToBeReadBeforeTheNextAction)
+{
+    start(GetParam());
+    open(Panel::Settings);
+    const qsizetype sent = mark();
+    control<QPushButton>(m(), "btn_u_zap")->click(); // the send alone, with no read-back
+    h.sched.advance(15000);
+    ASSERT_FALSE(writesSince(sent).isEmpty());
+    open(Panel::Calibration);
+    const qsizetype from = mark();
+    h.ui.calls.clear();
+    EXPECT_EQ(action(), 0);
+    EXPECT_TRUE(writesSince(from).isEmpty()) << writesSince(from).join(' ').toStdString();
+    EXPECT_EQ(h.ui.messages(), QStringList{refusal(Panel::Calibration) + "\r\n" + text(keys::ReadAgainCheck)});
+}
+
 // ---- a damaged reply line
 
 // One byte of one line of a read's reply, damaged on the wire.
@@ -368,6 +384,25 @@ TEST_P(Reads, ALineDamagedOutOfItsFormLeavesItsReadIncompleteAndNoWriteFollows)
     }
     EXPECT_GT(broken, 60);
     EXPECT_GT(kept, 5);
+}
+
+TEST_P(Reads, AReadBackWithADamagedLineReportsNothing)
+{
+    start(GetParam());
+    open(Panel::Check);
+    // The certify writes no table: the temperature table after it is the read-back's. Its last row is not in use.
+    const ReplyLine last = ReplyLines(model(), u't').last();
+    ASSERT_EQ(last.text, "15:0 n m");
+    sim->injectFault(SimFault::alter("ot", last.before + "15:0 n m\r", last.before + "15:x n m\r"));
+    const qsizetype from = mark();
+    h.ui.calls.clear();
+    EXPECT_EQ(action(), 2);
+    EXPECT_FALSE(writesSince(from).isEmpty());
+    EXPECT_EQ(sim->pendingFaults(), 0);
+    EXPECT_TRUE(QDir(dataFolder()).entryList({"test_*.rtf"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(pdfs.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(h.ui.messages(), QStringList{text(keys::ReadsIncomplete) + " " + text(keys::ReadTemperatureTable) + ".\r\n" +
+                                           text(keys::StepFailed) + " " + text(keys::StepReadBack)});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, Reads, ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily),
