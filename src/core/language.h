@@ -159,10 +159,10 @@ struct TextKey {
       "Nothing was sent: this field holds control characters, which the instrument cannot store:")           \
     /* the reports: a template or a saved report that cannot be read, named in the message */               \
     X(ReportFileUnreadable, "komunikaty", "kom_raport_plik", "The report file could not be read:")           \
-    /* the settings send: refused before a complete read, a value it cannot send */                          \
+    /* the settings send: refused while its reads do not hold (they are read again), a value it cannot send */ \
     X(SettingsNotRead, "komunikaty", "kom_u_odczyt",                                                         \
-      "The settings were not read completely from the instrument: read them again before sending. Nothing "  \
-      "was sent.")                                                                                           \
+      "Nothing was sent: the settings had not been read completely since the instrument was found or last "  \
+      "written.")                                                                                            \
     X(SettingsBadValue, "komunikaty", "kom_u_wartosc", "Nothing was sent. This value cannot be sent:")       \
     /* curve files: points of a loaded file left out because they could not be read (their number follows) */ \
     X(CurvePointsSkipped, "komunikaty", "kom_pominiete", "Points of the file that could not be read were left out:") \
@@ -187,12 +187,15 @@ struct TextKey {
     /* another batch still runs: the step waits for nothing and does not start */                           \
     X(LinkBusy, "komunikaty", "kom_zajety", "The instrument is still busy with an earlier task.")            \
     X(StepRead, "komunikaty", "krok_czytaj", "reading the data from the instrument.")                        \
-    /* the service send and certify refuse after a read that did not complete */                            \
+    /* the service send and certify refuse while their reads do not hold; those reads ran again instead */  \
     X(ServiceNotRead, "komunikaty", "kom_us_odczyt",                                                         \
-      "The service data were not read completely from the instrument: read them again before sending. "       \
-      "Nothing was sent.")                                                                                   \
+      "Nothing was sent: the service data had not been read completely since the instrument was found or "   \
+      "last written.")                                                                                       \
     X(CertifyMissing, "komunikaty", "kom_cert_brak", "Nothing was certified. Missing:")                       \
-    X(CertifyNoRead, "komunikaty", "cert_odczyt", "a complete read of the points (read them again)")         \
+    X(CertifyNoRead, "komunikaty", "cert_odczyt",                                                            \
+      "a complete read of the points and the serial number since the instrument was found or last written")   \
+    X(ReadAgainCheck, "komunikaty", "kom_odczytano", "The data were read from the instrument again: check "  \
+      "them and press the button again.")                                                                    \
     X(CertifyNoValue, "komunikaty", "cert_wartosc", "a point with a value")                                  \
     X(CertifyNoDate, "komunikaty", "cert_data", "the certificate date")
 

@@ -85,6 +85,7 @@ std::optional<PointLine> ParsePointLine(const QString& line)
     const QString shown = fmt::floatToStrF(double(*v) / 10.0, 1);
     p.value = shown == QLatin1String("0.0") ? QString() : shown;
     const QString date = words.value(1);
+    p.dateFits = replyform::IsDate(date);
     p.dated = !date.isEmpty() && date != QLatin1String("00.00.00") && date != QLatin1String("01.01.01");
     if (p.dated)
         p.date = WireDate(date).value_or(QDate());
@@ -150,6 +151,15 @@ void CertificatePanels::Show(const SessionEvent& e)
             showId(e.id == ServiceData::CheckId ? Check : Calibration, e.block);
         break;
     case SessionEvent::StandardIdsCleared:
+        for (Kind k : {Calibration, Check})
+            for (int block : {1, 2})
+                showId(k, block);
+        break;
+    case SessionEvent::InstrumentForgotten:
+        // No point, programme entry or identifier of the instrument before stays on screen.
+        seen_ = {};
+        ClearTemperatureTableViews();
+        ClearCalibrationGrids();
         for (Kind k : {Calibration, Check})
             for (int block : {1, 2})
                 showId(k, block);
@@ -417,6 +427,7 @@ void CertificatePanels::registerReplies(ReplyDispatcher& d)
     d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::CalibrationDate, t); });
     d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::PointCalibrationDate, t); });
     d.add("0308", [this](const QString& t, bool) {
+        NumberForm(t);
         const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).A = t;
@@ -424,6 +435,7 @@ void CertificatePanels::registerReplies(ReplyDispatcher& d)
         }
     });
     d.add("0408", [this](const QString& t, bool) {
+        NumberForm(t);
         const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).B = t;
@@ -448,6 +460,9 @@ void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool last
             EndPointList(test, side);
         throw std::runtime_error("not a point line");
     }
+    // A date damaged on the wire is handled as no valid date, but the list was not read as the instrument holds it.
+    if (!p->dateFits)
+        session_.reads.lineNotApplied(test ? u'n' : u'u');
     Box& b = box(k, side);
     Seen& seen = seen_[test ? 0 : 1][size_t(side - 1)];
     if (!seen.date) {
@@ -510,10 +525,19 @@ void CertificatePanels::ApplyCalibrationDate(SessionEvent::Kind which, const QSt
         UiServices::current().showMessage("error");
         return;
     }
+    if (!replyform::IsDate(text))
+        session_.reads.lineNotApplied(u'k'); // shown as no date, but the calibration data were not read whole
     ServiceData::Block& b = session_.service.block(block);
     (which == SessionEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
         cert::WireDate(text).value_or(fmt::NullDate());
     session_.announce({.kind = which, .block = block});
+}
+
+void CertificatePanels::NumberForm(const QString& coefficient)
+{
+    // Shown as it came; a coefficient that is no number was damaged on the wire and its read is not whole.
+    if (!fmt::strToFloat(coefficient.trimmed()))
+        session_.reads.lineNotApplied(u'k');
 }
 
 void CertificatePanels::ApplyCalibrationPoint(const QString& text)
@@ -538,12 +562,6 @@ void CertificatePanels::ClearPoints()
     for (int entry = 1; entry <= 16; ++entry)
         for (int c = 2; c <= 7; ++c)
             session_.TT.at(entry, c).clear();
-}
-
-void CertificatePanels::InstrumentIdentified()
-{
-    ClearPoints();
-    seen_ = {};
 }
 
 // ---- what the shell announces

@@ -33,6 +33,7 @@ struct PointLine {
     QString value;    // one decimal ("37.2"); empty when the instrument has none (0)
     bool dated = false; // the line carries a date ("00.00.00" and "01.01.01" are none)
     QDate date;       // invalid when the dated text is no date
+    bool dateFits = true; // the date has the instrument's form "dd.mm.yy" (one damaged on the wire has not)
 };
 // None when the row or the value is no number, or the row is outside 0..15: such a line changes nothing.
 std::optional<PointLine> ParsePointLine(const QString& line);
@@ -106,8 +107,6 @@ public:
     // ---- point lists
     // A point list of the second family moved on to block 2: block 1's box takes its edit mode now.
     void PointListLeftBlock1(bool testPoints);
-    // A new instrument was identified: nothing read from the previous one stays in the point lists.
-    void InstrumentIdentified();
     // The point lists are read again: the point arrays and TT's point values start empty.
     void ClearPoints();
 
@@ -145,6 +144,8 @@ private:
     void EndPointList(bool test, int block);
     void ApplyCalibrationDate(SessionEvent::Kind which, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
+    // Coefficient A or B: a text that is no number leaves the calibration data's read incomplete.
+    void NumberForm(const QString& coefficient);
     // Copying between the blocks is open while both are in edit mode.
     void updateCopyButtons(Kind k);
     QDate today() const;

@@ -28,6 +28,12 @@ QString ReadSequence(Panel panel)
     return QStringLiteral("stchnkum");
 }
 
+QString ReadWithServiceData(Panel panel)
+{
+    const QString own = ReadSequence(panel);
+    return own.contains(u's') ? own : u's' + own;
+}
+
 bool ReadCovers(const QString& done, const QString& needed)
 {
     for (QChar c : needed)
@@ -137,27 +143,23 @@ Panel ParameterActions::visiblePanel() const
 
 bool ParameterActions::ReadComplete(Panel panel) const
 {
-    return !readRunning_ && read_.outcome == BatchOutcome::Done
-           && actions::ReadCovers(read_.sequence, actions::ReadSequence(panel));
+    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel));
 }
 
-void ParameterActions::InstrumentIdentified()
-{
-    // A read under way is the new instrument's own (the link coming up opened the panel again).
-    if (!readRunning_)
-        read_ = {};
-}
+void ParameterActions::InstrumentIdentified() { areas_.clearProcessLists(); }
 
 void ParameterActions::ReplyApplied(const QString& replyCode, bool lastLine)
 {
-    if (!readRunning_ || !lastLine)
-        return;
-    const QChar letter = actions::ReadOfReply(replyCode);
-    if (!letter.isNull() && read_.sequence.contains(letter) && !read_.done.contains(letter))
-        read_.done += letter;
+    if (readRunning_ && lastLine)
+        session_.reads.replyEnded(actions::ReadOfReply(replyCode));
 }
 
-void ParameterActions::issueRead(Panel panel)
+void ParameterActions::ReplyNotApplied(const QString& replyCode)
+{
+    session_.reads.lineNotApplied(actions::ReadOfReply(replyCode));
+}
+
+void ParameterActions::issueRead(Panel panel, const QString& sequence)
 {
     CertificatePanels& cert = areas_.certificates;
     switch (panel) {
@@ -186,8 +188,9 @@ void ParameterActions::issueRead(Panel panel)
         areas_.clearProcessLists();
     // The point lists are read again: what the previous read left must not be certified or reported.
     cert.ClearPoints();
-    read_ = {actions::ReadSequence(panel), {}, BatchOutcome::Running};
+    read_ = {sequence, BatchOutcome::Running};
     readRunning_ = true;
+    session_.reads.readStarts(sequence);
     Link& l = link_;
     for (QChar c : read_.sequence) {
         switch (c.toLatin1()) {
@@ -204,48 +207,67 @@ void ParameterActions::issueRead(Panel panel)
     }
 }
 
-void ParameterActions::readEnded(BatchOutcome o, bool tellIt)
+bool ParameterActions::lastReadWhole() const
+{
+    return read_.outcome == BatchOutcome::Done && actions::ReadsMissing(read_.sequence, session_.reads.done()).isEmpty();
+}
+
+QString ParameterActions::incompleteText() const
+{
+    QStringList names;
+    for (QChar c : actions::ReadsMissing(read_.sequence, session_.reads.done()))
+        names << text(ReadName(c));
+    const QString why = link_.OutcomeMessage();
+    const QString which = text(keys::ReadsIncomplete) + " " + names.join(", ") + ".";
+    return why.isEmpty() ? which : why + "\r\n" + which;
+}
+
+void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString& refusal)
 {
     if (!readRunning_)
         return;
     readRunning_ = false;
     read_.outcome = o;
-    if (!tellIt || !BatchFailed(o))
+    session_.reads.readEnds();
+    if (telling == Telling::Quiet)
         return;
-    QStringList names;
-    for (QChar c : actions::ReadsMissing(read_.sequence, read_.done))
-        names << text(ReadName(c));
-    const QString why = link_.OutcomeMessage();
-    const QString which = text(keys::ReadsIncomplete) + " " + names.join(", ") + ".";
-    tell(why.isEmpty() ? which : why + "\r\n" + which);
+    if (telling == Telling::Action)
+        tell(refusal + "\r\n" + (lastReadWhole() ? text(keys::ReadAgainCheck) : incompleteText()));
+    else if (!lastReadWhole())
+        tell(incompleteText());
 }
 
-void ParameterActions::Read()
+void ParameterActions::startRead(bool withServiceData, const QString& refusal)
 {
     const Panel panel = visiblePanel();
-    // The link coming back opens the visible panel again and the identification reads too: a read already
-    // under way that brings everything this one would is enough.
-    if (readRunning_ && actions::ReadCovers(read_.sequence, actions::ReadSequence(panel)))
+    const QString sequence =
+        withServiceData ? actions::ReadWithServiceData(panel) : actions::ReadSequence(panel);
+    // A read already under way that brings everything this one would is enough.
+    if (refusal.isEmpty() && readRunning_ && actions::ReadCovers(read_.sequence, sequence))
         return;
-    if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, true); })) {
+    const Telling telling = refusal.isEmpty() ? Telling::Incomplete : Telling::Action;
+    if (!link_.BeginBatch([this, telling, refusal](BatchOutcome o) { readEnded(o, telling, refusal); })) {
         tellBusy(keys::StepRead);
         return;
     }
-    issueRead(panel);
+    issueRead(panel, sequence);
     link_.EndBatch();
 }
+
+void ParameterActions::Read() { startRead(false); }
+
+void ParameterActions::ReadIdentified() { startRead(true); }
 
 // ---- send and certify
 
 bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended)
 {
     const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
-    if (panel == Panel::Settings && !ReadComplete(panel)) {
-        tell(text(keys::SettingsNotRead));
-        return false;
-    }
-    if (panel == Panel::Service && !ReadComplete(panel)) {
-        tell(text(keys::ServiceNotRead));
+    // What the action writes and prints stands on reads that still hold. Otherwise nothing is written: the panel
+    // is read again, which refills the very fields the action would send, and the user checks them first.
+    if (readRunning_ || !session_.reads.valid(actions::ReadWithServiceData(panel))) {
+        startRead(true, certifying ? text(keys::CertifyMissing) + " " + text(keys::CertifyNoRead) + "."
+                                   : text(panel == Panel::Settings ? keys::SettingsNotRead : keys::ServiceNotRead));
         return false;
     }
     const TextKey step = panel == Panel::Check         ? keys::StepCertifyCheck
@@ -282,6 +304,9 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
         }
     }
     link_.EndBatch();
+    // What the instrument holds may differ from what these reads brought until they are read back.
+    if (sent)
+        session_.reads.stale(actions::ReadSequence(panel));
     return sent;
 }
 
@@ -311,7 +336,8 @@ bool ParameterActions::certify(bool check)
         return false;
     }
     actions::CertifyForm form;
-    form.readComplete = ReadComplete(check ? Panel::Check : Panel::Calibration);
+    form.readComplete =
+        !readRunning_ && session_.reads.valid(actions::ReadWithServiceData(check ? Panel::Check : Panel::Calibration));
     form.blocks = blocks;
     const PointArrays& p = session_.points;
     for (int block = 1; block <= blocks; ++block) {
@@ -404,7 +430,7 @@ void ParameterActions::spb_raportClick()
     const bool snapshotWritten = areas_.snapshot.btn_u_doClick();
 
     // 3. Everything read back, as one batch.
-    if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, false); })) {
+    if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, Telling::Quiet); })) {
         tellBusy(keys::StepReadBack);
         return;
     }
@@ -413,9 +439,14 @@ void ParameterActions::spb_raportClick()
         areas_.service.btn_us2_odczrejblClick();
     link_.EndBatch();
     const bool readBack = waitForBatch();
-    readEnded(link_.Outcome(), false);
+    readEnded(link_.Outcome(), Telling::Quiet);
     if (!readBack) {
         tellFailed(keys::StepReadBack);
+        return;
+    }
+    // A line of the read-back that could not be applied: the report would not show what the instrument holds.
+    if (!lastReadWhole()) {
+        tell(incompleteText() + "\r\n" + text(keys::StepFailed) + " " + text(keys::StepReadBack));
         return;
     }
     // 4. The report of the panel (the settings panel has none), and the snapshot's certificate fields again.

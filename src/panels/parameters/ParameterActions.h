@@ -30,6 +30,9 @@ namespace actions {
 enum class Panel { Check, Settings, Calibration, Service, None };
 // The request letters of that panel's read, in order.
 QString ReadSequence(Panel panel);
+// That read with the service data first where it lacks them: the identification's read, and what the panel's
+// action needs still valid (a certificate names the serial, and the firmware decides what certify writes).
+QString ReadWithServiceData(Panel panel);
 // Every read of `needed` is among those of `done`.
 bool ReadCovers(const QString& done, const QString& needed);
 // The read letter whose reply a line of this code belongs to (by its reply group); none for other codes.
@@ -77,6 +80,8 @@ public:
     // btn_u_odczClick: the read of the visible panel, one batch; a read that does not complete is told with the
     // reads it left undone.
     void Read();
+    // The identification's read: the visible panel's, with the service data first where it lacks them.
+    void ReadIdentified();
     // btn_u_zapClick: the settings or service send, one batch.
     void Send();
     // The action button.
@@ -84,21 +89,32 @@ public:
 
     // A reply line was applied: its last line ends the read it answers.
     void ReplyApplied(const QString& replyCode, bool lastLine);
-    // A new instrument was identified: nothing read before counts.
+    // A reply line could not be applied: the read it answers does not complete.
+    void ReplyNotApplied(const QString& replyCode);
+    // A new instrument was identified: the front panels offer none of the earlier one's presets.
     void InstrumentIdentified();
-    // The last read went through and brought everything the panel's own read brings.
+    // Every read the panel's own read brings holds (none runs): nothing changed the instrument since.
     bool ReadComplete(Panel panel) const;
     Panel visiblePanel() const;
 
 private:
     struct ReadRun {
         QString sequence; // the letters of the read
-        QString done;     // the reads whose last line came in
         BatchOutcome outcome = BatchOutcome::None;
     };
-    // Clears the panel and issues its read requests (inside a batch begun by the caller).
-    void issueRead(Panel panel);
-    void readEnded(BatchOutcome o, bool tell);
+    // Clears the panel and issues the read requests of `sequence` (inside a batch begun by the caller).
+    void issueRead(Panel panel, const QString& sequence);
+    void issueRead(Panel panel) { issueRead(panel, actions::ReadSequence(panel)); }
+    // Starts the read of the visible panel as one batch; `refusal`: the action that did not write because of it.
+    void startRead(bool withServiceData, const QString& refusal = {});
+    // Told at the end of a read: nothing (the caller tells), what did not complete, or for an action that read
+    // instead of writing, its refusal with the read's result.
+    enum class Telling { Quiet, Incomplete, Action };
+    void readEnded(BatchOutcome o, Telling telling, const QString& refusal = {});
+    // The link's message and the reads the last read left undone.
+    QString incompleteText() const;
+    // The last read completed: its batch went through and every reply of it was applied whole.
+    bool lastReadWhole() const;
     // Checks, then issues the send or certify of the panel inside a batch (EndBatch called); false when it was
     // refused or another batch runs (told either way), so nothing was sent.
     bool writeBatch(Panel panel, std::function<void(BatchOutcome)> ended);

@@ -466,6 +466,12 @@ void ServicePanel::Show(const SessionEvent& e)
         if (e.id == ServiceData::LinearId || e.id == ServiceData::PointId)
             (e.id == ServiceData::LinearId ? edi_us_idwz : edi_us_idwzp)[b]->setText(d.blocks[b].ids[e.id]);
         break;
+    case SessionEvent::InstrumentForgotten:
+        // Nothing of the instrument before stays shown: no serial, version, dates, rows, coefficients or register.
+        ClearServiceTable(1);
+        ClearServiceTable(2);
+        mem_b2_us_err->clear();
+        [[fallthrough]];
     case SessionEvent::StandardIdsCleared:
         for (size_t i = 0; i < 2; ++i) {
             edi_us_idwz[i]->setText(d.blocks[i].ids[ServiceData::LinearId]);

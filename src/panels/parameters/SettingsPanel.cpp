@@ -31,6 +31,8 @@ SettingsPanel::SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& ses
             ShowBuzzer();
         else if (e.kind == SessionEvent::TemperatureTableReadStarts)
             TemperatureTableReadStarts();
+        else if (e.kind == SessionEvent::InstrumentForgotten)
+            InstrumentForgotten();
     });
 }
 
@@ -104,10 +106,14 @@ void SettingsPanel::registerReplies(ReplyDispatcher& d)
 {
     d.add("0102", [this](const QString& t, bool) { ApplySerial(t); });
     d.add("0202", [this](const QString& t, bool) {
+        // A version that is no number is shown as it came, but it decides nothing: the read is not whole.
+        if (!replyform::IsVersion(t))
+            session_.reads.lineNotApplied(u's');
         // A failure ends this line only.
         try {
             ApplyVersion(t);
         } catch (...) {
+            session_.reads.lineNotApplied(u's');
         }
     });
     d.add("0302", [this](const QString& t, bool) { ApplyServiceDate(SessionEvent::ProductionDate, t); });
@@ -152,6 +158,8 @@ void SettingsPanel::ApplyVersion(const QString& t)
 void SettingsPanel::ApplyServiceDate(SessionEvent::Kind which, const QString& t)
 {
     const std::optional<QDate> date = settings::ServiceDate(t);
+    if (!replyform::IsDate(t))
+        session_.reads.lineNotApplied(u's'); // damaged on the wire: the picker keeps its date, the read is not whole
     if (!date)
         return;
     (which == SessionEvent::ProductionDate ? session_.service.ProductionDate : session_.service.ServiceDate) = *date;
@@ -167,6 +175,9 @@ void SettingsPanel::ApplyStandardId(ServiceData::Id id, const QString& t)
 
 void SettingsPanel::ApplyErrorRegister(const QString& t)
 {
+    // Shown as it came; a line that is no list of codes was damaged, and the register was not read.
+    if (!settings::IsErrorRegisterLine(t))
+        session_.reads.lineNotApplied(u'm');
     session_.service.ErrorRegister = t;
     session_.ErrorRegisterEmpty = settings::ErrorRegisterIsEmpty(t);
     session_.announce({SessionEvent::ErrorRegister});
@@ -176,11 +187,8 @@ void SettingsPanel::ApplyErrorRegister(const QString& t)
 void SettingsPanel::ApplyTableLineRest(const table::TableLine* line, bool time, bool /*lastLine*/)
 {
     if (!line)
-        return;
-    const auto oneOf = [](QChar c, const char* set) { return !c.isNull() && QByteArray(set).contains(char(c.unicode())); };
-    if (line->flag2.isNull() ? !oneOf(line->flag1, "sm") : !oneOf(line->flag1, "un") || !oneOf(line->flag2, "sm"))
-        return; // a flag the table does not have: no row is set from it
-    // A failure ends this line only; the rest of the table still comes.
+        return; // refused by the table's line rule, and told to the read already
+    // A failure ends this line only; the rest of the table still comes, but its read is not whole.
     try {
         const int n = line->row + 1;
         if (!line->flag2.isNull()) {
@@ -196,6 +204,7 @@ void SettingsPanel::ApplyTableLineRest(const table::TableLine* line, bool time, 
         if (!time && inUse && !line->value.trimmed().isEmpty() && calls_.AddProgrammePoint)
             calls_.AddProgrammePoint(n, line->value);
     } catch (...) {
+        session_.reads.lineNotApplied(time ? u'c' : u't');
     }
 }
 
@@ -233,9 +242,10 @@ void SettingsPanel::ApplyServiceRow(const table::TableLine& line, bool time)
 
 // ---- the read batch
 
-void SettingsPanel::InstrumentIdentified()
+void SettingsPanel::InstrumentForgotten()
 {
-    session_.TT.clear();
+    HideUserSettings();
+    ShowFactoryLines();
 }
 
 void SettingsPanel::TemperatureTableReadStarts()
@@ -417,11 +427,16 @@ void SettingsPanel::LinkDown()
     rbt_u_buzer_wyl->setEnabled(false);
 }
 
-void SettingsPanel::LanguageChanged()
+void SettingsPanel::ShowFactoryLines()
 {
     SetMemoLine(mem_u, 0, ::GetText(texts_, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
     SetMemoLine(mem_u, 1,
                 ::GetText(texts_, keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+}
+
+void SettingsPanel::LanguageChanged()
+{
+    ShowFactoryLines();
     if (session_.ErrorRegisterEmpty) {
         SetMemoLine(mem_b1_bledy, -1, QString());
         SetMemoLine(mem_b1_bledy, 0, ::GetText(texts_, keys::kom27));

@@ -83,8 +83,8 @@ public:
     void ApplyTableLineRest(const table::TableLine* line, bool time, bool lastLine);
 
     // ---- the read
-    // A new instrument is identified: TT holds nothing of it.
-    void InstrumentIdentified();
+    // A new instrument is identified: no row, factory line or error register of the one before stays shown.
+    void InstrumentForgotten();
     // The temperature table is read again (every panel's read does it before the point lists): the point
     // values in TT are emptied.
     void TemperatureTableReadStarts();
@@ -136,6 +136,8 @@ private:
     void ApplyErrorRegister(const QString& t);
     // The buzzer buttons show the buzzer as its reply gave it.
     void ShowBuzzer();
+    // The serial and firmware lines of mem_u, from the Session.
+    void ShowFactoryLines();
 
     QWidget* panel_;
     QWidget* servicePanel_;

@@ -49,6 +49,10 @@ void BlockReplies::ApplyBuzzer(const QString& text)
 {
     if (!session_.AcceptBuzzerReply)
         return;
+    // Anything but "0" and "1" shows the buzzer off, but the status was not read: the settings send would
+    // write it so.
+    if (text != QLatin1String("0") && text != QLatin1String("1"))
+        session_.reads.lineNotApplied(u'h');
     session_.AcceptBuzzerReply = false;
     session_.BuzzerOn = text == QLatin1String("1");
     session_.announce({SessionEvent::Buzzer});
@@ -62,13 +66,17 @@ void BlockReplies::ClearProcessLists()
 
 void BlockReplies::ApplyTableLine(const QString& text, bool time, bool lastLine)
 {
-    std::optional<table::TableLine> line;
-    // A failure ends the preset part of the line; its rows still get it.
+    const QChar read = time ? u'c' : u't';
+    const std::optional<table::TableLine> line = table::ParseTableLine(text, time);
+    // A line that does not fit the table's form changes nothing, and its read does not count as complete.
+    if (!line)
+        session_.reads.lineNotApplied(read);
+    // A failure ends the preset part of the line; its rows still get it, but the read is not whole.
     try {
-        line = table::ParseTableLine(text, time);
         if (line)
             AddPreset(*line, time);
     } catch (...) {
+        session_.reads.lineNotApplied(read);
     }
     if (TableLineRest)
         TableLineRest(line ? &*line : nullptr, time, lastLine);

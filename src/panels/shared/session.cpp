@@ -57,7 +57,22 @@ void Session::reset(const QString& appDir)
     ThermoProductionReport = false;
     TT.clear();
     points.clear();
+    reads = {};
     install = InstallSettings::load(appDir);
+}
+
+void Session::ForgetInstrument()
+{
+    InstrumentSerial.clear();
+    FirmwareVersion.clear();
+    ErrorRegisterEmpty = false;
+    service = {};
+    TT.clear();
+    points.clear();
+    reads.forget();
+    // The snapshot loaded is the earlier instrument's: nothing may be reloaded from it into this one's panels.
+    SnapshotFileName.clear();
+    announce({SessionEvent::InstrumentForgotten});
 }
 
 void Session::announce(const SessionEvent& e) const

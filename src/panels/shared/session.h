@@ -5,6 +5,7 @@
 #include "core/install_settings.h"
 #include "core/instrument_data.h"
 #include "link/link.h"
+#include "panels/shared/read_validity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,6 +54,7 @@ struct SessionEvent {
         CalibrationPoint,   // block, row: TT's measured cell of the block
         TemperatureTableReadStarts, // the temperature table is requested again
         PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
+        InstrumentForgotten,        // a new identification: nothing of the instrument before is known
     };
     Kind kind;
     int block = 0;   // 1 or 2
@@ -119,6 +121,12 @@ public:
     // sends, the certify steps and the reports.
     SettingsTable TT;
     PointArrays points;
+    // Which of the reads above still hold for the instrument on the line.
+    ReadValidity reads;
+
+    // A new identification: every value read before it (serial, firmware, service data, tables, points, error
+    // register) counts as not read, and every area shows it so.
+    void ForgetInstrument();
 
     // Start values, as the main window's creation sets them; the installation's settings from appDir.
     void reset(const QString& appDir);

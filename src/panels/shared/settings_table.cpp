@@ -13,7 +13,8 @@ std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
     // one bad line must not spoil the lists the rest of the table fills.
     static const QRegularExpression wireRow(QStringLiteral("^\\d{1,2}$"));
     static const QRegularExpression wireTemp(QStringLiteral("^-?\\d+$"));
-    static const QRegularExpression wireTime(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+    // Minutes to 59, and 99.60 for continuous operation.
+    static const QRegularExpression wireTime(QStringLiteral("^(\\d\\d\\.[0-5]\\d|99\\.60)$"));
     const QString rowText = line.left(colon < 0 ? 0 : colon).trimmed();
     const std::optional<int> row = fmt::strToInt(rowText);
     if (colon < 0 || !row || !wireRow.match(rowText).hasMatch() || *row > 15)
@@ -35,6 +36,11 @@ std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
         if (!after.isEmpty())
             out.flag2 = after[0];
     }
+    // The flags the table has: "s"/"m" alone, or "u"/"n" then "s"/"m". Any other says the line was damaged.
+    const auto oneOf = [](QChar c, const char* set) { return c.unicode() > 0 && c.unicode() < 0x80 && QByteArray(set).contains(char(c.unicode()));
+    };
+    if (out.flag2.isNull() ? !oneOf(out.flag1, "sm") : !oneOf(out.flag1, "un") || !oneOf(out.flag2, "sm"))
+        return std::nullopt;
     if (!timeTable) {
         if (out.value == QLatin1String("0"))
             out.value.clear();

@@ -19,8 +19,8 @@ struct TableLine {
     // The line offers a preset: a settings entry, or a service row in use.
     bool preset() const { return flag2.isNull() || flag1 == u'u'; }
 };
-// A table line as the parser gives it (trimmed); none when the row is no number of 0..15, there is no flag,
-// or the value is not a whole number (temperatures) or "hh.mm" (times).
+// A table line as the parser gives it (trimmed); none when the row is no number of 0..15, a flag is missing or
+// not one the table has, or the value is not a whole number (temperatures) or an "hh.mm" time or "99.60" (times).
 // Times: "00.00" is no entry, "hh.mm" becomes "hh:mm", continuous operation "cont".
 std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable);
 

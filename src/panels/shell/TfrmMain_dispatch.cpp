@@ -32,7 +32,10 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
             UiServices::current().showMessage("er"); // parser and dispatcher disagree
         }
     } catch (...) {
-        return false; // what the case changed before it failed stays; the caller writes a refusal note
+        // What the case changed before it failed stays; the caller writes a refusal note. The read it belongs
+        // to did not bring the instrument's data whole.
+        areas_->actions->ReplyNotApplied(ReplyCode);
+        return false;
     }
     return true;
 }
@@ -112,8 +115,9 @@ void TfrmMain::ApplyIdentification(const QString& word)
         if (f == Family::R7 && !session_.curve(Curve::B2).Offline)
             untick(Curve::B2);
     }
-    // Nothing read from the instrument before this one may be certified or reported.
-    areas_->certificates->InstrumentIdentified();
+    // Nothing read from the instrument before this one may be sent, certified, saved or reported (the curve
+    // saved by itself above was written before).
+    session_.ForgetInstrument();
     areas_->actions->InstrumentIdentified();
     // Live only after the boxes' handlers have run, and before the first requests.
     l.MarkOnline(1, true);
@@ -122,9 +126,8 @@ void TfrmMain::ApplyIdentification(const QString& word)
         l.SendNumberCommand(3);
         areas_->thermometer->ReadFromThermometer();
     } else {
-        // Nothing of an earlier instrument may be sent to this one.
-        areas_->settings->InstrumentIdentified();
-        btn_u_odczClick();
+        // The visible panel's read, with the service data first: the serial and firmware are this instrument's.
+        areas_->actions->ReadIdentified();
     }
     panOffline->hide();
 

@@ -35,6 +35,8 @@ void TfrmMain::tmrAutowykrywanieTimer()
 
 void TfrmMain::LinkLost()
 {
+    // Whatever comes back on the line may be another instrument: nothing read so far still holds.
+    session_.reads.forget();
     if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden())
         ShowOfflineChoice();
     session_.AcceptBuzzerReply = true;

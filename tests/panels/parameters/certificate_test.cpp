@@ -791,6 +791,7 @@ struct CertifyRefusal : CertificateSim {
         const qsizetype before = writes().size();
         hp->ui.calls.clear();
         control<QToolButton>(m(), "spb_raport")->click();
+        hp->sched.advance(15000); // whatever the refusal set going has ended
         EXPECT_EQ(writes().size(), before) << writes().mid(before).join(' ').toStdString();
         ASSERT_EQ(hp->ui.messages().size(), 1) << hp->ui.messages().join(" | ").toStdString();
         const QString told = hp->ui.messages().first();
@@ -838,7 +839,7 @@ TEST_F(CertifyRefusal, WhenAPointsDateIsTheNullDateOfABoxSwitchedOnByHand)
     certifyRefusedWith(m().GetText(keys::CertifyNoDate));
 }
 
-TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAnyFrame)
+TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadReadsAgainInsteadOfWriting)
 {
     start(InstrumentKind::FirstFamily);
     m().session().ServiceLevelFull = true;
@@ -853,19 +854,28 @@ TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadIsRefusedBeforeAn
     m().areas().service->edi_us_b[0]->setText("0.0");
     for (QAbstractButton* send : {static_cast<QAbstractButton*>(control<QPushButton>(m(), "btn_u_zap")),
                                   static_cast<QAbstractButton*>(control<QToolButton>(m(), "spb_raport"))}) {
+        if (m().areas().actions->ReadComplete(actions::Panel::Service)) { // the first round's send read it whole
+            sim->injectFault(SimFault::answerNd("ok"));
+            control<QPushButton>(m(), "btn_u_odcz")->click();
+            hp->sched.advance(20000);
+        }
         const qsizetype from = sim->requests().size();
         hp->ui.calls.clear();
         send->click();
         hp->sched.advance(15000);
         for (qsizetype i = from; i < sim->requests().size(); ++i)
             EXPECT_FALSE(sim->requests()[i].startsWith('z')) << sim->requests()[i].toStdString();
-        EXPECT_EQ(hp->ui.messages(), QStringList{m().GetText(keys::ServiceNotRead)});
+        EXPECT_TRUE(sim->requests().mid(from).contains("ok")) << "read again";
+        EXPECT_EQ(hp->ui.messages(), QStringList{m().GetText(keys::ServiceNotRead) + "\r\n" + m().GetText(keys::ReadAgainCheck)});
         EXPECT_TRUE(snapshots().isEmpty());
     }
-    // Read again, completely: the send goes.
-    control<QPushButton>(m(), "btn_u_odcz")->click();
-    hp->sched.advance(20000);
+    // Read again, completely, by the send itself: pressed again, it goes.
     EXPECT_TRUE(m().areas().actions->ReadComplete(actions::Panel::Service));
+    const qsizetype from = sim->requests().size();
+    control<QPushButton>(m(), "btn_u_zap")->click();
+    hp->sched.advance(15000);
+    EXPECT_TRUE(std::any_of(sim->requests().begin() + from, sim->requests().end(),
+                            [](const QByteArray& r) { return r.startsWith('z'); }));
 }
 
 // ---- a fault inside each kind of batch

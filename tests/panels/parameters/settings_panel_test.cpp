@@ -436,7 +436,7 @@ TEST_F(SettingsPanelTest, AValueThatCannotBeSentStopsTheSendBeforeItsFirstWriteA
     }
 }
 
-TEST_F(SettingsPanelTest, TheSendIsRefusedUnlessTheLastReadWentThrough)
+TEST_F(SettingsPanelTest, TheSendWritesNothingWhileAReadItNeedsDoesNotHold)
 {
     start();
     ASSERT_TRUE(readComplete());
@@ -450,23 +450,22 @@ TEST_F(SettingsPanelTest, TheSendIsRefusedUnlessTheLastReadWentThrough)
     ASSERT_TRUE(m().link().online());
     EXPECT_TRUE(readComplete());
 
-    // A read whose error register the instrument refused does not count either.
+    // A read whose error register the instrument refused does not count either: the send reads instead.
     sim->injectFault(SimFault::answerNd("om"));
     read();
     EXPECT_FALSE(readComplete());
     h.ui.calls.clear();
     EXPECT_TRUE(send().isEmpty());
-    EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::SettingsNotRead)});
-
-    // Another panel's read empties the point values too: the settings must be read again before a send.
-    read();
+    EXPECT_EQ(h.ui.messages(), QStringList{m().GetText(keys::SettingsNotRead) + "\r\n" + m().GetText(keys::ReadAgainCheck)});
     EXPECT_TRUE(readComplete());
+
+    // Another panel's read empties the point values and reads them again: what the send writes still holds.
     TT().at(4, 3) = "39.8";
     m().btn_v_SprawdzenieClick();
     m().btn_u_odczClick();
     h.sched.advance(15000);
     EXPECT_EQ(TT().at(4, 3), "");
-    EXPECT_FALSE(readComplete());
+    EXPECT_TRUE(readComplete());
 }
 
 TEST_F(SettingsPanelTest, ANewIdentificationLeavesNothingOfTheEarlierTable)
@@ -585,8 +584,7 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
     for (const Case& c : cases) {
         points.clear();
         const auto line = table::ParseTableLine(c.line, c.time);
-        ASSERT_TRUE(line) << c.line;
-        p.ApplyTableLineRest(&*line, c.time, false);
+        p.ApplyTableLineRest(line ? &*line : nullptr, c.time, false);
         EXPECT_EQ(points, c.points) << c.line;
     }
     // A row not in use, or a flag the table does not have, sets no settings row.

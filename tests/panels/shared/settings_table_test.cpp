@@ -25,6 +25,10 @@ TEST(TableLineRule, EachFormOfATemperatureOrTimeLine)
         {"16: 37 s", false, false, 0, "", false},   // past the table's 16 rows
         {"1: 3x7 s", false, false, 0, "", false},   // no number
         {"1: 1.30 m", true, false, 0, "", false},   // no "hh.mm"
+        {"1: 01.60 m", true, false, 0, "", false},  // no minute 60 but in continuous operation
+        {"7: 70 x", false, false, 0, "", false},    // flags the table does not have
+        {"8: 70 u q", false, false, 0, "", false},
+        {"8: 70 s m", false, false, 0, "", false},
     };
     for (const Case& c : cases) {
         const std::optional<table::TableLine> l = table::ParseTableLine(c.line, c.time);

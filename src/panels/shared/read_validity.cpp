@@ -1,0 +1,70 @@
+#include "panels/shared/read_validity.h"
+
+#include <QRegularExpression>
+
+namespace {
+void add(QString& set, QChar c)
+{
+    if (!set.contains(c))
+        set += c;
+}
+void remove(QString& set, const QString& letters)
+{
+    for (QChar c : letters)
+        set.remove(c);
+}
+} // namespace
+
+bool ReadValidity::valid(const QString& letters) const
+{
+    for (QChar c : letters)
+        if (!valid_.contains(c))
+            return false;
+    return true;
+}
+
+void ReadValidity::forget() { valid_.clear(); }
+
+void ReadValidity::stale(const QString& letters) { remove(valid_, letters); }
+
+void ReadValidity::readStarts(const QString& letters)
+{
+    remove(valid_, letters);
+    running_ = letters;
+    done_.clear();
+    spoiled_.clear();
+}
+
+void ReadValidity::lineNotApplied(QChar letter)
+{
+    // A poll's line between the reads changes nothing: only a read under way is spoiled.
+    if (letter.isNull() || !running_.contains(letter))
+        return;
+    add(spoiled_, letter);
+    done_.remove(letter);
+    valid_.remove(letter);
+}
+
+void ReadValidity::replyEnded(QChar letter)
+{
+    if (letter.isNull() || !running_.contains(letter) || spoiled_.contains(letter))
+        return;
+    add(done_, letter);
+    add(valid_, letter);
+}
+
+namespace replyform {
+
+bool IsDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$"));
+    return form.match(text.trimmed()).hasMatch();
+}
+
+bool IsVersion(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d+$"));
+    return form.match(text.trimmed()).hasMatch();
+}
+
+} // namespace replyform
