@@ -22,6 +22,13 @@ void paste(QWidget* w, const QString& text)
     QCoreApplication::sendEvent(w, &press);
 }
 
+// Firmware that keeps standard identifiers: the service panel's identifier edits take input.
+void keepStandardIds(TfrmMain& m)
+{
+    m.session().FirmwareVersion = "2.181";
+    m.session().announce({SessionEvent::Version});
+}
+
 void enableUpTo(QWidget* w)
 {
     for (; w; w = w->parentWidget())
@@ -59,6 +66,7 @@ TEST(Pastes, APasteThatDoesNotFitIsRefusedWholeAndToldNamingTheField)
     h.start();
     TfrmMain& m = h.main();
     ServicePanel& s = *m.areas().service;
+    keepStandardIds(m);
     ThermometerPanel& th = *m.areas().thermometer;
     CertificatePanels& certs = *m.areas().certificates;
     const auto txt = [&m](const char* section, const char* key) { return m.GetText(section, key).trimmed(); };
@@ -126,6 +134,7 @@ TEST(Pastes, TextLoadedPastTheLimitStaysWholeAndCanOnlyShrink)
     h.start();
     TfrmMain& m = h.main();
     ServicePanel& s = *m.areas().service;
+    keepStandardIds(m);
     ThermometerPanel& th = *m.areas().thermometer;
     for (QWidget* field : std::initializer_list<QWidget*>{s.edi_us_idwz[1], th.th_edi_sn, th.th_mem_wz_uwag,
                                                           m.areas().certificates->box(CertificatePanels::Check, 1).notes}) {
