@@ -83,7 +83,11 @@ struct TextKey {
     X(ServiceSerialLabel, "panDraloSerwis", "labNrSeryjny")                                                  \
     /* the settings send names the columns of a value it cannot send */                                      \
     X(SettingsTemperatureColumn, "panDraloUstawienia", "labTemperatura")                                    \
-    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")
+    X(SettingsTimeColumn, "panDraloUstawienia", "labCzas")                                                  \
+    /* the panels a field of the instrument's data file belongs to, as a refusal names it */                \
+    X(CheckPanelName, "panDraloParametry", "btnSprawdzenie")                                                 \
+    X(CalibrationPanelName, "panDraloParametry", "btnKalibracja")                                            \
+    X(SettingsPanelName, "panDraloParametry", "btnUstawienia")
 
 // Keys the program adds to the language file's own: each has a built-in English text, used when a language file
 // lacks the key, so that a user's older or own language file never shows MissingText there. Name, section, key,
@@ -159,6 +163,25 @@ struct TextKey {
       "Nothing was sent: this field holds control characters, which the instrument cannot store:")           \
     /* the reports: a template or a saved report that cannot be read, named in the message */               \
     X(ReportFileUnreadable, "komunikaty", "kom_raport_plik", "The report file could not be read:")           \
+    /* every check before the first write: what a refusal says, the field named after it; an "er" to a     \
+       write and the fields written before it; a file not saved after the instrument was written */          \
+    X(UncarriedPrinted, "komunikaty", "kom_kodowanie_druk",                                                  \
+      "Nothing was printed: the configured code page cannot carry these characters:")                       \
+    X(TemplateUnusable, "komunikaty", "kom_szablon", "Nothing was done: the report template is missing or empty:") \
+    X(IdNotKept, "komunikaty", "kom_id_wersja",                                                              \
+      "Nothing was sent: below firmware 2.181 the instrument keeps no standard identifier. Read the service " \
+      "data again to clear the field. Field:")                                                               \
+    X(SnapshotNameUnusable, "komunikaty", "kom_nazwa_pliku",                                                 \
+      "Nothing was sent: the instrument's data file cannot be named after this serial number. Field:")       \
+    X(ThermoABNotRead, "komunikaty", "kom_th_ab",                                                            \
+      "Nothing was printed: A and B have not been read from the thermometer. Fields:")                       \
+    X(InstrumentRefusedField, "komunikaty", "kom_er_pole",                                                   \
+      "The instrument refused this value, and nothing after it was sent. Field:")                            \
+    X(WrittenBefore, "komunikaty", "kom_er_przed", "Written before it:")                                     \
+    X(NothingWrittenBefore, "komunikaty", "kom_er_nic", "Nothing was written before it.")                    \
+    X(WrittenFileNotSaved, "komunikaty", "kom_zapis_plik",                                                   \
+      "The data were written to the instrument, but this file could not be saved:")                          \
+    X(ServicePanelName, "panDraloParametry", "panelSerwis", "Service")                                       \
     /* the settings send: refused while its reads do not hold (they are read again), a value it cannot send */ \
     X(SettingsNotRead, "komunikaty", "kom_u_odczyt",                                                         \
       "Nothing was sent: the settings had not been read completely since the instrument was found or last "  \

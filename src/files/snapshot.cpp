@@ -316,7 +316,7 @@ void SnapshotFile::refuse(const QString& path) const
     UiServices::current().showMessage(text(keys::kom13) + " " + path);
 }
 
-bool SnapshotFile::btn_u_doClick()
+bool SnapshotFile::btn_u_doClick(const QString& failedText)
 {
     const QString serial = c_.fields.text("edi_b2_us_sn");
     const QDate today = Scheduler::current().wallNow().date();
@@ -343,7 +343,7 @@ bool SnapshotFile::btn_u_doClick()
         return false;
     // The old file is replaced only once the new one is whole (a temporary file renamed over it).
     if (!text::writeAll(path, lines_.join(QStringLiteral("\r\n")))) {
-        UiServices::current().showMessage(text(keys::kom11) + " " + path);
+        UiServices::current().showMessage((failedText.isEmpty() ? text(keys::kom11) : failedText) + " " + path);
         return false;
     }
     return true;

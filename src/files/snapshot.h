@@ -69,8 +69,9 @@ public:
 
     // Writes today's snapshot of the instrument in the service panel. False when nothing was written (a bad
     // serial number, No or Cancel to the overwrite question, a failed write), so the caller does not load
-    // an older snapshot over what the user typed.
-    bool btn_u_doClick();
+    // an older snapshot over what the user typed. `failedText` replaces kom11 before the path of a failed
+    // write (an action says what it wrote to the instrument before).
+    bool btn_u_doClick(const QString& failedText = {});
     // Loads SnapshotFileName into the visible parameter panel.
     void btn_u_zClick();
     // Lets the user pick a snapshot file and loads it.

@@ -4,9 +4,9 @@ BatchEffect BatchEffectOf(LinkEvent e, bool requestOfBatch)
 {
     switch (e) {
     case LinkEvent::AnsweredNotDone:
-        // The queues are emptied: nothing more of the batch will go.
-        return requestOfBatch ? BatchEffect{BatchOutcome::Refused, true} : BatchEffect{};
     case LinkEvent::AnsweredError:
+        // Nothing more of the batch goes: what follows a refused value was meant to go with it.
+        return requestOfBatch ? BatchEffect{BatchOutcome::Refused, true} : BatchEffect{};
     case LinkEvent::AnsweredUserMode:
         // The queues stay: the batch runs to its end and then reports the refusal.
         return requestOfBatch ? BatchEffect{BatchOutcome::Refused, false} : BatchEffect{};
@@ -63,6 +63,8 @@ bool Link::BeginBatch(std::function<void(BatchOutcome)> ended)
     failure_ = BatchOutcome::None;
     outcome_ = BatchOutcome::Running;
     outcomeMessage_.clear();
+    issuingLabel_.clear();
+    batchWritten_.clear();
     ended_ = std::move(ended);
     return true;
 }
@@ -72,6 +74,7 @@ void Link::EndBatch()
     if (!openTag_)
         return;
     openTag_ = 0;
+    issuingLabel_.clear();
     ownerDone_ = true;
     if (handling_ == 0)
         checkBatchEnd();
@@ -88,6 +91,10 @@ void Link::syncTags()
     };
     follow(writeTags_, memBufor_zapisu.size());
     follow(readTags_, memBufor_odczytu.size());
+    while (writeLabels_.size() > memBufor_zapisu.size())
+        writeLabels_.removeFirst();
+    while (writeLabels_.size() < memBufor_zapisu.size())
+        writeLabels_.append(QString());
 }
 
 int Link::queuedOf(int tag)
@@ -102,6 +109,7 @@ void Link::dropQueued(const std::function<bool(int)>& drop)
     for (qsizetype i = writeTags_.size() - 1; i >= 0; --i)
         if (drop(writeTags_[i])) {
             writeTags_.removeAt(i);
+            writeLabels_.removeAt(i);
             memBufor_zapisu.removeAt(i);
         }
     for (qsizetype i = readTags_.size() - 1; i >= 0; --i)
@@ -129,6 +137,26 @@ void Link::batchEvent(LinkEvent e, int tag, const QString& message)
     }
     if (handling_ == 0)
         checkBatchEnd();
+}
+
+void Link::writeAnswered(bool refused)
+{
+    const int tag = outstandingTag_;
+    if (!batchRunning() || tag != batchTag_ || outstandingLabel_.isEmpty()) {
+        if (refused)
+            batchEvent(LinkEvent::AnsweredError, tag);
+        return;
+    }
+    if (!refused) {
+        if (batchWritten_.isEmpty() || batchWritten_.last() != outstandingLabel_)
+            batchWritten_ << outstandingLabel_;
+        return;
+    }
+    const QString before = batchWritten_.isEmpty()
+                               ? Text(keys::NothingWrittenBefore)
+                               : Text(keys::WrittenBefore) + " " + batchWritten_.join(", ") + ".";
+    batchEvent(LinkEvent::AnsweredError, tag,
+               Text(keys::InstrumentRefusedField) + " " + outstandingLabel_ + ".\r\n" + before);
 }
 
 void Link::checkBatchEnd()

@@ -157,7 +157,7 @@ public:
                      const QString& RequestCode);
     // SendRequest for a request of batch `tag` (0: none): the queue pumps hand back queued lines so.
     bool SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
-                    const QString& RequestCode, int tag);
+                    const QString& RequestCode, int tag, const QString& label = {});
     // The one way the port is opened on the user's behalf (requests, the port button, the setup dialog,
     // the service login): one message when it fails. A port open with other settings than its own
     // (name or line settings changed) is opened again with them.
@@ -198,6 +198,9 @@ public:
     BatchOutcome Outcome() const { return outcome_; }
     // The link's own message for the failure; empty when the outcome is Done or there is no such message.
     QString OutcomeMessage() const { return outcomeMessage_; }
+    // The field the writes issued from now on belong to, as a refusal of one of them names it (the running
+    // batch's owner sets it before each field's writes; it goes with each write through the queue).
+    void LabelWrites(const QString& field) { issuingLabel_ = field; }
     // The instrument answered "nd": the pumps stop, the queues are emptied, the batch the request belonged
     // to is refused (kom03 is its message); with no batch owning it kom03 is shown and the progress window
     // closed. The dispatcher's case for the answer.
@@ -324,7 +327,10 @@ private:
     bool openPort(QString& why);
     void portEvent(PortEvent e);
     // Writes a request's frame; a failure fails its batch and takes the link down.
-    bool writeFrame(const QString& frame, int tag);
+    bool writeFrame(const QString& frame, int tag, const QString& label = {});
+    // The instrument answered the outstanding request "ok" or "er": the batch notes which of its fields went
+    // through, and a refused one ends it with a message naming that field and those before it.
+    void writeAnswered(bool refused);
     // The port went away (or would not take a write): the link goes down at once, the retry starts.
     void portWentAway();
     // Steps of the watchdog's tick that take the link down (all but the identification). Returns the message
@@ -382,7 +388,13 @@ private:
     std::function<void(BatchOutcome)> ended_;
     // The batch of each queued line (parallel to the write queue and the read queue; 0: none).
     QList<int> writeTags_, readTags_;
+    // The field of each queued write (parallel to the write queue) and of the writes being issued.
+    QStringList writeLabels_;
+    QString issuingLabel_;
+    // The fields of the running batch whose writes the instrument took, in order.
+    QStringList batchWritten_;
     int outstandingTag_ = 0; // the batch of the request last sent
+    QString outstandingLabel_; // the field of the request last sent
     int answeredTag_ = 0;    // the batch of the request the last short answer ended
     int replyTag_ = 0;       // the batch of the request whose reply is being applied
     bool unbatched_ = false; // a poll or the watchdog is issuing

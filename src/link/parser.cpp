@@ -344,8 +344,8 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         const bool refusal = o.code == QLatin1String("0111") || o.code == QLatin1String("0211") || o.writeRefused;
         if (refusal)
             answeredTag_ = outstandingTag_;
-        if (o.code == QLatin1String("0211"))
-            batchEvent(LinkEvent::AnsweredError, outstandingTag_);
+        if (o.code == QLatin1String("0211") || o.code == QLatin1String("0311"))
+            writeAnswered(o.code == QLatin1String("0211"));
         if (o.identification && detection && port)
             detection->PortFound(port->name()); // nothing looks for a port again behind the live link
         if (o.lastRequestCode)

@@ -39,6 +39,7 @@ void Link::ClearQueues()
     memBufor_odczytu.clear();
     memBufor_odczytuP.clear();
     writeTags_.clear();
+    writeLabels_.clear();
     readTags_.clear();
 }
 
@@ -55,6 +56,7 @@ void Link::timBufor_zapisuTimer()
         if (linetext::trimmed(memBufor_zapisu.first()).isEmpty()) {
             memBufor_zapisu.removeFirst();
             writeTags_.removeFirst();
+            writeLabels_.removeFirst();
             return;
         }
         if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
@@ -68,8 +70,9 @@ void Link::timBufor_zapisuTimer()
         // The line leaves the queue; one that cannot be sent fails its batch.
         const QueuedRequest r = SplitQueuedLine(memBufor_zapisu.takeFirst());
         const int tag = writeTags_.takeFirst();
+        const QString label = writeLabels_.takeFirst();
         PumpGuard guard(pumpSending_);
-        SendTagged(r.prefix, {}, {}, r.text, QStringLiteral("99"), tag);
+        SendTagged(r.prefix, {}, {}, r.text, QStringLiteral("99"), tag, label);
         return;
     }
     if (!memBufor_odczytu.isEmpty()) {

@@ -203,11 +203,14 @@ bool Link::ensurePortOpen(int tag)
 bool Link::SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
                        const QString& RequestCode)
 {
-    return SendTagged(Prefix, Command, Arg1, Arg2, RequestCode, issuingTag());
+    const int tag = issuingTag();
+    // Only the owner's own writes carry its label, not a read one of its replies asks for.
+    return SendTagged(Prefix, Command, Arg1, Arg2, RequestCode, tag,
+                      tag && tag == openTag_ ? issuingLabel_ : QString());
 }
 
 bool Link::SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
-                      const QString& RequestCode, int tag)
+                      const QString& RequestCode, int tag, const QString& label)
 {
     // A request of a batch that has failed for good does not go: nothing follows a failed batch.
     if (tag && (tag != batchTag_ || failedAtOnce_))
@@ -253,6 +256,7 @@ bool Link::SendTagged(const QString& Prefix, const QString& Command, const QStri
         syncTags();
         memBufor_zapisu << Prefix + Command + Arg1 + Arg2;
         writeTags_ << tag;
+        writeLabels_ << label;
         timBufor_zapisu.setEnabled(true);
         return true;
     case Route::QueueRead:
@@ -270,7 +274,7 @@ bool Link::SendTagged(const QString& Prefix, const QString& Command, const QStri
             TestListFlag = true;
         LastRequestCode = RequestCode;
     }
-    if (!writeFrame(frame, tag)) {
+    if (!writeFrame(frame, tag, label)) {
         // The link state stays as it was: nothing was sent, so no answer is awaited.
         LastRequestCode = previousCode;
         TestListFlag = previousTestList;
@@ -295,7 +299,7 @@ bool Link::SendTagged(const QString& Prefix, const QString& Command, const QStri
     return true;
 }
 
-bool Link::writeFrame(const QString& frame, int tag)
+bool Link::writeFrame(const QString& frame, int tag, const QString& label)
 {
     writing_ = true;
     lostWhileWriting_ = false;
@@ -303,6 +307,7 @@ bool Link::writeFrame(const QString& frame, int tag)
     writing_ = false;
     if (written && !lostWhileWriting_) {
         outstandingTag_ = tag;
+        outstandingLabel_ = label;
         return true;
     }
     // The request did not go: it fails its batch, and the link goes down as for a lost port.

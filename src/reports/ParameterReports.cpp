@@ -40,6 +40,26 @@ QString ReportFileName(const QString& folder, const QString& prefix, const QStri
            ZeroPad(day.day(), 2) + ".rtf";
 }
 
+QString BlockReportTemplate(ReportPanel panel, bool typeRk)
+{
+    const QString family = typeRk ? "rk_" : "r7_";
+    switch (panel) {
+    case ReportPanel::Check: return family + "test_report.rtf";
+    case ReportPanel::Calibration: return family + "user_report.rtf";
+    case ReportPanel::Service: return family + "prod_report.rtf";
+    case ReportPanel::None: break;
+    }
+    return {};
+}
+
+QString ThermoReportTemplate(bool production) { return production ? "th_prod_report.rtf" : "th_user_report.rtf"; }
+
+bool ReportTemplateUsable(const QString& path)
+{
+    RtfDocument doc;
+    return doc.load(path) && !doc.isEmpty();
+}
+
 PrintTarget PrintTarget::fromEnvironment() { return PrintTarget{PrintToPdfFolder()}; }
 
 bool PrintReportPages(const RtfPages& pages, const QString& title, const PrintTarget& target)
@@ -58,6 +78,17 @@ ParameterReports::ParameterReports(const TextSource& texts, Calls calls) : texts
         };
 }
 
+QString ParameterReports::BlockTemplatePath() const
+{
+    const QString name = BlockReportTemplate(calls_.visiblePanel(), calls_.typeRk());
+    return name.isEmpty() ? name : calls_.appDir() + name;
+}
+
+QString ParameterReports::ThermoTemplatePath() const
+{
+    return calls_.appDir() + ThermoReportTemplate(calls_.thermoProductionReport());
+}
+
 bool ParameterReports::loadTemplate(const QString& name)
 {
     const QString path = calls_.appDir() + name;
@@ -69,15 +100,16 @@ bool ParameterReports::loadTemplate(const QString& name)
     return false;
 }
 
-void ParameterReports::saveReport(const QString& path, bool nameOk)
+void ParameterReports::saveReport(const QString& path, bool nameOk, const QString& failedText)
 {
     UiServices& ui = UiServices::current();
+    const QString failed = failedText.isEmpty() ? text(keys::kom11) : failedText;
     // A serial that cannot stand in a file name names no file to look for: the user picks a name.
     if (nameOk && QFile::exists(path)) {
         const int answer = ui.messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02), Buttons::YesNoCancel,
                                          MsgIcon::Question);
         if (answer == mrYes && !SaveReportFile(raport_, path))
-            ui.showMessage(text(keys::kom11) + "\r\n" + path);
+            ui.showMessage(failed + "\r\n" + path);
         return;
     }
     if (nameOk && SaveReportFile(raport_, path))
@@ -88,7 +120,7 @@ void ParameterReports::saveReport(const QString& path, bool nameOk)
     req.fileName = path;
     const QString chosen = WithDefaultSuffix(ui.saveFileDialog(req), req.defaultExt);
     if (!chosen.isEmpty() && !SaveReportFile(raport_, chosen))
-        ui.showMessage(text(keys::kom11) + "\r\n" + chosen);
+        ui.showMessage(failed + "\r\n" + chosen);
 }
 
 void ParameterReports::print(const QString& title)
@@ -105,24 +137,22 @@ void ParameterReports::print(const QString& title)
         UiServices::current().showMessage(text(keys::kom15));
 }
 
-bool ParameterReports::spb_raport_oldClick()
+bool ParameterReports::spb_raport_oldClick(const QString& failedText)
 {
     raport_.clear();
-    const bool rk = calls_.typeRk();
-    QString templ, prefix, savePrefix;
-    switch (calls_.visiblePanel()) {
+    const ReportPanel panel = calls_.visiblePanel();
+    const QString templ = BlockReportTemplate(panel, calls_.typeRk());
+    QString prefix, savePrefix;
+    switch (panel) {
     case ReportPanel::Check:
-        templ = rk ? "rk_test_report.rtf" : "r7_test_report.rtf";
         prefix = "t_";
         savePrefix = "test_";
         break;
     case ReportPanel::Calibration:
-        templ = rk ? "rk_user_report.rtf" : "r7_user_report.rtf";
         prefix = "c_";
         savePrefix = "cal_";
         break;
     case ReportPanel::Service:
-        templ = rk ? "rk_prod_report.rtf" : "r7_prod_report.rtf";
         prefix = "s_";
         break;
     case ReportPanel::None:
@@ -137,7 +167,8 @@ bool ParameterReports::spb_raport_oldClick()
     // The certificate, its file and its print job all name the serial number as read.
     const QString serial = values.serial.trimmed();
     if (!savePrefix.isEmpty())
-        saveReport(ReportFileName(calls_.dataFolder(), savePrefix, serial, values.today), IsSafeNamePart(serial));
+        saveReport(ReportFileName(calls_.dataFolder(), savePrefix, serial, values.today), IsSafeNamePart(serial),
+                   failedText);
     print(prefix + serial);
     return true;
 }
@@ -145,7 +176,7 @@ bool ParameterReports::spb_raport_oldClick()
 bool ParameterReports::th_spb_raportClick()
 {
     raport_.clear();
-    if (!loadTemplate(calls_.thermoProductionReport() ? "th_prod_report.rtf" : "th_user_report.rtf"))
+    if (!loadTemplate(ThermoReportTemplate(calls_.thermoProductionReport())))
         return false;
     ThermoReportValues values = calls_.thermoValues();
     values.today = Scheduler::current().wallNow().date();

@@ -39,6 +39,11 @@ inline constexpr int kMaxReportPages = 50;
 
 // The parameter panel that decides which certificate is made.
 enum class ReportPanel { None, Check, Calibration, Service };
+// The template of a block certificate (empty for no panel) and of the thermometer's.
+QString BlockReportTemplate(ReportPanel panel, bool typeRk);
+QString ThermoReportTemplate(bool production);
+// The template at path loads and holds text: a certificate can be built on it.
+bool ReportTemplateUsable(const QString& path);
 
 class ParameterReports {
 public:
@@ -72,18 +77,23 @@ public:
     ParameterReports(const TextSource& texts, Calls calls);
 
     // True when a certificate was built (a template loaded and filled); false when no report panel is
-    // visible or the template cannot be read.
-    bool spb_raport_oldClick();
+    // visible or the template cannot be read. `failedText` replaces kom11 before the path of a save that
+    // failed (the action says what it wrote to the instrument before).
+    bool spb_raport_oldClick(const QString& failedText = {});
     bool th_spb_raportClick();
     void spb_laduj_raportClick();
 
     // The last report built or reopened.
     const RtfDocument& raport() const { return raport_; }
 
+    // The paths of the templates the two buttons would load now; empty when no report panel is visible.
+    QString BlockTemplatePath() const;
+    QString ThermoTemplatePath() const;
+
 private:
     bool loadTemplate(const QString& name);
     // nameOk false: the serial cannot stand in a file name, so the user is asked for one.
-    void saveReport(const QString& path, bool nameOk);
+    void saveReport(const QString& path, bool nameOk, const QString& failedText);
     void print(const QString& title);
     QString text(const TextKey& k) const { return GetText(texts_, k); }
 

@@ -20,7 +20,7 @@ TEST(BatchRules, WhichEventFailsTheBatchAndWhetherItEndsAtOnce)
         // The instrument's refusals count only for a request of the batch; a poll's leaves it alone.
         {LinkEvent::AnsweredNotDone, true, O::Refused, true},
         {LinkEvent::AnsweredNotDone, false, O::None, false},
-        {LinkEvent::AnsweredError, true, O::Refused, false}, // the queues stay: it ends with its last answer
+        {LinkEvent::AnsweredError, true, O::Refused, true}, // nothing after a refused value goes
         {LinkEvent::AnsweredError, false, O::None, false},
         {LinkEvent::AnsweredUserMode, true, O::Refused, false},
         {LinkEvent::AnsweredUserMode, false, O::None, false},

@@ -98,22 +98,45 @@ TEST_F(BatchTest, NothingOutstandingEndsTheBatchAtEndBatch)
     EXPECT_EQ(ended, std::vector<BatchOutcome>{BatchOutcome::Done});
 }
 
-TEST_F(BatchTest, ErToAWriteOfTheBatchRefusesItAtItsEndWithTheQueueLeftAsItWas)
+TEST_F(BatchTest, ErToAWriteOfTheBatchStopsItThereAndNamesTheFieldAndTheFieldsWrittenBefore)
 {
     identified();
-    attachSim(InstrumentKind::FirstFamily).injectFault(SimFault::answerEr("zm0"));
-    begin();
-    link.WriteUserTemperature(0, "0370");
-    link.WriteBuzzer(true);
-    link.WriteUserTemperature(1, "0500");
-    link.EndBatch();
-    settle();
-    // "er" leaves the queues: all three writes went, and the batch ends with its last answer.
-    EXPECT_EQ(sim->requests().size(), 3);
-    EXPECT_EQ(link.Outcome(), BatchOutcome::Refused);
-    EXPECT_EQ(ended, std::vector<BatchOutcome>{BatchOutcome::Refused});
-    EXPECT_EQ(win.closedWith, std::vector<BatchOutcome>{BatchOutcome::Refused});
-    EXPECT_FALSE(endedInsideDispatcher);
+    struct Case {
+        const char* refused;
+        qsizetype sent;
+        QString message;
+    } cases[] = {
+        {"zm0", 1, "kom_er_pole T1.\r\nkom_er_nic"},
+        {"zo1", 4, "kom_er_pole Buzzer.\r\nkom_er_przed T1, T2."}, // a field of two writes is named once
+        {"zm1", 5, "kom_er_pole T2.\r\nkom_er_przed T1, T2, Buzzer."},
+    };
+    InstrumentSim& sim = attachSim(InstrumentKind::FirstFamily);
+    for (const Case& c : cases) {
+        sim.injectFault(SimFault::answerEr(c.refused));
+        const qsizetype from = sim.requests().size();
+        ended.clear();
+        begin();
+        link.LabelWrites("T1");
+        link.WriteUserTemperature(0, "37");
+        link.WriteUserCalibrationValue(1, 0, "370");
+        link.LabelWrites("T2");
+        link.WriteTestValue(1, 0, "371");
+        link.LabelWrites("Buzzer");
+        link.WriteBuzzer(true);
+        link.LabelWrites("T2");
+        link.WriteUserTemperature(1, "50");
+        link.WriteUserTemperature(2, "60");
+        link.EndBatch();
+        settle();
+        // Nothing after the refused write went: the queue of the batch was dropped with it.
+        const QList<QByteArray> sent = sim.requests().mid(from);
+        EXPECT_EQ(sent.size(), c.sent) << c.refused;
+        EXPECT_TRUE(sent.last().startsWith(c.refused)) << sent.last().toStdString();
+        EXPECT_EQ(link.Outcome(), BatchOutcome::Refused) << c.refused;
+        EXPECT_EQ(link.OutcomeMessage(), c.message);
+        EXPECT_EQ(ended, std::vector<BatchOutcome>{BatchOutcome::Refused});
+        EXPECT_FALSE(endedInsideDispatcher);
+    }
 }
 
 TEST_F(BatchTest, NdToAReadOfTheBatchRefusesItAtOnceAndTheOwnerTellsTheUser)

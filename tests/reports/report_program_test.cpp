@@ -57,7 +57,12 @@ TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
 
 TEST_F(ReportProgramTest, ThermometerButtonPrintsTheThermometerReport)
 {
-    PanelFields({control<QWidget>(m(), "pan_t_ustawienia")}).setText("th_edi_sn", "th0007");
+    const PanelFields panel({control<QWidget>(m(), "pan_t_ustawienia")});
+    panel.setText("th_edi_sn", "th0007");
+    // A and B as a read from the thermometer left them: the certificate prints only those.
+    m().session().thermoCalibration.readAB = std::pair{1.0, 0.5};
+    panel.setText("th_edi_a", "1");
+    panel.setText("th_edi_b", "0.5");
     m().areas().thermometer->th_spb_raport->click();
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(QFile::exists(pdfs.filePath("th0007.pdf")));

@@ -260,7 +260,7 @@ void ParameterActions::ReadIdentified() { startRead(true); }
 
 // ---- send and certify
 
-bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended)
+bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended, bool files)
 {
     const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
     // What the action writes and prints stands on reads that still hold. Otherwise nothing is written: the panel
@@ -275,6 +275,10 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
                                                        : keys::StepSend;
     if (certifying && !certify(panel == Panel::Check))
         return false;
+    // Every check before the first frame: the panel's own value rules, then what every action checks.
+    if ((panel == Panel::Settings && !areas_.settings.CheckSend()) ||
+        (panel == Panel::Service && !areas_.service.CheckSend()) || !actionChecks(panel, files))
+        return false;
     if (!link_.BeginBatch(std::move(ended))) {
         tellBusy(step);
         return false;
@@ -287,15 +291,23 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     else {
         const bool check = panel == Panel::Check;
         const int blocks = link_.typeR7() ? 2 : 1; // the first family has one block: a block-2 write is refused
+        // Each write carries the field it belongs to, which an "er" to it names.
+        const CertificatePanels::Kind kind = check ? CertificatePanels::Check : CertificatePanels::Calibration;
         // Firmware before 2.181 keeps no identifier: writing one would only earn an "nd".
         if (KeepsStandardIds(session_.FirmwareVersionValue()))
-            for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block)
+            for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block) {
+                link_.LabelWrites(areas_.certificates.FieldName(kind, block, "labIdWz"));
                 link_.WriteStandardId(block, check ? 3 : 2, certificate(check, block).id->text());
+            }
         const PointArrays& p = session_.points;
         for (int block = 1; block <= blocks; ++block) {
             const QDate date = certificate(check, block).date->date();
             for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
                 if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
+                    const QString temperature = session_.TT.at(entry, 1);
+                    link_.LabelWrites(
+                        areas_.certificates.FieldName(kind, block, "labData") + ", " +
+                        (temperature.isEmpty() ? "#" + QString::number(entry) : temperature + " \u00B0C"));
                     if (check)
                         link_.WriteTestPointDate(block, entry - 1, date);
                     else
@@ -415,7 +427,7 @@ void ParameterActions::spb_raportClick()
                          : panel == Panel::Calibration ? keys::StepCertifyCalibration
                                                        : keys::StepSend;
     // 1. The send or certify: the owner tells a failure itself, once.
-    if (!writeBatch(panel, {}))
+    if (!writeBatch(panel, {}, true))
         return;
     if (!waitForBatch()) {
         tellFailed(step);
@@ -427,7 +439,8 @@ void ParameterActions::spb_raportClick()
         areas_.settings.ShowSerialSent(areas_.service.edi_b2_us_sn->text());
 
     // 2. The day's snapshot, of what went through; it keeps the certificate fields the instrument does not store.
-    const bool snapshotWritten = areas_.snapshot.btn_u_doClick();
+    // A file that cannot be written now is told with what went to the instrument before it.
+    const bool snapshotWritten = areas_.snapshot.btn_u_doClick(text(keys::WrittenFileNotSaved));
 
     // 3. Everything read back, as one batch.
     if (!link_.BeginBatch([this](BatchOutcome o) { readEnded(o, Telling::Quiet); })) {
@@ -451,7 +464,7 @@ void ParameterActions::spb_raportClick()
     }
     // 4. The report of the panel (the settings panel has none), and the snapshot's certificate fields again.
     if (panel != Panel::Settings)
-        areas_.reports.spb_raport_oldClick();
+        areas_.reports.spb_raport_oldClick(text(keys::WrittenFileNotSaved));
     if (snapshotWritten)
         areas_.snapshot.btn_u_zClick();
 }

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "link/batch.h"
 #include "panels/parameters/CertificatePanels.h"
+#include "panels/shared/action_checks.h"
 
 #include <QDate>
 #include <QObject>
@@ -116,8 +117,14 @@ private:
     // The last read completed: its batch went through and every reply of it was applied whole.
     bool lastReadWhole() const;
     // Checks, then issues the send or certify of the panel inside a batch (EndBatch called); false when it was
-    // refused or another batch runs (told either way), so nothing was sent.
-    bool writeBatch(Panel panel, std::function<void(BatchOutcome)> ended);
+    // refused or another batch runs (told either way), so nothing was sent. `files`: the action button's run,
+    // which saves the data file and prints the certificate after it.
+    bool writeBatch(Panel panel, std::function<void(BatchOutcome)> ended, bool files = false);
+    // The checks every action makes of what it sends, saves and prints (action_forms.cpp); false (told) when
+    // one refuses.
+    bool actionChecks(Panel panel, bool files) const;
+    checks::ActionForm actionForm(Panel panel, bool files) const;
+    std::vector<checks::Field> snapshotFields() const;
     // The pre-checks of certify; false (told) when something is missing.
     bool certify(bool check);
     CertificatePanels::Box& certificate(bool check, int block) const;

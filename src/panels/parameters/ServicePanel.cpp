@@ -179,6 +179,7 @@ ServicePanel::ServicePanel(QWidget* panel, Session& session, Link& link, const L
 {
     setObjectName("ServicePanel");
     build(panel);
+    ShowIdInput();
     session_.subscribe([this](const SessionEvent& e) { Show(e); });
 }
 
@@ -459,6 +460,7 @@ void ServicePanel::Show(const SessionEvent& e)
     case SessionEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial); break;
     case SessionEvent::Version:
         edi_b2_us_v->setText(VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+        ShowIdInput();
         break;
     case SessionEvent::ProductionDate: dtp_b2_us_dp->setDate(d.ProductionDate); break;
     case SessionEvent::ServiceDate: dtp_b2_us_ds->setDate(d.ServiceDate); break;
@@ -576,6 +578,19 @@ void ServicePanel::FamilyChosen(Family f, bool identified)
         w->setEnabled(two);
         setColor(w, two ? clWindow : clBtnFace);
     }
+    ShowIdInput();
+}
+
+void ServicePanel::ShowIdInput()
+{
+    // Below firmware 2.181 the instrument keeps no standard identifier: one typed here would never reach it.
+    const bool kept = KeepsStandardIds(session_.FirmwareVersionValue());
+    for (auto* ids : {&edi_us_idwz, &edi_us_idwzp})
+        for (QLineEdit* e : *ids) {
+            e->setReadOnly(!kept);
+            setColor(e, kept && e->isEnabled() ? clWindow : clBtnFace);
+        }
+    SpeedButton2->setEnabled(kept);
 }
 
 void ServicePanel::LanguageChanged()

@@ -123,6 +123,11 @@ public:
     // The service send, inside the batch of the parameter actions; false when it refused before anything was
     // sent.
     bool Send();
+    // The values the send would refuse: the first is told, named and focused; true when none is.
+    bool CheckSend();
+    // A field as a refusal names it: its caption, the row (1..16) of a table field, the block (1, 2) of a
+    // block's field.
+    QString FieldName(service::FieldKind field, int row = 0, int block = 0) const;
 
     // ---- handlers
     // In-use box of a row of either table (chb_b2_us_tuN, chb_b2_us_cuN), found from its name.
@@ -168,6 +173,8 @@ private:
     void buildTables(QWidget* panel);
     void buildFactoryData(QWidget* panel);
     void buildCalibration(QWidget* panel);
+    // The four standard identifiers take input only where the firmware keeps them.
+    void ShowIdInput();
     // The measured edits of a temperature row take their state from its in-use and fixed boxes.
     void SetMeasuredState(int row);
     // Rows of a table as the compaction reads and writes them.
@@ -178,6 +185,8 @@ private:
     // The edit a refused send names.
     QWidget* FieldControl(const service::FieldFault& f) const;
     QString FieldName(const service::FieldFault& f) const;
+    // " (Block 1)" after a block's field; nothing for block 0.
+    QString BlockSuffix(int block) const;
     // A refused paste into the field names it as a refused send would.
     PasteRefusal pasteRefusal(service::FieldKind field, int row = 0, int block = 0) const;
     void message(const TextKey& k, const QString& tail = {}) const;

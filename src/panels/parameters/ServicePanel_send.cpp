@@ -101,12 +101,21 @@ service::SendForm ServicePanel::GatherSendForm() const
     return f;
 }
 
+QString ServicePanel::BlockSuffix(int block) const
+{
+    return block == 0 ? QString() : " (" + GetText(host_, block == 1 ? keys::Block1Caption : keys::Block2Caption) + ")";
+}
+
+QString ServicePanel::FieldName(service::FieldKind field, int row, int block) const
+{
+    return FieldName({service::Fault::TooWide, field, row, block});
+}
+
 QString ServicePanel::FieldName(const service::FieldFault& f) const
 {
     using service::FieldKind;
     const auto caption = [](const QLabel* l) { return l->text().trimmed(); };
-    const QString block =
-        f.block == 0 ? QString() : " (" + GetText(host_, f.block == 1 ? keys::Block1Caption : keys::Block2Caption) + ")";
+    const QString block = BlockSuffix(f.block);
     const QString row = " " + QString::number(f.row);
     switch (f.field) {
     case FieldKind::Serial: return caption(lab_us2_sn);
@@ -144,31 +153,38 @@ QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
     return nullptr;
 }
 
-bool ServicePanel::Send()
+bool ServicePanel::CheckSend()
 {
     using service::Fault;
-    const service::SendForm form = GatherSendForm();
-    if (const auto fault = service::CheckSendForm(form)) {
-        static const std::map<Fault, TextKey> why = {
-            {Fault::EmptyValue, keys::ServiceEmptyValue},
-            {Fault::NotWholeDegrees, keys::ServiceNotWholeDegrees},
-            {Fault::NotATime, keys::ServiceNotATime},
-            {Fault::NotANumber, keys::ServiceNotANumber},
-            {Fault::BadCoefficient, keys::ServiceBadCoefficient},
-            {Fault::ControlCharacters, keys::ServiceControlCharacters},
-            {Fault::MoreThanTenths, keys::MoreThanTenths},
-            {Fault::TooWide, keys::TooWide},
-            {Fault::Uncarried, keys::Uncarried}};
-        QString tail = " " + FieldName(*fault);
-        if (fault->fault == Fault::Uncarried)
-            tail = " " + fault->chars + ". " + GetText(host_, keys::FieldLabel) + tail;
-        else if (fault->fault == Fault::TooWide)
-            tail += " (" + QString::number(fieldrules::StandardIdWidth) + ")";
-        message(why.at(fault->fault), tail);
-        if (QWidget* w = FieldControl(*fault))
-            w->setFocus();
+    const auto fault = service::CheckSendForm(GatherSendForm());
+    if (!fault)
+        return true;
+    static const std::map<Fault, TextKey> why = {
+        {Fault::EmptyValue, keys::ServiceEmptyValue},
+        {Fault::NotWholeDegrees, keys::ServiceNotWholeDegrees},
+        {Fault::NotATime, keys::ServiceNotATime},
+        {Fault::NotANumber, keys::ServiceNotANumber},
+        {Fault::BadCoefficient, keys::ServiceBadCoefficient},
+        {Fault::ControlCharacters, keys::ServiceControlCharacters},
+        {Fault::MoreThanTenths, keys::MoreThanTenths},
+        {Fault::TooWide, keys::TooWide},
+        {Fault::Uncarried, keys::Uncarried}};
+    QString tail = " " + FieldName(*fault);
+    if (fault->fault == Fault::Uncarried)
+        tail = " " + fault->chars + ". " + GetText(host_, keys::FieldLabel) + tail;
+    else if (fault->fault == Fault::TooWide)
+        tail += " (" + QString::number(fieldrules::StandardIdWidth) + ")";
+    message(why.at(fault->fault), tail);
+    if (QWidget* w = FieldControl(*fault))
+        w->setFocus();
+    return false;
+}
+
+bool ServicePanel::Send()
+{
+    if (!CheckSend())
         return false;
-    }
+    const service::SendForm form = GatherSendForm();
     // Any error on the way ends the sequence with the program's message. Once the batch has failed nothing
     // more goes out, and a write's own message would only repeat what its owner tells once.
     const bool inBatch = link_.Outcome() == BatchOutcome::Running;
@@ -177,9 +193,16 @@ bool ServicePanel::Send()
         if (!failed())
             message(k);
     };
+    // Each write carries the field it belongs to, which an "er" to it names.
+    using service::FieldKind;
+    const auto label = [this](FieldKind k, int row = 0, int block = 0) { link_.LabelWrites(FieldName(k, row, block)); };
+    const auto labelOf = [this](const QLabel* caption, int block = 0) {
+        link_.LabelWrites(caption->text().trimmed() + BlockSuffix(block));
+    };
     try {
         Link& l = link_;
         const bool two = form.twoBlocks;
+        label(FieldKind::Serial);
         if (!l.WriteSerialNumber(form.serial))
             tellUnlessFailed(keys::kom05);
         else
@@ -192,6 +215,7 @@ bool ServicePanel::Send()
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
             const bool used = chb_b2_us_tu[i]->isChecked();
             const QString t = edi_b2_us_t[i]->text();
+            label(FieldKind::Temperature, int(i) + 1);
             l.WriteServiceTemperature(int(i), used, chb_b2_us_ts[i]->isChecked(), used && !t.isEmpty() ? t : "0");
         }
         if (failed())
@@ -200,8 +224,11 @@ bool ServicePanel::Send()
             const auto& measured = b == 0 ? edi_b1_us_z : edi_b2_us_z;
             for (size_t i = 0; i < size_t(service::Rows); ++i)
                 if (colorOf(measured[i]) == clWindow)
-                    if (const auto v = service::EncodeTenths(measured[i]->text()))
+                    if (const auto v = service::EncodeTenths(measured[i]->text())) {
+                        label(FieldKind::Measured, int(i) + 1, int(b) + 1);
                         l.WriteMeasuredValue(int(b) + 1, int(i), *v);
+                    }
+            labelOf(lab_us1_datacalp, int(b) + 1);
             l.WriteFactoryCalibrationDate(int(b) + 1, dtp_us_d1[b]->date());
         }
         if (failed())
@@ -209,30 +236,40 @@ bool ServicePanel::Send()
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
             const bool used = chb_b2_us_cu[i]->isChecked();
             const QString t = used ? service::EncodeTime(edi_b2_us_c[i]->text()).value_or("0000") : "0000";
+            label(FieldKind::Time, int(i) + 1);
             l.WriteServiceTime(int(i), used, chb_b2_us_cs[i]->isChecked(), t);
         }
         if (failed())
             return true;
+        labelOf(lab_us2_dp);
         if (!l.WriteProductionDate(dtp_b2_us_dp->date()))
             tellUnlessFailed(keys::kom06);
+        labelOf(lab_us2_buzzer);
         if (!l.WriteBuzzer(rbt_b2_us_buzer_wl->isChecked()))
             tellUnlessFailed(keys::kom04);
         if (failed())
             return true;
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
+            label(FieldKind::CoefficientA, 0, int(b) + 1);
             l.WriteCoefficientA(int(b) + 1, edi_us_a[b]->text());
+            label(FieldKind::CoefficientB, 0, int(b) + 1);
             l.WriteCoefficientB(int(b) + 1, edi_us_b[b]->text());
         }
-        for (size_t b = 0; b < (two ? 2u : 1u); ++b)
+        for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
+            labelOf(lab_us2_datacall, int(b) + 1);
             if (!l.WriteLinearCalibrationDate(int(b) + 1, dtp_us_data[b]->date()))
                 tellUnlessFailed(keys::kom08);
+        }
+        labelOf(lab_us2_ds);
         if (!l.WriteServiceDate(dtp_b2_us_ds->date()))
             tellUnlessFailed(keys::kom09);
         if (form.standardIds && !failed())
             for (int kind = 0; kind < 2; ++kind)
-                for (size_t b = 0; b < (two ? 2u : 1u); ++b)
+                for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
+                    label(kind == 0 ? FieldKind::LinearId : FieldKind::FactoryId, 0, int(b) + 1);
                     if (!l.WriteStandardId(int(b) + 1, kind, (kind == 0 ? edi_us_idwz : edi_us_idwzp)[b]->text()))
                         tellUnlessFailed(keys::kom10);
+                }
     } catch (const std::exception&) {
         message(keys::kom10);
     }

@@ -338,6 +338,24 @@ void SettingsPanel::HideUserSettings()
 
 // ---- the send
 
+bool SettingsPanel::CheckSend()
+{
+    UiServices& ui = UiServices::current();
+    // A typed value is refused with its rule, the field named and focused, as the service panel does.
+    const auto refuseTyped = [&](const TextKey& rule, const TextKey& column, QLineEdit* e, size_t i) {
+        ui.showMessage(text(rule) + " " + text(column) + " " + QString::number(i + 1));
+        e->setFocus();
+        return false;
+    };
+    for (size_t i = 0; i < 16; ++i) {
+        if (UserEntry(edi_u_t[i]) && !settings::UserTemperature(edi_u_t[i]->text()))
+            return refuseTyped(keys::SettingsNotWholeDegrees, keys::SettingsTemperatureColumn, edi_u_t[i], i);
+        if (UserEntry(edi_u_c[i]) && !settings::UserTime(edi_u_c[i]->text()))
+            return refuseTyped(keys::ServiceNotATime, keys::SettingsTimeColumn, edi_u_c[i], i);
+    }
+    return true;
+}
+
 bool SettingsPanel::SendSettings()
 {
     UiServices& ui = UiServices::current();
@@ -348,25 +366,14 @@ bool SettingsPanel::SendSettings()
                        value + "\"");
         return false;
     };
-    // A typed value is refused with its rule, the field named and focused, as the service panel does.
-    const auto refuseTyped = [&](const TextKey& rule, const TextKey& column, QLineEdit* e, size_t i) {
-        ui.showMessage(text(rule) + " " + text(column) + " " + QString::number(i + 1));
-        e->setFocus();
+    if (!CheckSend())
         return false;
-    };
-    std::array<std::optional<QString>, 16> temps, times;
-    for (size_t i = 0; i < 16; ++i) {
-        if (UserEntry(edi_u_t[i]) && !(temps[i] = settings::UserTemperature(edi_u_t[i]->text())))
-            return refuseTyped(keys::SettingsNotWholeDegrees, keys::SettingsTemperatureColumn, edi_u_t[i], i);
-        if (UserEntry(edi_u_c[i]) && !(times[i] = settings::UserTime(edi_u_c[i]->text())))
-            return refuseTyped(keys::ServiceNotATime, keys::SettingsTimeColumn, edi_u_c[i], i);
-    }
     // Whole degrees and two-digit hours as the instrument shows them, so the order below is the right one.
     for (size_t i = 0; i < 16; ++i) {
-        if (temps[i])
-            edi_u_t[i]->setText(*temps[i]);
-        if (times[i])
-            edi_u_c[i]->setText(*times[i]);
+        if (UserEntry(edi_u_t[i]))
+            edi_u_t[i]->setText(*settings::UserTemperature(edi_u_t[i]->text()));
+        if (UserEntry(edi_u_c[i]))
+            edi_u_c[i]->setText(*settings::UserTime(edi_u_c[i]->text()));
     }
     ApplyUserTemperatures();
     CompactUserTimes();
@@ -393,12 +400,14 @@ bool SettingsPanel::SendSettings()
         }
         entries.push_back(entry);
     }
-    // Once the batch has failed nothing more goes out: its owner tells the failure, once.
+    // Once the batch has failed nothing more goes out: its owner tells the failure, once. Each write carries
+    // the field it belongs to, which an "er" to it names.
     const bool inBatch = link_.Outcome() == BatchOutcome::Running;
     const auto failed = [&] { return inBatch && BatchFailed(link_.Outcome()); };
     for (const Entry& e : entries) {
         if (failed())
             return true;
+        link_.LabelWrites(text(keys::SettingsTemperatureColumn) + " " + QString::number(e.row + 1));
         link_.WriteUserTemperature(e.row, e.temperature);
         for (int b = 1; b <= blocks; ++b) {
             link_.WriteUserCalibrationValue(b, e.row, e.values[size_t(2 * (b - 1))]);
@@ -406,10 +415,14 @@ bool SettingsPanel::SendSettings()
         }
     }
     for (int n = 1; n <= 16 && !failed(); ++n)
-        if (QLineEdit* e = edi_u_c[size_t(n - 1)]; UserEntry(e))
+        if (QLineEdit* e = edi_u_c[size_t(n - 1)]; UserEntry(e)) {
+            link_.LabelWrites(text(keys::SettingsTimeColumn) + " " + QString::number(n));
             link_.WriteUserTime(n - 1, settings::TimeOnWire(settings::UserTime(e->text()).value_or(QString())));
+        }
+    link_.LabelWrites(lab_u_buz->text().trimmed());
     if (!failed() && !link_.WriteBuzzer(rbt_u_buzer_wl->isChecked()) && !failed())
         ui.showMessage(text(keys::kom04));
+    link_.LabelWrites({});
     return true;
 }
 

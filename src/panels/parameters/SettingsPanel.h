@@ -94,6 +94,9 @@ public:
     // ---- the send (inside the batch of the parameter actions, which check the read first)
     // Writes the changeable entries, their times and the buzzer; false when it refused and sent nothing.
     bool SendSettings();
+    // The typed temperatures and times the send would refuse: the first is told, named and focused; true when
+    // none is.
+    bool CheckSend();
 
     // A service send went through: the factory data show the serial as it was sent.
     void ShowSerialSent(const QString& serial);

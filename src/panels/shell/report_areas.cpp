@@ -59,7 +59,17 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
     RequireWired("ParameterReports", rc.unwired());
     auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
     ParameterReports* r = reports.get();
-    QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [r] { r->th_spb_raportClick(); });
+    // Every check before the certificate is built: the fields it prints, A and B as read, its template.
+    QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [w, r] {
+        checks::ActionForm f = w->areas().thermometer->CertificateForm();
+        f.templatePath = r->ThermoTemplatePath();
+        f.templateUsable = ReportTemplateUsable(f.templatePath);
+        if (const auto refusal = checks::Check(f)) {
+            UiServices::current().showMessage(checks::RefusalText(*refusal, *w));
+            return;
+        }
+        r->th_spb_raportClick();
+    });
     QObject::connect(parts.reopenButton, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
     return reports;
 }

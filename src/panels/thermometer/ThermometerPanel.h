@@ -5,6 +5,7 @@
 // thermometer's reply lines; the chart of the readings is the thermometer curve's.
 #include "core/language.h"
 #include "link/batch.h"
+#include "panels/shared/action_checks.h"
 #include "panels/shared/announcements.h"
 #include "panels/process/thermo_curve.h"
 #include "platform/controls.h"
@@ -149,6 +150,10 @@ public:
     QPushButton *th_btn_odczyt = nullptr, *th_btn_zapisz = nullptr, *th_btn_do = nullptr, *th_btn_z = nullptr,
                 *th_btn_fabryczne = nullptr, *th_btn_przelicz = nullptr, *th_btn_wyczysc = nullptr;
     QToolButton* th_spb_raport = nullptr; // the thermometer report: wired by the reports
+
+    // What the thermometer's certificate prints, for the checks before it: every field of the panel, and A and
+    // B unless they show what was last read from the thermometer.
+    checks::ActionForm CertificateForm() const;
 
 private:
     void buildSettings(QWidget* settings);

@@ -186,6 +186,16 @@ void ThermometerPanel::th_btn_zapiszClick()
     }
     PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date(),
                    {th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()}};
+    // The long form carries the serial number: a character the code page cannot carry would reach the
+    // thermometer as another one.
+    checks::ActionForm sent;
+    if (p.version > QChar(u'c'))
+        sent.sent.push_back({FieldName(0), p.serial});
+    if (const auto refusal = checks::Check(sent)) {
+        UiServices::current().showMessage(checks::RefusalText(*refusal, host_));
+        th_edi_sn->setFocus();
+        return;
+    }
     const ThermoCalibrationBody body = BuildThermoCalibration(p.serial, p.version, p.a, p.b, DateToDdmmyy(p.date));
     switch (body.status) {
     case ThermoCalibrationBody::Status::NotEncodable:
@@ -199,4 +209,19 @@ void ThermometerPanel::th_btn_zapiszClick()
     }
     pending_ = p;
     SendAccessCodeThen(Unlocked::Write);
+}
+
+checks::ActionForm ThermometerPanel::CertificateForm() const
+{
+    checks::ActionForm f;
+    const QStringList lines = thermo::SettingsFileLines(CurrentSettings());
+    for (int i = 0; i < int(lines.size()); ++i)
+        f.printed.push_back({FieldName(i), lines[i]});
+    // A certificate of the thermometer's calibration prints the A and B the thermometer holds: none read, or
+    // recomputed and not yet written, is not that.
+    const auto& read = session_.thermoCalibration.readAB;
+    if (!read || th_edi_a->text() != thermo::CoefficientText(read->first) ||
+        th_edi_b->text() != thermo::CoefficientText(read->second))
+        f.abNotRead = {FieldName(7), FieldName(8)};
+    return f;
 }

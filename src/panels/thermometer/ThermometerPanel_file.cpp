@@ -246,6 +246,6 @@ QString ThermometerPanel::FieldName(int line) const
     if (name.endsWith(u':'))
         name.chop(1);
     if (line >= 9 && line <= 12)
-        name += QString::number(line % 2 == 1 ? 1 : 2); // W1, W2, T1, T2
+        name += " " + QString::number(line % 2 == 1 ? 1 : 2); // "Standard 1", "Q-Lin 2"
     return name;
 }

@@ -344,6 +344,8 @@ TEST_F(ServicePanelTest, BlockTwoMeasuredValuesTakeNoInputOnAOneBlockInstrument)
 TEST_F(ServicePanelTest, EachEditTakesNoMoreThanTheWireCarries)
 {
     startWithoutInstrument();
+    m().session().FirmwareVersion = "2.181"; // the standard identifiers are kept: their edits take input
+    m().session().announce({SessionEvent::Version});
     const auto type = [](QLineEdit* e, const QString& keys) {
         e->setEnabled(true);
         e->clear();

@@ -25,6 +25,13 @@ void paste(QWidget* w, const QString& text)
     QCoreApplication::sendEvent(w, &press);
 }
 
+// Firmware that keeps standard identifiers: the service panel's identifier edits take input.
+void keepStandardIds(TfrmMain& m)
+{
+    m.session().FirmwareVersion = "2.181";
+    m.session().announce({SessionEvent::Version});
+}
+
 void enableUpTo(QWidget* w)
 {
     for (; w; w = w->parentWidget())
@@ -61,6 +68,7 @@ struct EditsTest : ::testing::Test {
     ProgramHarness h;
     TfrmMain& m = (h.start(), h.main());
     ServicePanel& s = *m.areas().service;
+    keepStandardIds(m);
     ThermometerPanel& th = *m.areas().thermometer;
     CertificatePanels& certs = *m.areas().certificates;
     const QString block1 = m.GetText(keys::Block1Caption), block2 = m.GetText(keys::Block2Caption);

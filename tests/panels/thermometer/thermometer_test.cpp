@@ -673,8 +673,8 @@ TEST_F(ThermometerFileTest, ASaveIsCheckedAsALoadWouldBeAndTheRefusalNamesTheFie
     EXPECT_EQ(p.th_edi_a->text(), "1.5");
     // Text that came in otherwise is refused by the save, which names the field and goes to it.
     struct Case { QLineEdit* edit; const char* text; const char* message; };
-    for (const Case& c : {Case{p.th_edi_a, "1..0169", "kom_th_pole A"}, Case{p.th_edi_w1, "abc", "kom_th_pole W1"},
-                          Case{p.th_edi_t2, "2-", "kom_th_pole T2"},
+    for (const Case& c : {Case{p.th_edi_a, "1..0169", "kom_th_pole A"}, Case{p.th_edi_w1, "abc", "kom_th_pole W 1"},
+                          Case{p.th_edi_t2, "2-", "kom_th_pole T 2"},
                           Case{p.th_edi_id, "WZ\\u03A9", "kom_kodowanie \\u03A9. kom_pole_nazwa Identifier"}}) {
         const QString before = c.edit->text();
         c.edit->setText(QString::fromUtf8(c.text).replace("\\u03A9", QString(QChar(0x3A9))));
