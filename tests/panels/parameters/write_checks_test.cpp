@@ -132,8 +132,10 @@ TEST_F(WriteChecks, EveryActionRefusesWhatItCouldNotSendSaveOrPrintBeforeItsFirs
              h.writeFile("rk_test_report.rtf", "");
              return text(keys::TemplateUnusable) + "\r\n" + h.appDir + "rk_test_report.rtf";
          },
-         [&] { QFile::remove(h.appDir + "rk_test_report.rtf");
-               QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/rk_test_report.rtf"), h.appDir + "rk_test_report.rtf"); }},
+         [&] {
+             QFile::remove(h.appDir + "rk_test_report.rtf");
+             QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/rk_test_report.rtf"), h.appDir + "rk_test_report.rtf");
+         }},
         {"calibration certify: notes of the check panel for the data file", "btn_v_Kalibracja",
          [&] {
              check.notes->setPlainText("bath " + zhe);
