@@ -103,11 +103,11 @@ protected:
             return false;
         switch (e->type()) {
         case QEvent::FocusOut:
+        case QEvent::FocusIn:
             // Another window for a while: the typing goes on when the focus comes back.
             if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
                 finish();
             return false;
-        case QEvent::FocusIn:
         case QEvent::MouseButtonPress:
             finish();
             return false;
