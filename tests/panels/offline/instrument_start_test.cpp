@@ -7,6 +7,7 @@
 #include "instrument_sim.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/offline/CurveFiles.h"
+#include "support/curve_points.h"
 #include "support/program_fixture.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Point {
-    double x, y;
-    QString label;
-    bool operator==(const Point&) const = default;
-};
-
-std::vector<Point> pointsOf(const ChartSeries& s)
-{
-    std::vector<Point> out;
-    for (int i = 0; i < s.Count(); ++i)
-        out.push_back({s.X(i), s.Y(i), s.Label(i)});
-    return out;
-}
 
 struct InstrumentStart : ::testing::Test {
     ProgramHarness h;
@@ -60,7 +47,7 @@ struct InstrumentStart : ::testing::Test {
 TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFirstLineAndTheOldCurveIsSaved)
 {
     startWithUnsavedCurve();
-    const std::vector<Point> old = pointsOf(*chart().curve);
+    const std::vector<CurvePoint> old = pointsOf(*chart().curve);
     const size_t callsBefore = h.ui.calls.size();
     // 65 °C (row 2) for 00:30 (row 1), started with the instrument's own keys.
     ASSERT_EQ(sim->model().startFromKeys(1, 2, 1), "");
@@ -167,7 +154,7 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     h.sched.advance(3 * 60000);
     ASSERT_GE(m().session().blocks[0].State, 1);
     ASSERT_TRUE(curve().Unsaved);
-    const std::vector<Point> process = pointsOf(*chart().curve);
+    const std::vector<CurvePoint> process = pointsOf(*chart().curve);
     const size_t callsBefore = h.ui.calls.size();
     sim->loseLink();
     h.sched.advance(25000);
@@ -185,7 +172,7 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     curvefile::BlockCurveData d;
     ASSERT_TRUE(curvefile::ReadBlockCurve(f.readAll(), d));
-    const std::vector<Point> saved = pointsOf(d.curve);
+    const std::vector<CurvePoint> saved = pointsOf(d.curve);
     ASSERT_GE(saved.size(), process.size());
     EXPECT_TRUE(std::equal(process.begin(), process.end(), saved.begin()));
     // The new curve, begun mid-process, is a process curve again.

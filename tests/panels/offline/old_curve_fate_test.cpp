@@ -6,6 +6,7 @@
 #include "files/TfrmOtworz.h"
 #include "files/curve_file.h"
 #include "instrument_sim.h"
+#include "support/curve_points.h"
 #include "support/program_fixture.h"
 
 #include <QDir>
@@ -39,20 +40,6 @@ const char* nameOf(Old o)
     return "";
 }
 
-struct Point {
-    double x, y;
-    QString label;
-    bool operator==(const Point&) const = default;
-};
-
-std::vector<Point> pointsOf(const ChartSeries& s)
-{
-    std::vector<Point> out;
-    for (int i = 0; i < s.Count(); ++i)
-        out.push_back({s.X(i), s.Y(i), s.Label(i)});
-    return out;
-}
-
 using Marks = std::array<std::optional<double>, 4>; // start, end, tolerance high, tolerance low
 
 struct Case {
@@ -72,13 +59,15 @@ void runCase(const Case& c)
     h.sched.advance(20000);
     ASSERT_EQ(status(), "ON");
     // 37 °C (row 1) for 00:30 (row 1): heating, with its start mark from the first running clock line.
-    if (c.old == Old::Process1Min)
+    if (c.old == Old::Process1Min) {
         ASSERT_EQ(sim.model().startFromKeys(1, 1, 1), "");
+    }
     h.sched.advance(c.old == Old::Idle6Min ? 6 * 60000 : 60000);
-    if (c.old == Old::Process1Min)
+    if (c.old == Old::Process1Min) {
         ASSERT_TRUE(chart.StartMark && chart.ToleranceHigh);
+    }
 
-    const std::vector<Point> points = pointsOf(*chart.curve);
+    const std::vector<CurvePoint> points = pointsOf(*chart.curve);
     const Marks marks{chart.StartMark, chart.EndMark, chart.ToleranceHigh, chart.ToleranceLow};
     ASSERT_GE(points.size(), 12u);
     const QString folder = h.appDir + "TRK_data/";
@@ -122,15 +111,17 @@ void runCase(const Case& c)
     }
     const QStringList selfSaved = QDir(folder).entryList({"B1_*.dbd"}, QDir::Files);
     EXPECT_EQ(questions.size(), c.fate == Fate::Asked ? 1u : 0u);
-    if (!questions.empty())
+    if (!questions.empty()) {
         EXPECT_EQ(questions[0].text, m.GetText(keys::kom14));
+    }
     EXPECT_EQ(selfSaved.size(), c.fate == Fate::SavedBySelf ? 1u : 0u);
     EXPECT_EQ(messages.size(), c.fate == Fate::SavedBySelf ? 1u : 0u);
     if (c.fate == Fate::Dropped)
         return;
     const QString written = c.fate == Fate::Asked ? chosen : folder + selfSaved.value(0);
-    if (!messages.empty())
+    if (!messages.empty()) {
         EXPECT_TRUE(messages[0].text.contains(written)) << messages[0].text.toStdString();
+    }
     QFile f(written);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << written.toStdString();
     curvefile::BlockCurveData d;
