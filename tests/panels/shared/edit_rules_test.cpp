@@ -68,10 +68,10 @@ struct EditsTest : ::testing::Test {
     ProgramHarness h;
     TfrmMain& m = (h.start(), h.main());
     ServicePanel& s = *m.areas().service;
-    keepStandardIds(m);
     ThermometerPanel& th = *m.areas().thermometer;
     CertificatePanels& certs = *m.areas().certificates;
     const QString block1 = m.GetText(keys::Block1Caption), block2 = m.GetText(keys::Block2Caption);
+    EditsTest() { keepStandardIds(m); }
 };
 using Pastes = EditsTest;
 using TypedNumbers = EditsTest;
