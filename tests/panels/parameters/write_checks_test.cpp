@@ -265,6 +265,12 @@ TEST_F(WriteChecks, AnErStopsItsBatchAndTheMessageNamesTheFieldAndTheFieldsWritt
         SCOPED_TRACE(c.refused.toStdString());
         open(c.panel);
         box(CertificatePanels::Check).id->setText("WZ0042");
+        // The refused sends left the check's reads stale: its first press reads the instrument again, the second
+        // writes.
+        if (c.step == keys::StepCertifyCheck) {
+            control<QToolButton>(m(), "spb_raport")->click();
+            h.sched.advance(20000);
+        }
         sim->injectFault(SimFault::answerEr(c.refused));
         const qsizetype from = sim->requests().size();
         h.ui.calls.clear();

@@ -116,7 +116,7 @@ TEST_F(Pastes, APasteThatDoesNotFitIsRefusedWholeAndToldNamingTheField)
          tooLong + " " + txt("panThermoUstawienia", "labNrSeryjny") + " (6)", "Q00123"},
         {"thermometer A, no number", th.th_edi_a, "1", "abc", notANumber + " " + txt("panThermoUstawienia", "labWspA"), "1,5"},
         {"thermometer point, a second point", th.th_edi_w1, "20.5", ".5",
-         notANumber + " " + txt("panThermoUstawienia", "labWzorzec") + "1", "-20,5"},
+         notANumber + " " + txt("panThermoUstawienia", "labWzorzec") + " 1", "-20,5"},
         {"coefficient B, no number", s.edi_us_b[0], "1", "x", notANumber + " " + txt("panDraloSerwis", "labB") + " (" + block1 + ")",
          "0,25"},
         {"thermometer calibration notes", th.th_mem_kal_uwag, QString(254, u'n'), "x",
