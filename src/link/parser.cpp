@@ -1,5 +1,6 @@
 // The reply parser: a reply line becomes a ReplyCode and a value, and moves the link state on.
 #include "link/parser.h"
+#include "link/reply_codes.h"
 #include "core/appdir.h"
 #include "core/utils.h"
 #include "link/link.h"
@@ -59,7 +60,7 @@ void recognise(ParseOutcome& o, const char* code, QByteArray value)
 // A "Blok" line: code 0107 and the block number.
 void blockLine(ParseOutcome& o, const QByteArray& line, char terminator, QByteArray value)
 {
-    recognise(o, "0107", std::move(value));
+    recognise(o, reply::BlockLine, std::move(value));
     if (const auto n = blockAfterK(line, terminator))
         o.currentBlock = *n;
     else
@@ -100,61 +101,61 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
     // A short answer ends whatever request was out, before any group reads it as its own data.
     if (t.size() == 2) {
         if (line.contains("nd"))
-            return ack("0111");
+            return ack(reply::NotDone);
         if (line.contains("er"))
-            return ack("0211");
+            return ack(reply::Refused);
         if (line.contains("ok"))
-            return ack("0311");
+            return ack(reply::Ok);
     }
 
     if (g == QLatin1String("02")) {
         if (line.contains("Numer fabryczny:"))
-            recognise(o, "0102", trimmed(after(line, ':')));
+            recognise(o, reply::Serial, trimmed(after(line, ':')));
         else if (line.contains("Wersja oprogramowania:"))
-            recognise(o, "0202", trimmed(after(line, ':')));
+            recognise(o, reply::Version, trimmed(after(line, ':')));
         else if (line.contains("Data produkcji:"))
-            recognise(o, "0302", trimmed(after(line, ':')));
+            recognise(o, reply::ProductionDate, trimmed(after(line, ':')));
         else if (line.contains("Data serwisu:")) {
-            recognise(o, "0402", trimmed(after(line, ':')));
+            recognise(o, reply::ServiceDate, trimmed(after(line, ':')));
             o.lastRequestCode = QStringLiteral("00");
         }
     } else if (g == QLatin1String("07")) {
         if (t.contains("Blok"))
             blockLine(o, line, CR, line);
         else if (t.contains("Tryb:"))
-            recognise(o, "0207", line);
+            recognise(o, reply::Mode, line);
         else if (t.contains("Stan: "))
-            recognise(o, "0307", after(line, ':'));
+            recognise(o, reply::State, after(line, ':'));
         else if (t.contains("Blad: "))
-            recognise(o, "0407", after(line, ':'));
+            recognise(o, reply::Error, after(line, ':'));
         else if (t.contains("Temp: "))
-            recognise(o, "0507", after(line, ':'));
+            recognise(o, reply::SetTempCode, after(line, ':'));
         else if (t.contains("Czas: "))
-            recognise(o, "0607", after(line, ':'));
+            recognise(o, reply::SetTimeCode, after(line, ':'));
         else if (t.contains("t = "))
-            recognise(o, "0707", after(line, '='));
+            recognise(o, reply::ActualTemp, after(line, '='));
         else if (t.contains("c = ")) {
-            recognise(o, "0807", after(line, '='));
+            recognise(o, reply::Clock, after(line, '='));
             // The second family's status ends with block 2's clock.
             if (s.typeR7 && s.currentBlock == 2)
                 o.lastRequestCode = QStringLiteral("00");
         } else if (line.contains("Buzzer:"))
-            recognise(o, "0907", trimmed(after(line, ':')));
+            recognise(o, reply::Buzzer, trimmed(after(line, ':')));
         else if (t.contains("AC: ")) {
-            recognise(o, "1007", after(line, ':'));
+            recognise(o, reply::Mains, after(line, ':'));
             if (s.typeRk)
                 o.lastRequestCode = QStringLiteral("00");
         }
     } else if (g == QLatin1String("04")) {
         const qsizetype colon = pos(t, ':');
         if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.contains('m') || t.contains('s')))
-            recognise(o, "0104", t);
+            recognise(o, reply::TemperatureTableLine, t);
         endsAtLastLine();
     } else if (g == QLatin1String("06")) {
         const qsizetype colon = pos(t, ':');
         const qsizetype dot = pos(t, '.');
         if (colon >= 1 && colon <= 3 && dot >= 1 && dot <= 7 && !t.contains("A: ") && !t.contains("B: "))
-            recognise(o, "0106", t);
+            recognise(o, reply::TimeTableLine, t);
         endsAtLastLine();
     } else if (g == QLatin1String("09") || g == QLatin1String("05")) {
         const bool test = g == QLatin1String("05");
@@ -162,7 +163,7 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
             blockLine(o, line, CR, line);
             o.pointListBlockLine = true;
         } else if (pointLine(t) && s.testListFlag == test) {
-            recognise(o, test ? "0205" : "0209", line);
+            recognise(o, test ? reply::TestPointLine : reply::CalibrationPointLine, line);
         }
         if (!o.badBlockNumber) {
             endsAtLastLine();
@@ -173,31 +174,31 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
         if (t.contains("Blok"))
             blockLine(o, line, CR, line);
         else if (line.contains("Data kalibracji:"))
-            recognise(o, "0208", trimmed(after(line, ':')));
+            recognise(o, reply::CalibrationDate, trimmed(after(line, ':')));
         else if (line.contains("A: "))
-            recognise(o, "0308", trimmed(after(line, ':')));
+            recognise(o, reply::CoefficientA, trimmed(after(line, ':')));
         else if (line.contains("B: ") && t.size() < 13)
-            recognise(o, "0408", trimmed(after(line, ':')));
+            recognise(o, reply::CoefficientB, trimmed(after(line, ':')));
         else if (line.contains("Data wzorcowania:"))
-            recognise(o, "0508", trimmed(after(line, ':')));
+            recognise(o, reply::PointCalibrationDate, trimmed(after(line, ':')));
         else if (const qsizetype colon = pos(line, ':'); colon == 2 || colon == 3)
-            recognise(o, "0608", t);
+            recognise(o, reply::CalibrationPoint, t);
         if (!o.badBlockNumber)
             endsAtLastLine();
     } else if (g == QLatin1String("10")) {
-        recognise(o, "0110", t);
+        recognise(o, reply::ErrorRegister, t);
         o.lastRequestCode = QStringLiteral("00");
     } else if (g == QLatin1String("03")) {
         if (t.contains("Blok"))
             blockLine(o, line, ':', QByteArray());
         else if (line.contains("Kalibracja liniowa:"))
-            recognise(o, "0203", trimmed(after(line, ':')));
+            recognise(o, reply::LinearId, trimmed(after(line, ':')));
         else if (line.contains("Wzorcowanie fabryczne:"))
-            recognise(o, "0303", trimmed(after(line, ':')));
+            recognise(o, reply::PointId, trimmed(after(line, ':')));
         else if (line.contains("Kalibracja uzytkownika:"))
-            recognise(o, "0403", trimmed(after(line, ':')));
+            recognise(o, reply::CalibrationId, trimmed(after(line, ':')));
         else if (line.contains("Test:"))
-            recognise(o, "0503", trimmed(after(line, ':')));
+            recognise(o, reply::CheckId, trimmed(after(line, ':')));
         else {
             o.value = t;
             o.lastRequestCode = QStringLiteral("00");
@@ -214,9 +215,9 @@ void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s,
         // Short answers to any request, and the calibration point lines that come without a group.
         const qsizetype colon = pos(t, ':');
         if (colon >= 1 && colon <= 3 && !t.contains('.') && (t.size() == 6 || t.size() == 7))
-            recognise(o, "0608", t);
+            recognise(o, reply::CalibrationPoint, t);
         else if (line.contains(QByteArray(1, STX) + "ok" + CR))
-            ack("0311");
+            ack(reply::Ok);
     }
 }
 
@@ -236,31 +237,31 @@ void thermometer(ParseOutcome& o, const QByteArray& line, bool writeOutstanding)
 {
     const QByteArray t = trimmed(line);
     if (t.contains("Precision:")) {
-        recognise(o, "0112", {});
+        recognise(o, reply::ThPrecision, {});
         o.openWriteGate = true;
     } else if (t.contains("\xF8" "C")) {
-        recognise(o, "0212", thermometerReading(line, t));
+        recognise(o, reply::ThReading, thermometerReading(line, t));
     } else if (t.contains("Date of calibration:")) {
         QByteArray d = trimmed(after(t, ':')).left(6);
         if (d == "000000")
             d = "010101";
-        recognise(o, "0312", d.mid(4, 2) + "-" + d.mid(2, 2) + "-" + d.mid(0, 2));
+        recognise(o, reply::ThCalibrationDate, d.mid(4, 2) + "-" + d.mid(2, 2) + "-" + d.mid(0, 2));
     } else if (t.contains("Serial #:")) {
-        recognise(o, "0412", trimmed(after(t, ':')));
+        recognise(o, reply::ThSerial, trimmed(after(t, ':')));
     } else if (t.contains('.') && t.size() < 3) {
-        recognise(o, "0512", ".");
+        recognise(o, reply::ThDot, ".");
     } else if (t.contains("A=")) {
-        recognise(o, "0612", t);
+        recognise(o, reply::ThCoefficients, t);
     } else if (t.contains("Service mode.")) {
-        recognise(o, "0712", t);
+        recognise(o, reply::ThServiceMode, t);
     } else if (t.contains("Calibration ..done.")) {
-        recognise(o, "0812", {});
+        recognise(o, reply::ThCalibrationDone, {});
         o.openWriteGate = true;
     } else if (t.contains("Factory settings.. restored.")) {
-        recognise(o, "0912", {});
+        recognise(o, reply::ThFactoryRestored, {});
         o.openWriteGate = true;
     } else if (t.contains("User mode.")) {
-        recognise(o, "1012", {});
+        recognise(o, reply::ThUserMode, {});
         // The answer to a write it would not carry out: without this the write gate stays shut for good.
         if (writeOutstanding) {
             o.openWriteGate = true;
@@ -281,7 +282,7 @@ ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& s, boo
             {"th", ParseOutcome::Type::Th}, {"rk", ParseOutcome::Type::Rk}, {"r7", ParseOutcome::Type::R7}};
         for (const auto& w : words) {
             if (line.contains(w.word)) {
-                recognise(o, "0101", w.word);
+                recognise(o, reply::Identification, w.word);
                 o.type = w.type;
                 o.lastRequestCode = QStringLiteral("00");
                 o.identification = true;
@@ -341,11 +342,12 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
             }
         }
         // The batch of the request a short answer ends: "nd" is applied by the dispatcher, after this.
-        const bool refusal = o.code == QLatin1String("0111") || o.code == QLatin1String("0211") || o.writeRefused;
+        const bool refusal =
+            o.code == QLatin1String(reply::NotDone) || o.code == QLatin1String(reply::Refused) || o.writeRefused;
         if (refusal)
             answeredTag_ = outstandingTag_;
-        if (o.code == QLatin1String("0211") || o.code == QLatin1String("0311"))
-            writeAnswered(o.code == QLatin1String("0211"));
+        if (o.code == QLatin1String(reply::Refused) || o.code == QLatin1String(reply::Ok))
+            writeAnswered(o.code == QLatin1String(reply::Refused));
         if (o.identification && detection && port)
             detection->PortFound(port->name()); // nothing looks for a port again behind the live link
         if (o.lastRequestCode)

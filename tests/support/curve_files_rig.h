@@ -41,7 +41,7 @@ struct CurveFilesRig {
     std::function<int(Curve)> askSave;
     // The family block 1's curve was recorded under; unset: the family in use.
     std::optional<bool> block1FirstFamily;
-    CurveFiles files{CurveFiles::Parts{b1, b2, th, &chb_b1_off, &chb_b2_off, &chb_th_off, &btn_p1_z, &btn_p1_do,
+    CurveFiles files{CurveFiles::Widgets{b1, b2, th, &chb_b1_off, &chb_b2_off, &chb_th_off, &btn_p1_z, &btn_p1_do,
                                        &btn_p2_z, &btn_p2_do, &thPanel},
                      session, link, texts,
                      CurveFiles::Calls{[this](Curve c) { return mayReplace(c); },

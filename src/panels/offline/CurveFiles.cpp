@@ -73,19 +73,19 @@ private:
 
 } // namespace
 
-CurveFiles::CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls)
+CurveFiles::CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host, Calls calls)
     : writeFile([](const QString& path, const QByteArray& bytes) { return WriteWholeFile(path, bytes); }),
-      parts_(parts), session_(session), link_(link), host_(host), calls_(std::move(calls))
+      widgets_(widgets), session_(session), link_(link), host_(host), calls_(std::move(calls))
 {
-    th_btn_p_z = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_z", 410, 4, 70, 25, "z pliku_");
-    th_btn_p_do = makeControl<QPushButton>(parts.thermoProcess, "th_btn_p_do", 486, 4, 70, 25, "do pliku");
+    th_btn_p_z = makeControl<QPushButton>(widgets.thermoProcess, "th_btn_p_z", 410, 4, 70, 25, "z pliku_");
+    th_btn_p_do = makeControl<QPushButton>(widgets.thermoProcess, "th_btn_p_do", 486, 4, 70, 25, "do pliku");
     const auto on = [this](QPushButton* b, void (CurveFiles::*handler)()) {
         QObject::connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    on(parts.btn_p1_z, &CurveFiles::btn_p1_zClick);
-    on(parts.btn_p1_do, &CurveFiles::btn_p1_doClick);
-    on(parts.btn_p2_z, &CurveFiles::btn_p2_zClick);
-    on(parts.btn_p2_do, &CurveFiles::btn_p2_doClick);
+    on(widgets.btn_p1_z, &CurveFiles::btn_p1_zClick);
+    on(widgets.btn_p1_do, &CurveFiles::btn_p1_doClick);
+    on(widgets.btn_p2_z, &CurveFiles::btn_p2_zClick);
+    on(widgets.btn_p2_do, &CurveFiles::btn_p2_doClick);
     on(th_btn_p_z, &CurveFiles::th_btn_p_zClick);
     on(th_btn_p_do, &CurveFiles::th_btn_p_doClick);
 }
@@ -114,7 +114,7 @@ int CurveFiles::chartKindOf(Curve c) const
 
 ProcessChart& CurveFiles::chartOf(Curve c)
 {
-    return c == Curve::Th ? parts_.thermo : c == Curve::B2 ? parts_.block2 : parts_.block1;
+    return c == Curve::Th ? widgets_.thermo : c == Curve::B2 ? widgets_.block2 : widgets_.block1;
 }
 
 void CurveFiles::report(const TextKey& key, const QString& detail)
@@ -125,7 +125,7 @@ void CurveFiles::report(const TextKey& key, const QString& detail)
 std::optional<QByteArray> CurveFiles::curveBytes(Curve c) const
 {
     using curvefile::Savable;
-    const ProcessChart& ch = c == Curve::Th ? parts_.thermo : c == Curve::B2 ? parts_.block2 : parts_.block1;
+    const ProcessChart& ch = c == Curve::Th ? widgets_.thermo : c == Curve::B2 ? widgets_.block2 : widgets_.block1;
     const ChartAxis& left = ch.chart->LeftAxis();
     const ChartAxis& bottom = ch.chart->BottomAxis();
     const auto savable = [](const ProcessChart::Mark& v) { return !v || Savable(*v); };
@@ -355,7 +355,7 @@ void CurveFiles::showFile(Curve c, const QString& path)
 {
     calls_.setStatus(c == Curve::B2 ? 7 : 6, path);
     session_.curve(c).Offline = true;
-    CheckBox* box = c == Curve::Th ? parts_.chb_th_off : c == Curve::B2 ? parts_.chb_b2_off : parts_.chb_b1_off;
+    CheckBox* box = c == Curve::Th ? widgets_.chb_th_off : c == Curve::B2 ? widgets_.chb_b2_off : widgets_.chb_b1_off;
     if (box)
         box->setChecked(true); // its own handler runs when the box changes state
     link_.MarkOnline(c == Curve::B2 ? 2 : 1, false);
@@ -406,7 +406,7 @@ bool CurveFiles::loadThermo(const QString& path, const QByteArray& file, int& sk
     curvefile::ThermoCurveData d;
     if (!curvefile::ReadThermoCurve(file, d))
         return false;
-    ProcessChart& ch = parts_.thermo;
+    ProcessChart& ch = widgets_.thermo;
     ch.imgZ4THClick(); // the loaded curve is shown whole
     showFile(Curve::Th, path);
     for (ChartSeries* s : {ch.curve, ch.startLine, ch.endLine})

@@ -21,7 +21,7 @@ class TfrmOtworz;
 class CurveFiles : public QObject {
 public:
     // The charts and the controls of the process panels the files work with.
-    struct Parts {
+    struct Widgets {
         ProcessChart& block1;
         ProcessChart& block2;
         ProcessChart& thermo;
@@ -45,7 +45,7 @@ public:
         }
     };
 
-    CurveFiles(const Parts& parts, Session& session, Link& link, const LanguageHost& host, Calls calls);
+    CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host, Calls calls);
 
     // Asks for a file name and writes the chart of a kind (0 thermometer, 1 first-family block, 2 block 1 and
     // 3 block 2 of the second family); true after a complete write. The kind decides the file's family: its
@@ -95,7 +95,7 @@ private:
     void report(const TextKey& key, const QString& detail);
     QString text(const TextKey& k) const { return GetText(host_, k); }
 
-    Parts parts_;
+    Widgets widgets_;
     Session& session_;
     Link& link_;
     const LanguageHost& host_;

@@ -54,24 +54,24 @@ private:
 
 } // namespace
 
-OfflineSwitches::OfflineSwitches(Parts parts, Session& session, Link& link, const TextSource& texts, Calls calls)
-    : parts_(parts), session_(session), link_(link), texts_(texts), calls_(std::move(calls))
+OfflineSwitches::OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts, Calls calls)
+    : widgets_(widgets), session_(session), link_(link), texts_(texts), calls_(std::move(calls))
 {
-    parts_.chb_th_off->OnClick = [this] { chb_th_offClick(); };
-    parts_.chb_b1_off->OnClick = [this] { chb_b1_offClick(); };
-    parts_.chb_b2_off->OnClick = [this] { chb_b2_offClick(); };
+    widgets_.chb_th_off->OnClick = [this] { chb_th_offClick(); };
+    widgets_.chb_b1_off->OnClick = [this] { chb_b1_offClick(); };
+    widgets_.chb_b2_off->OnClick = [this] { chb_b2_offClick(); };
     // The boxes start ticked, before any handler has run: their displays' controls start off with them.
-    parts_.thermometer->SetReadingDisplayEnabled(!parts_.chb_th_off->isChecked());
-    for (BlockFrontPanel* p : parts_.frontPanel)
+    widgets_.thermometer->SetReadingDisplayEnabled(!widgets_.chb_th_off->isChecked());
+    for (BlockFrontPanel* p : widgets_.frontPanel)
         p->chb_offClick();
 }
 
 CheckBox* OfflineSwitches::box(Curve c) const
 {
     switch (c) {
-    case Curve::Th: return parts_.chb_th_off;
-    case Curve::B1: return parts_.chb_b1_off;
-    case Curve::B2: return parts_.chb_b2_off;
+    case Curve::Th: return widgets_.chb_th_off;
+    case Curve::B1: return widgets_.chb_b1_off;
+    case Curve::B2: return widgets_.chb_b2_off;
     }
     return nullptr;
 }
@@ -101,19 +101,19 @@ void OfflineSwitches::goOffline(Curve c)
     setLive(c, false);
     session_.curve(c).Offline = true;
     if (c == Curve::Th) {
-        parts_.thermometer->SetReadingDisplayEnabled(false);
+        widgets_.thermometer->SetReadingDisplayEnabled(false);
         return;
     }
     const size_t b = c == Curve::B1 ? 0 : 1;
-    parts_.frontPanel[b]->chb_offClick();
-    parts_.blockChart[b]->PlannedSamples.reset(); // planned for a process this display no longer follows
+    widgets_.frontPanel[b]->chb_offClick();
+    widgets_.blockChart[b]->PlannedSamples.reset(); // planned for a process this display no longer follows
 }
 
 void OfflineSwitches::UntickAtIdentification(Curve c) { box(c)->setChecked(false); }
 
 void OfflineSwitches::chb_th_offClick()
 {
-    if (parts_.chb_th_off->isChecked()) {
+    if (widgets_.chb_th_off->isChecked()) {
         goOffline(Curve::Th);
         return;
     }
@@ -125,7 +125,7 @@ void OfflineSwitches::chb_th_offClick()
     }
     link_.MarkOnline(1, true);
     restartDetectionIfNoPort();
-    ProcessChart& chart = *parts_.thermoChart;
+    ProcessChart& chart = *widgets_.thermoChart;
     chart.imgZClick(7);
     SetAxisRange(session_.CurveSaveDialogOpen, chart.chart->BottomAxis(), 0, 720);
     SetAxisRange(session_.CurveSaveDialogOpen, chart.chart->LeftAxis(), -50, 200);
@@ -133,7 +133,7 @@ void OfflineSwitches::chb_th_offClick()
     calls_.setStatusText(6, {});
     session_.curve(Curve::Th).Offline = false;
     chart.ClearThermoCurve();
-    parts_.thermometer->SetReadingDisplayEnabled(true);
+    widgets_.thermometer->SetReadingDisplayEnabled(true);
 }
 
 void OfflineSwitches::blockOffClick(int block)
@@ -154,9 +154,9 @@ void OfflineSwitches::blockOffClick(int block)
     calls_.setCaption(session_.DeviceCaption);
     calls_.setStatusText(block == 0 ? 6 : 7, {});
     session_.curve(c).Offline = false;
-    parts_.frontPanel[size_t(block)]->chb_offClick();
+    widgets_.frontPanel[size_t(block)]->chb_offClick();
     // Marks, tolerances and planned samples unset, the process view, the axes, a fresh curve and clock.
-    parts_.blockChart[size_t(block)]->RestartBlockChart();
+    widgets_.blockChart[size_t(block)]->RestartBlockChart();
 }
 
 // ---- the question
@@ -258,7 +258,7 @@ bool OfflineSwitches::FormCloseQuery()
                                                       texts_.GetText(keys::kom02.section, keys::kom02.key),
                                                       Buttons::YesNoCancel, MsgIcon::Question);
         }
-        if (offline::OutcomeOf(answer, answer == mrYes && parts_.thermometer->th_btn_doClick()) != Outcome::Drop)
+        if (offline::OutcomeOf(answer, answer == mrYes && widgets_.thermometer->th_btn_doClick()) != Outcome::Drop)
             canClose = false;
     }
     curveQuestion(Curve::B1);

@@ -39,7 +39,7 @@ int ChartKindOf(Curve c, bool firstFamily);
 
 class OfflineSwitches {
 public:
-    struct Parts {
+    struct Widgets {
         CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
         ProcessChart* thermoChart = nullptr;
         std::array<ProcessChart*, 2> blockChart{};
@@ -68,7 +68,7 @@ public:
     };
 
     // Takes over the boxes' click handlers.
-    OfflineSwitches(Parts parts, Session& session, Link& link, const TextSource& texts, Calls calls);
+    OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts, Calls calls);
 
     // Another writer of curve files in place of the one given at construction (a test's fake).
     void SetSaveChartData(std::function<bool(int kind)> save) { calls_.saveChartData = std::move(save); }
@@ -114,7 +114,7 @@ private:
     void restartDetectionIfNoPort();
     void goOffline(Curve c);
 
-    Parts parts_;
+    Widgets widgets_;
     Session& session_;
     Link& link_;
     const TextSource& texts_;

@@ -1,7 +1,8 @@
 #include "panels/parameters/CertificatePanels.h"
+#include "link/reply_codes.h"
 #include "link/link.h"
 #include "panels/dialogs/TfrmPasek.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/grid_title.h"
 #include "panels/shared/numeric_keys.h"
@@ -123,39 +124,39 @@ int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0);
 int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
 } // namespace
 
-CertificatePanels::CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts)
-    : parts_(parts), session_(session), link_(link), texts_(texts)
+CertificatePanels::CertificatePanels(const Widgets& widgets, Session& session, Link& link, const TextSource& texts)
+    : widgets_(widgets), session_(session), link_(link), texts_(texts)
 {
-    buildPanel(Check, parts_.checkPanel);
-    buildPanel(Calibration, parts_.calibrationPanel);
+    buildPanel(Check, widgets_.checkPanel);
+    buildPanel(Calibration, widgets_.calibrationPanel);
     // Block 2's check half waits for an instrument with two blocks.
     box(Check, 2).box->hide();
-    session_.subscribe([this](const SessionEvent& e) { Show(e); });
+    session_.subscribe([this](const InstrumentEvent& e) { Show(e); });
 }
 
-void CertificatePanels::Show(const SessionEvent& e)
+void CertificatePanels::Show(const InstrumentEvent& e)
 {
     const auto showId = [this](Kind k, int block) {
         box(k, block).id->setText(
             session_.service.block(block).ids[k == Check ? ServiceData::CheckId : ServiceData::CalibrationId]);
     };
     switch (e.kind) {
-    case SessionEvent::Version:
+    case InstrumentEvent::Version:
         // The firmware is known: editing the certificates can be offered.
         for (Kind k : {Check, Calibration})
             for (int block : {1, 2})
                 box(k, block).edit->setVisible(true);
         break;
-    case SessionEvent::StandardId:
+    case InstrumentEvent::StandardId:
         if (e.id == ServiceData::CheckId || e.id == ServiceData::CalibrationId)
             showId(e.id == ServiceData::CheckId ? Check : Calibration, e.block);
         break;
-    case SessionEvent::StandardIdsCleared:
+    case InstrumentEvent::StandardIdsCleared:
         for (Kind k : {Calibration, Check})
             for (int block : {1, 2})
                 showId(k, block);
         break;
-    case SessionEvent::InstrumentForgotten:
+    case InstrumentEvent::InstrumentForgotten:
         // No point, programme entry or identifier of the instrument before stays on screen.
         seen_ = {};
         ClearTemperatureTableViews();
@@ -164,8 +165,8 @@ void CertificatePanels::Show(const SessionEvent& e)
             for (int block : {1, 2})
                 showId(k, block);
         break;
-    case SessionEvent::TemperatureTableReadStarts: ClearTemperatureTableViews(); break;
-    case SessionEvent::PointListLeftBlock1: PointListLeftBlock1(e.testPoints); break;
+    case InstrumentEvent::TemperatureTableReadStarts: ClearTemperatureTableViews(); break;
+    case InstrumentEvent::PointListLeftBlock1: PointListLeftBlock1(e.testPoints); break;
     default: break;
     }
 }
@@ -422,29 +423,29 @@ void CertificatePanels::AddProgrammePoint(int entry, const QString& value)
 
 void CertificatePanels::registerReplies(ReplyDispatcher& d)
 {
-    d.add("0205", [this](const QString& t, bool last) { ApplyPointLine(true, t, last); });
-    d.add("0209", [this](const QString& t, bool last) { ApplyPointLine(false, t, last); });
-    d.add("0208", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::CalibrationDate, t); });
-    d.add("0508", [this](const QString& t, bool) { ApplyCalibrationDate(SessionEvent::PointCalibrationDate, t); });
-    d.add("0308", [this](const QString& t, bool) {
+    d.add(reply::TestPointLine, [this](const QString& t, bool last) { ApplyPointLine(true, t, last); });
+    d.add(reply::CalibrationPointLine, [this](const QString& t, bool last) { ApplyPointLine(false, t, last); });
+    d.add(reply::CalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(InstrumentEvent::CalibrationDate, t); });
+    d.add(reply::PointCalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(InstrumentEvent::PointCalibrationDate, t); });
+    d.add(reply::CoefficientA, [this](const QString& t, bool) {
         NumberForm(t);
         const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).A = t;
-            session_.announce({.kind = SessionEvent::CoefficientA, .block = block});
+            session_.announce({.kind = InstrumentEvent::CoefficientA, .block = block});
         }
     });
-    d.add("0408", [this](const QString& t, bool) {
+    d.add(reply::CoefficientB, [this](const QString& t, bool) {
         NumberForm(t);
         const int block = link_.currentBlock();
         if (block == 1 || block == 2) {
             session_.service.block(block).B = t;
-            session_.announce({.kind = SessionEvent::CoefficientB, .block = block});
+            session_.announce({.kind = InstrumentEvent::CoefficientB, .block = block});
         } else {
             UiServices::current().showMessage("error");
         }
     });
-    d.add("0608", [this](const QString& t, bool) { ApplyCalibrationPoint(t); });
+    d.add(reply::CalibrationPoint, [this](const QString& t, bool) { ApplyCalibrationPoint(t); });
 }
 
 void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool lastLine)
@@ -518,7 +519,7 @@ void CertificatePanels::PointListLeftBlock1(bool testPoints)
     seen = {};
 }
 
-void CertificatePanels::ApplyCalibrationDate(SessionEvent::Kind which, const QString& text)
+void CertificatePanels::ApplyCalibrationDate(InstrumentEvent::Kind which, const QString& text)
 {
     const int block = link_.currentBlock();
     if (block != 1 && block != 2) {
@@ -528,7 +529,7 @@ void CertificatePanels::ApplyCalibrationDate(SessionEvent::Kind which, const QSt
     if (!replyform::IsDate(text))
         session_.reads.lineNotApplied(u'k'); // shown as no date, but the calibration data were not read whole
     ServiceData::Block& b = session_.service.block(block);
-    (which == SessionEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
+    (which == InstrumentEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
         cert::WireDate(text).value_or(fmt::NullDate());
     session_.announce({.kind = which, .block = block});
 }
@@ -551,7 +552,7 @@ void CertificatePanels::ApplyCalibrationPoint(const QString& text)
         return;
     }
     session_.TT.at(p->entry, ttCalibrationCell(block)) = p->value;
-    session_.announce({.kind = SessionEvent::CalibrationPoint, .block = block, .row = p->entry});
+    session_.announce({.kind = InstrumentEvent::CalibrationPoint, .block = block, .row = p->entry});
     if (libProg->count() > 0 && programmeRow(p->entry) < 1)
         UiServices::current().showMessage("ERR52");
 }

@@ -62,12 +62,12 @@ public:
     enum Kind { Check = 0, Calibration = 1 };
 
     // The shell's containers: the two panels this area fills.
-    struct Parts {
+    struct Widgets {
         QWidget* checkPanel = nullptr;
         QWidget* calibrationPanel = nullptr;
     };
 
-    CertificatePanels(const Parts& parts, Session& session, Link& link, const TextSource& texts);
+    CertificatePanels(const Widgets& widgets, Session& session, Link& link, const TextSource& texts);
 
     // ---- what the shell announces
     // Certificate editing opens again: both blocks' boxes in edit mode, their "edycja" boxes free.
@@ -131,7 +131,7 @@ public:
 
 private:
     // Draws what a reply gave, from the Session.
-    void Show(const SessionEvent& e);
+    void Show(const InstrumentEvent& e);
     void buildPanel(Kind k, QWidget* panel);
     void buildBox(Kind k, int block, QWidget* panel);
     void editBoxClick(Box& b);
@@ -142,7 +142,7 @@ private:
 
     void ApplyPointLine(bool test, const QString& text, bool lastLine);
     void EndPointList(bool test, int block);
-    void ApplyCalibrationDate(SessionEvent::Kind which, const QString& text);
+    void ApplyCalibrationDate(InstrumentEvent::Kind which, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
     // Coefficient A or B: a text that is no number leaves the calibration data's read incomplete.
     void NumberForm(const QString& coefficient);
@@ -153,7 +153,7 @@ private:
     // Block 1's boxes are named after the block only when there are two.
     void SetBlock1Captions(bool two);
 
-    Parts parts_;
+    Widgets widgets_;
     Session& session_;
     Link& link_;
     const TextSource& texts_;

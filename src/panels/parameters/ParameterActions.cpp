@@ -104,9 +104,9 @@ const TextKey& ReadName(QChar letter)
 }
 } // namespace
 
-ParameterActions::ParameterActions(const Parts& parts, Session& session, Link& link, const TextSource& texts,
+ParameterActions::ParameterActions(const Widgets& widgets, Session& session, Link& link, const TextSource& texts,
                                    Areas areas)
-    : parts_(parts), session_(session), link_(link), texts_(texts), areas_(std::move(areas))
+    : widgets_(widgets), session_(session), link_(link), texts_(texts), areas_(std::move(areas))
 {
 }
 
@@ -128,13 +128,13 @@ void ParameterActions::tellBusy(const TextKey& step) const
 
 Panel ParameterActions::visiblePanel() const
 {
-    if (parts_.checkPanel->isVisible())
+    if (widgets_.checkPanel->isVisible())
         return Panel::Check;
-    if (parts_.settingsPanel->isVisible())
+    if (widgets_.settingsPanel->isVisible())
         return Panel::Settings;
-    if (parts_.calibrationPanel->isVisible())
+    if (widgets_.calibrationPanel->isVisible())
         return Panel::Calibration;
-    if (parts_.servicePanel->isVisible())
+    if (widgets_.servicePanel->isVisible())
         return Panel::Service;
     return Panel::None;
 }

@@ -59,7 +59,7 @@ class ParameterActions : public QObject {
 public:
     using Panel = actions::Panel;
     // The shell's containers: the four parameter panels, whose visibility chooses the step list.
-    struct Parts {
+    struct Widgets {
         QWidget* checkPanel = nullptr;
         QWidget* settingsPanel = nullptr;
         QWidget* calibrationPanel = nullptr;
@@ -76,7 +76,7 @@ public:
         std::function<TfrmPasek&()> progress;    // the progress window
     };
 
-    ParameterActions(const Parts& parts, Session& session, Link& link, const TextSource& texts, Areas areas);
+    ParameterActions(const Widgets& widgets, Session& session, Link& link, const TextSource& texts, Areas areas);
 
     // btn_u_odczClick: the read of the visible panel, one batch; a read that does not complete is told with the
     // reads it left undone.
@@ -139,7 +139,7 @@ private:
     void tellBusy(const TextKey& step) const;
     QString text(const TextKey& k) const;
 
-    Parts parts_;
+    Widgets widgets_;
     Session& session_;
     Link& link_;
     const TextSource& texts_;

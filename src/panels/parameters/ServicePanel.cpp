@@ -180,7 +180,7 @@ ServicePanel::ServicePanel(QWidget* panel, Session& session, Link& link, const L
     setObjectName("ServicePanel");
     build(panel);
     ShowIdInput();
-    session_.subscribe([this](const SessionEvent& e) { Show(e); });
+    session_.subscribe([this](const InstrumentEvent& e) { Show(e); });
 }
 
 void ServicePanel::build(QWidget* panel)
@@ -452,48 +452,48 @@ void ServicePanel::ClearServiceTable(int Block)
 
 // ---- what the replies gave
 
-void ServicePanel::Show(const SessionEvent& e)
+void ServicePanel::Show(const InstrumentEvent& e)
 {
     const ServiceData& d = session_.service;
     const size_t b = e.block == 2 ? 1 : 0;
     switch (e.kind) {
-    case SessionEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial); break;
-    case SessionEvent::Version:
+    case InstrumentEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial); break;
+    case InstrumentEvent::Version:
         edi_b2_us_v->setText(VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
         ShowIdInput();
         break;
-    case SessionEvent::ProductionDate: dtp_b2_us_dp->setDate(d.ProductionDate); break;
-    case SessionEvent::ServiceDate: dtp_b2_us_ds->setDate(d.ServiceDate); break;
-    case SessionEvent::StandardId:
+    case InstrumentEvent::ProductionDate: dtp_b2_us_dp->setDate(d.ProductionDate); break;
+    case InstrumentEvent::ServiceDate: dtp_b2_us_ds->setDate(d.ServiceDate); break;
+    case InstrumentEvent::StandardId:
         if (e.id == ServiceData::LinearId || e.id == ServiceData::PointId)
             (e.id == ServiceData::LinearId ? edi_us_idwz : edi_us_idwzp)[b]->setText(d.blocks[b].ids[e.id]);
         break;
-    case SessionEvent::InstrumentForgotten:
+    case InstrumentEvent::InstrumentForgotten:
         // Nothing of the instrument before stays shown: no serial, version, dates, rows, coefficients or register.
         ClearServiceTable(1);
         ClearServiceTable(2);
         mem_b2_us_err->clear();
         [[fallthrough]];
-    case SessionEvent::StandardIdsCleared:
+    case InstrumentEvent::StandardIdsCleared:
         for (size_t i = 0; i < 2; ++i) {
             edi_us_idwz[i]->setText(d.blocks[i].ids[ServiceData::LinearId]);
             edi_us_idwzp[i]->setText(d.blocks[i].ids[ServiceData::PointId]);
         }
         break;
-    case SessionEvent::ErrorRegister:
+    case InstrumentEvent::ErrorRegister:
         mem_b2_us_err->setPlainText(session_.ErrorRegisterEmpty ? host_.GetText(keys::kom27.section, keys::kom27.key)
                                                                 : d.ErrorRegister);
         break;
-    case SessionEvent::Buzzer:
+    case InstrumentEvent::Buzzer:
         rbt_b2_us_buzer_wl->setChecked(session_.BuzzerOn);
         rbt_b2_us_buzer_wyl->setChecked(!session_.BuzzerOn);
         break;
-    case SessionEvent::ServiceRow: ShowRow(e.row, e.time); break;
-    case SessionEvent::CoefficientA: edi_us_a[b]->setText(d.blocks[b].A); break;
-    case SessionEvent::CoefficientB: edi_us_b[b]->setText(d.blocks[b].B); break;
-    case SessionEvent::CalibrationDate: dtp_us_data[b]->setDate(d.blocks[b].CalibrationDate); break;
-    case SessionEvent::PointCalibrationDate: dtp_us_d1[b]->setDate(d.blocks[b].PointCalibrationDate); break;
-    case SessionEvent::CalibrationPoint:
+    case InstrumentEvent::ServiceRow: ShowRow(e.row, e.time); break;
+    case InstrumentEvent::CoefficientA: edi_us_a[b]->setText(d.blocks[b].A); break;
+    case InstrumentEvent::CoefficientB: edi_us_b[b]->setText(d.blocks[b].B); break;
+    case InstrumentEvent::CalibrationDate: dtp_us_data[b]->setDate(d.blocks[b].CalibrationDate); break;
+    case InstrumentEvent::PointCalibrationDate: dtp_us_d1[b]->setDate(d.blocks[b].PointCalibrationDate); break;
+    case InstrumentEvent::CalibrationPoint:
         (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(session_.TT.at(e.row, b == 0 ? 2 : 5));
         break;
     default: break;

@@ -24,7 +24,7 @@
 
 class Link;
 class Session;
-struct SessionEvent;
+struct InstrumentEvent;
 
 namespace service {
 
@@ -167,7 +167,7 @@ protected:
 
 private:
     // Draws what a reply gave, from the Session.
-    void Show(const SessionEvent& e);
+    void Show(const InstrumentEvent& e);
     void ShowRow(int row, bool time);
     void build(QWidget* panel);
     void buildTables(QWidget* panel);

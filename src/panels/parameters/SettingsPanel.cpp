@@ -1,7 +1,8 @@
 #include "panels/parameters/SettingsPanel.h"
+#include "link/reply_codes.h"
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
@@ -26,12 +27,12 @@ SettingsPanel::SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& ses
       calls_(std::move(calls))
 {
     buildForm(panel);
-    session_.subscribe([this](const SessionEvent& e) {
-        if (e.kind == SessionEvent::Buzzer)
+    session_.subscribe([this](const InstrumentEvent& e) {
+        if (e.kind == InstrumentEvent::Buzzer)
             ShowBuzzer();
-        else if (e.kind == SessionEvent::TemperatureTableReadStarts)
+        else if (e.kind == InstrumentEvent::TemperatureTableReadStarts)
             TemperatureTableReadStarts();
-        else if (e.kind == SessionEvent::InstrumentForgotten)
+        else if (e.kind == InstrumentEvent::InstrumentForgotten)
             InstrumentForgotten();
     });
 }
@@ -104,8 +105,8 @@ void SettingsPanel::rbt_u_buzer_wylClick() { session_.AcceptBuzzerReply = false;
 
 void SettingsPanel::registerReplies(ReplyDispatcher& d)
 {
-    d.add("0102", [this](const QString& t, bool) { ApplySerial(t); });
-    d.add("0202", [this](const QString& t, bool) {
+    d.add(reply::Serial, [this](const QString& t, bool) { ApplySerial(t); });
+    d.add(reply::Version, [this](const QString& t, bool) {
         // A version that is no number is shown as it came, but it decides nothing: the read is not whole.
         if (!replyform::IsVersion(t))
             session_.reads.lineNotApplied(u's');
@@ -116,13 +117,13 @@ void SettingsPanel::registerReplies(ReplyDispatcher& d)
             session_.reads.lineNotApplied(u's');
         }
     });
-    d.add("0302", [this](const QString& t, bool) { ApplyServiceDate(SessionEvent::ProductionDate, t); });
-    d.add("0402", [this](const QString& t, bool) { ApplyServiceDate(SessionEvent::ServiceDate, t); });
-    d.add("0203", [this](const QString& t, bool) { ApplyStandardId(ServiceData::LinearId, t); });
-    d.add("0303", [this](const QString& t, bool) { ApplyStandardId(ServiceData::PointId, t); });
-    d.add("0403", [this](const QString& t, bool) { ApplyStandardId(ServiceData::CalibrationId, t); });
-    d.add("0503", [this](const QString& t, bool) { ApplyStandardId(ServiceData::CheckId, t); });
-    d.add("0110", [this](const QString& t, bool) { ApplyErrorRegister(t); });
+    d.add(reply::ProductionDate, [this](const QString& t, bool) { ApplyServiceDate(InstrumentEvent::ProductionDate, t); });
+    d.add(reply::ServiceDate, [this](const QString& t, bool) { ApplyServiceDate(InstrumentEvent::ServiceDate, t); });
+    d.add(reply::LinearId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::LinearId, t); });
+    d.add(reply::PointId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::PointId, t); });
+    d.add(reply::CalibrationId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::CalibrationId, t); });
+    d.add(reply::CheckId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::CheckId, t); });
+    d.add(reply::ErrorRegister, [this](const QString& t, bool) { ApplyErrorRegister(t); });
 }
 
 // ---- replies
@@ -130,7 +131,7 @@ void SettingsPanel::registerReplies(ReplyDispatcher& d)
 void SettingsPanel::ApplySerial(const QString& t)
 {
     session_.InstrumentSerial = t;
-    session_.announce({SessionEvent::Serial});
+    session_.announce({InstrumentEvent::Serial});
     SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + t);
 }
 
@@ -143,11 +144,11 @@ void SettingsPanel::ApplyVersion(const QString& t)
 {
     const QString version = settings::VersionWithPoint(t);
     session_.FirmwareVersion = version;
-    session_.announce({SessionEvent::Version});
+    session_.announce({InstrumentEvent::Version});
     if (const std::optional<double> value = fmt::strToFloat(version)) {
         for (ServiceData::Block& b : session_.service.blocks)
             b.ids = {};
-        session_.announce({SessionEvent::StandardIdsCleared});
+        session_.announce({InstrumentEvent::StandardIdsCleared});
         // Older firmware keeps no identifiers: asking would only earn an "nd".
         if (settings::KeepsStandardIds(*value))
             link_.RequestStandardIds();
@@ -155,14 +156,14 @@ void SettingsPanel::ApplyVersion(const QString& t)
     SetMemoLine(mem_u, 1, text(keys::SettingsMemoVersion) + " " + VersionText(version, session_.ServiceLevelFull));
 }
 
-void SettingsPanel::ApplyServiceDate(SessionEvent::Kind which, const QString& t)
+void SettingsPanel::ApplyServiceDate(InstrumentEvent::Kind which, const QString& t)
 {
     const std::optional<QDate> date = settings::ServiceDate(t);
     if (!replyform::IsDate(t))
         session_.reads.lineNotApplied(u's'); // damaged on the wire: the picker keeps its date, the read is not whole
     if (!date)
         return;
-    (which == SessionEvent::ProductionDate ? session_.service.ProductionDate : session_.service.ServiceDate) = *date;
+    (which == InstrumentEvent::ProductionDate ? session_.service.ProductionDate : session_.service.ServiceDate) = *date;
     session_.announce({which});
 }
 
@@ -170,7 +171,7 @@ void SettingsPanel::ApplyStandardId(ServiceData::Id id, const QString& t)
 {
     const int block = link_.currentBlock() == 1 ? 1 : 2;
     session_.service.block(block).ids[size_t(id)] = t;
-    session_.announce({.kind = SessionEvent::StandardId, .block = block, .id = id});
+    session_.announce({.kind = InstrumentEvent::StandardId, .block = block, .id = id});
 }
 
 void SettingsPanel::ApplyErrorRegister(const QString& t)
@@ -180,7 +181,7 @@ void SettingsPanel::ApplyErrorRegister(const QString& t)
         session_.reads.lineNotApplied(u'm');
     session_.service.ErrorRegister = t;
     session_.ErrorRegisterEmpty = settings::ErrorRegisterIsEmpty(t);
-    session_.announce({SessionEvent::ErrorRegister});
+    session_.announce({InstrumentEvent::ErrorRegister});
     mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : t);
 }
 
@@ -225,7 +226,7 @@ void SettingsPanel::ApplyServiceRow(const table::TableLine& line, bool time)
     ServiceData::Row& row = (time ? session_.service.times : session_.service.temps).at(size_t(n - 1));
     if (line.flag1 == u'n') {
         row = {};
-        session_.announce({.kind = SessionEvent::ServiceRow, .row = n, .time = time});
+        session_.announce({.kind = InstrumentEvent::ServiceRow, .row = n, .time = time});
         return;
     }
     if (line.flag1 != u'u')
@@ -236,7 +237,7 @@ void SettingsPanel::ApplyServiceRow(const table::TableLine& line, bool time)
         session_.TT.at(n, 1) = line.value;
         session_.TT.at(n, 8) = QString(line.flag2);
     }
-    session_.announce({.kind = SessionEvent::ServiceRow, .row = n, .time = time});
+    session_.announce({.kind = InstrumentEvent::ServiceRow, .row = n, .time = time});
     ShowEntry(time, n, line.value, fixed);
 }
 

@@ -5,7 +5,7 @@
 // and the settings send. The rules it follows are plain functions in the namespace below.
 #include "core/instrument_data.h"
 #include "core/language.h"
-#include "panels/shared/settings_table.h"
+#include "instrument/settings_table.h"
 #include "panels/shared/announcements.h"
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/session.h"
@@ -134,7 +134,7 @@ private:
 
     void ApplySerial(const QString& t);
     void ApplyVersion(const QString& t);
-    void ApplyServiceDate(SessionEvent::Kind which, const QString& t);
+    void ApplyServiceDate(InstrumentEvent::Kind which, const QString& t);
     void ApplyStandardId(ServiceData::Id id, const QString& t);
     void ApplyErrorRegister(const QString& t);
     // The buzzer buttons show the buzzer as its reply gave it.

@@ -141,14 +141,14 @@ bool readsBlankOrEnd(const QString& display)
 
 // ---- the panel
 
-BlockFrontPanel::BlockFrontPanel(int block, Parts parts, Session& session, Link& link, BlockCurve& curve,
+BlockFrontPanel::BlockFrontPanel(int block, Widgets widgets, Session& session, Link& link, BlockCurve& curve,
                                  const TextSource& texts, std::function<void(int, const QString&)> statusText)
-    : frame(parts.frame), chb_off(parts.offline), timTemp(timerName("timTemp", block), 5000),
+    : frame(widgets.frame), chb_off(widgets.offline), timTemp(timerName("timTemp", block), 5000),
       timCzas(timerName("timCzas", block), 5000), timStop(timerName("timStop", block), 5000),
       timTempM(timerName("timTempM", block), 500), timCzasM(timerName("timCzasM", block), 500), block_(block),
       session_(session), link_(link), curve_(curve), texts_(texts), statusText_(std::move(statusText))
 {
-    build(parts.container);
+    build(widgets.container);
     timTemp.OnTimer = [this] { timTempTimer(); };
     timCzas.OnTimer = [this] { timCzasTimer(); };
     timStop.OnTimer = [this] { timStopTimer(); };

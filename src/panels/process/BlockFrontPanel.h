@@ -39,13 +39,13 @@ public:
     // Who pressed a key: the panel's own keys, or the table replies pressing one of them.
     enum class Key { Temp, Time, Ok };
 
-    struct Parts {
+    struct Widgets {
         QWidget* container = nullptr; // the block's process panel
         QGroupBox* frame = nullptr;   // the block's frame with its caption; made here when the form has none
         CheckBox* offline = nullptr;  // the block's Off-Line box
     };
     // statusText writes a status-bar panel.
-    BlockFrontPanel(int block, Parts parts, Session& session, Link& link, BlockCurve& curve,
+    BlockFrontPanel(int block, Widgets widgets, Session& session, Link& link, BlockCurve& curve,
                     const TextSource& texts, std::function<void(int, const QString&)> statusText);
 
     int block() const { return block_; }

@@ -1,28 +1,29 @@
 #include "panels/process/block_replies.h"
+#include "link/reply_codes.h"
 #include "link/link.h"
 #include "panels/process/front_panel_rules.h"
 
 BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std::array<BlockFrontPanel*, 2> panels)
     : link_(link), session_(session), panels_(panels)
 {
-    d.addNoAction({"0107", "0207"}); // "Blok" (the parser keeps the block) and "Tryb:"
-    d.add("0307", [this](const QString& t, bool) { stateLineBlock().ApplyState(t); });
-    d.add("0407", [this](const QString& t, bool) { stateLineBlock().ApplyError(t); });
-    d.add("0507", [this](const QString& t, bool) {
+    d.addNoAction({reply::BlockLine, reply::Mode}); // "Blok" (the parser keeps the block) and "Tryb:"
+    d.add(reply::State, [this](const QString& t, bool) { stateLineBlock().ApplyState(t); });
+    d.add(reply::Error, [this](const QString& t, bool) { stateLineBlock().ApplyError(t); });
+    d.add(reply::SetTempCode, [this](const QString& t, bool) {
         if (BlockFrontPanel* p = lineBlock())
             p->ApplySetTempCode(t);
     });
-    d.add("0607", [this](const QString& t, bool) {
+    d.add(reply::SetTimeCode, [this](const QString& t, bool) {
         if (BlockFrontPanel* p = lineBlock())
             p->ApplySetTimeCode(t);
     });
-    d.add("0707", [this](const QString& t, bool) {
+    d.add(reply::ActualTemp, [this](const QString& t, bool) {
         // Block 1 shows the temperature of the previous reply on every "t = " line, whichever block it is.
         panels_[0]->IdleDisplayRefresh();
         if (BlockFrontPanel* p = lineBlock())
             p->ApplyActualTemp(t);
     });
-    d.add("0807", [this](const QString& t, bool) {
+    d.add(reply::Clock, [this](const QString& t, bool) {
         // A failure here ends the clock line only; the reply goes on.
         try {
             if (BlockFrontPanel* p = lineBlock())
@@ -30,10 +31,10 @@ BlockReplies::BlockReplies(ReplyDispatcher& d, Link& link, Session& session, std
         } catch (...) {
         }
     });
-    d.add("0907", [this](const QString& t, bool) { ApplyBuzzer(t); });
-    d.add("1007", [this](const QString& t, bool) { session_.Mains230V = t.contains(QLatin1String("230")); });
-    d.add("0104", [this](const QString& t, bool last) { ApplyTableLine(t, false, last); });
-    d.add("0106", [this](const QString& t, bool last) { ApplyTableLine(t, true, last); });
+    d.add(reply::Buzzer, [this](const QString& t, bool) { ApplyBuzzer(t); });
+    d.add(reply::Mains, [this](const QString& t, bool) { session_.Mains230V = t.contains(QLatin1String("230")); });
+    d.add(reply::TemperatureTableLine, [this](const QString& t, bool last) { ApplyTableLine(t, false, last); });
+    d.add(reply::TimeTableLine, [this](const QString& t, bool last) { ApplyTableLine(t, true, last); });
 }
 
 BlockFrontPanel& BlockReplies::stateLineBlock() const { return *panels_[link_.currentBlock() == 1 ? 0 : 1]; }
@@ -55,7 +56,7 @@ void BlockReplies::ApplyBuzzer(const QString& text)
         session_.reads.lineNotApplied(u'h');
     session_.AcceptBuzzerReply = false;
     session_.BuzzerOn = text == QLatin1String("1");
-    session_.announce({SessionEvent::Buzzer});
+    session_.announce({InstrumentEvent::Buzzer});
 }
 
 void BlockReplies::ClearProcessLists()

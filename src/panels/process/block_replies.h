@@ -2,7 +2,7 @@
 // The block status replies (group 07) and the preset part of the temperature and time table replies: each line
 // goes to the front panel of its block, by the block the last "Blok" line named.
 #include "panels/process/BlockFrontPanel.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 
 #include <array>
 #include <functional>

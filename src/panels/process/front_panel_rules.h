@@ -1,7 +1,7 @@
 #pragma once
 // The block front panel's decisions as plain functions: display texts, which rule a temperature-key press
 // follows, and the clock text.
-#include "panels/shared/settings_table.h"
+#include "instrument/settings_table.h"
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -28,14 +28,6 @@ QDateTime UnsavedSinceReset() { return QDateTime(fmt::NullDate(), QTime(1, 1, 1,
 
 std::optional<Family> Session::family() const { return link_.family(); }
 
-bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
-
-double Session::FirmwareVersionValue() const
-{
-    const std::optional<double> v = fmt::strToFloat(FirmwareVersion);
-    return v ? *v : -1;
-}
-
 void Session::reset(const QString& appDir)
 {
     DeviceCaption = "TEVRALUX";
@@ -43,40 +35,16 @@ void Session::reset(const QString& appDir)
     for (CurveState& c : curves)
         c = CurveState{false, UnsavedSinceReset(), false, false};
     UnsavedThermoSettings = false;
-    thermoCalibration = {};
     blocks = {};
-    Mains230V = false;
     CurveSaveDialogOpen = false;
-    InstrumentSerial.clear();
-    FirmwareVersion.clear();
-    ErrorRegisterEmpty = false;
-    service = {};
-    BuzzerOn = false;
-    AcceptBuzzerReply = true;
     SnapshotFileName.clear();
     ThermoProductionReport = false;
-    TT.clear();
-    points.clear();
-    reads = {};
+    resetInstrument();
     install = InstallSettings::load(appDir);
 }
 
-void Session::ForgetInstrument()
+void Session::forgetBeyond()
 {
-    InstrumentSerial.clear();
-    FirmwareVersion.clear();
-    ErrorRegisterEmpty = false;
-    service = {};
-    TT.clear();
-    points.clear();
-    reads.forget();
     // The snapshot loaded is the earlier instrument's: nothing may be reloaded from it into this one's panels.
     SnapshotFileName.clear();
-    announce({SessionEvent::InstrumentForgotten});
-}
-
-void Session::announce(const SessionEvent& e) const
-{
-    for (const Listener& l : listeners_)
-        l(e);
 }

@@ -6,7 +6,7 @@
 #include "link/link.h"
 #include "panels/shell/areas.h"
 #include "panels/shared/announcements.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/timer.h"

@@ -21,6 +21,7 @@ void TfrmMain::CreateAreas()
             [this, c] { areas_->curveFiles->SaveBySelf(c); }};
     };
     Areas& a = *areas_;
+    a.replies = std::make_unique<InstrumentReplies>(dispatcher_, session_, link_);
     a.parameterFields.addRoot(pan_v_parametry);
     a.blockChart[0] =
         std::make_unique<ProcessChart>(ProcessChart::Kind::B1, pan_b1_proces, session_, link_, blockCalls(Curve::B1));
@@ -30,10 +31,10 @@ void TfrmMain::CreateAreas()
     a.reportChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Report, central, session_, link_);
     auto status = [this](int panel, const QString& text) { stb_status->setPanelText(panel, text); };
     a.frontPanels[0] = std::make_unique<BlockFrontPanel>(
-        0, BlockFrontPanel::Parts{pan_b1_proces, grb_v_b1, chb_b1_off}, session_, link_, *a.blockChart[0], *this,
+        0, BlockFrontPanel::Widgets{pan_b1_proces, grb_v_b1, chb_b1_off}, session_, link_, *a.blockChart[0], *this,
         status);
     a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
-        1, BlockFrontPanel::Parts{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
+        1, BlockFrontPanel::Widgets{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
         status);
     // The programme point goes to the certificate panels' grids; the service send is the service panel's.
     SettingsPanel::Calls settingsCalls;
@@ -70,7 +71,7 @@ void TfrmMain::CreateAreas()
     offlineCalls.saveBySelf = [this](Curve c) { areas_->curveFiles->SaveBySelf(c); };
     RequireWired("OfflineSwitches", offlineCalls.unwired());
     a.offline = std::make_unique<OfflineSwitches>(
-        OfflineSwitches::Parts{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
+        OfflineSwitches::Widgets{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
                                {a.blockChart[0].get(), a.blockChart[1].get()},
                                {a.frontPanels[0].get(), a.frontPanels[1].get()}, a.thermometer.get()},
         session_, link_, *this, std::move(offlineCalls));
@@ -84,10 +85,10 @@ void TfrmMain::CreateAreas()
         PanelFields({pan_t_ustawienia}), spb_p1_raport, spb_p2_raport, pan_t_proces);
 
     a.certificates = std::make_unique<CertificatePanels>(
-        CertificatePanels::Parts{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this);
+        CertificatePanels::Widgets{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this);
     a.certificates->registerReplies(dispatcher_);
     a.parameterReports = CreateParameterReports(
-        *this, ReportParts{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_serwis, pan_t_ustawienia, spb_laduj_raport});
+        *this, ReportWidgets{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_serwis, pan_t_ustawienia, spb_laduj_raport});
     const CurveFiles::Calls curveCalls{
         [this](Curve c) {
             return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
@@ -96,11 +97,11 @@ void TfrmMain::CreateAreas()
         [this] { return areas_->offline->blockCurveIsFirstFamily(); }};
     RequireWired("CurveFiles", curveCalls.unwired());
     a.curveFiles = std::make_unique<CurveFiles>(
-        CurveFiles::Parts{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
+        CurveFiles::Widgets{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
                           btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
         session_, link_, *this, curveCalls);
     a.actions = std::make_unique<ParameterActions>(
-        ParameterActions::Parts{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
+        ParameterActions::Widgets{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
         *this,
         ParameterActions::Areas{*a.certificates, *a.settings, *a.service, *a.snapshot, *a.parameterReports,
                                 [this] { areas_->blockReplies->ClearProcessLists(); },
@@ -146,8 +147,8 @@ void TfrmMain::AnnounceFamilyChosen(Family f, bool identified)
 void TfrmMain::TellRead(ReadNews news)
 {
     if (news == ReadNews::TemperatureTableRequested)
-        session_.announce({SessionEvent::TemperatureTableReadStarts});
+        session_.announce({InstrumentEvent::TemperatureTableReadStarts});
     else
         session_.announce(
-            {.kind = SessionEvent::PointListLeftBlock1, .testPoints = news == ReadNews::TestPointsLeftBlock1});
+            {.kind = InstrumentEvent::PointListLeftBlock1, .testPoints = news == ReadNews::TestPointsLeftBlock1});
 }

@@ -1,4 +1,5 @@
 // The reply dispatcher's frame, and the codes the shell applies itself: the identification and the
+#include "link/reply_codes.h"
 // acknowledgements. The status, data-table, point-list and thermometer codes are registered by their areas.
 #include "panels/shell/TfrmMain.h"
 #include "panels/dialogs/TfrmPasek.h"
@@ -11,9 +12,9 @@ void TfrmMain::registerReplies()
 {
     // The shell's own codes: the identification and the acknowledgements. The other codes are registered by
     // the areas that apply them.
-    dispatcher_.add("0101", [this](const QString& word, bool) { ApplyIdentification(word); });
-    dispatcher_.add("0111", [this](const QString&, bool) { ApplyNotDone(); });
-    dispatcher_.addNoAction({"0211", "0311"}); // "er" and "ok": the parser has already reopened the write gate
+    dispatcher_.add(reply::Identification, [this](const QString& word, bool) { ApplyIdentification(word); });
+    dispatcher_.add(reply::NotDone, [this](const QString&, bool) { ApplyNotDone(); });
+    dispatcher_.addNoAction({reply::Refused, reply::Ok}); // "er" and "ok": the parser has already reopened the write gate
 }
 
 bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)

@@ -2,6 +2,7 @@
 // The areas the main window's shell owns, created after its form and before its replies are registered.
 // The shell holds only this one member for them; each area adds its own line here.
 #include "files/snapshot.h"
+#include "instrument/replies.h"
 #include "panels/process/ProcessChart.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/offline/CurveFiles.h"
@@ -22,6 +23,8 @@
 class TfrmMain;
 
 struct Areas {
+    // The reply handlers that fill the instrument's data, which the areas draw.
+    std::unique_ptr<InstrumentReplies> replies;
     // The parameter panels' controls by name, for the table lines, the snapshot file and the reports.
     PanelFields parameterFields;
     // Block 1, block 2 (index = block), the thermometer and the hidden report chart.
@@ -54,9 +57,9 @@ struct Areas {
 };
 
 // The shell's containers and button the certificates read and wire.
-struct ReportParts {
+struct ReportWidgets {
     QWidget *checkPanel, *calibrationPanel, *servicePanel, *thermoSettingsPanel;
     QToolButton* reopenButton; // spb_laduj_raport
 };
 // The certificates wired to the panels, the session and the configuration dialog (report_areas.cpp).
-std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportParts& parts);
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportWidgets& widgets);

@@ -6,7 +6,7 @@
 #include "panels/shell/program.h"
 #include "reports/TfrmPreview.h"
 
-std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportParts& parts)
+std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const ReportWidgets& widgets)
 {
     TfrmMain* w = &m;
     const auto userName = [w] { return w->program().frmKonfiguracja->ccbUzytkownik->currentText(); };
@@ -17,20 +17,20 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
         const Link& l = w->link();
         return GetDataFolder(w->appDir(), l.typeTh(), l.typeRk(), l.typeR7());
     };
-    rc.visiblePanel = [parts] {
-        return parts.checkPanel->isVisible()         ? ReportPanel::Check
-               : parts.calibrationPanel->isVisible() ? ReportPanel::Calibration
-               : parts.servicePanel->isVisible()     ? ReportPanel::Service
+    rc.visiblePanel = [widgets] {
+        return widgets.checkPanel->isVisible()         ? ReportPanel::Check
+               : widgets.calibrationPanel->isVisible() ? ReportPanel::Calibration
+               : widgets.servicePanel->isVisible()     ? ReportPanel::Service
                                                      : ReportPanel::None;
     };
     rc.typeRk = [w] { return w->link().typeRk(); };
     rc.thermoProductionReport = [w] { return w->session().ThermoProductionReport; };
-    rc.blockValues = [w, parts, userName, userData] {
+    rc.blockValues = [w, widgets, userName, userData] {
         const Session& s = w->session();
         BlockReportValues v;
         v.fields = w->areas().parameterFields;
         v.points = s.points;
-        v.servicePanelShown = parts.servicePanel->isVisible();
+        v.servicePanelShown = widgets.servicePanel->isVisible();
         v.serial = s.InstrumentSerial;
         v.firmwareVersion = s.FirmwareVersion;
         v.serviceLevelFull = s.ServiceLevelFull;
@@ -38,8 +38,8 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
         v.userData = userData();
         return v;
     };
-    rc.thermoValues = [parts, userName, userData] {
-        return ThermoReportValues{PanelFields({parts.thermoSettingsPanel}), userName(), userData(), {}};
+    rc.thermoValues = [widgets, userName, userData] {
+        return ThermoReportValues{PanelFields({widgets.thermoSettingsPanel}), userName(), userData(), {}};
     };
     // The saved reports are offered as the files area prepares its open dialog for them.
     rc.openReportDialog = [w](int kind) {
@@ -70,6 +70,6 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
         }
         r->th_spb_raportClick();
     });
-    QObject::connect(parts.reopenButton, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
+    QObject::connect(widgets.reopenButton, &QToolButton::clicked, &m, [r] { r->spb_laduj_raportClick(); });
     return reports;
 }

@@ -1,9 +1,10 @@
 #include "panels/thermometer/ThermometerPanel.h"
+#include "link/reply_codes.h"
 #include "core/hexfloat.h"
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/dialogs/TfrmPass.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/typed_dates.h"
@@ -224,23 +225,23 @@ void ThermometerPanel::buildSettings(QWidget* s)
 
 void ThermometerPanel::registerReplies(ReplyDispatcher& d)
 {
-    d.add("0212", [this](const QString& t, bool) { ApplyReading(t); });
-    d.add("0312", [this](const QString& t, bool) { ApplyCalibrationDate(t); });
-    d.add("0412", [this](const QString& t, bool) { ApplySerial(t); });
-    d.add("0612", [this](const QString& t, bool) { ApplyCoefficients(t); });
-    d.add("0712", [this](const QString&, bool) {
+    d.add(reply::ThReading, [this](const QString& t, bool) { ApplyReading(t); });
+    d.add(reply::ThCalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(t); });
+    d.add(reply::ThSerial, [this](const QString& t, bool) { ApplySerial(t); });
+    d.add(reply::ThCoefficients, [this](const QString& t, bool) { ApplyCoefficients(t); });
+    d.add(reply::ThServiceMode, [this](const QString&, bool) {
         serviceMode_ = true;
         readCodeSent_ = false;
     });
     // A read's code answered with "User mode.": the code set up is not the thermometer's.
-    d.add("1012", [this](const QString&, bool) {
+    d.add(reply::ThUserMode, [this](const QString&, bool) {
         readCodeRefused_ = readCodeRefused_ || readCodeSent_;
         readCodeSent_ = false;
     });
     // "Precision:" has opened the write gate in the parser already; a line of "." says nothing. The
     // write's and the factory reset's confirmations and "User mode." end their batches in the link, whose
     // outcome the panel builds on.
-    d.addNoAction({"0112", "0512", "0812", "0912"});
+    d.addNoAction({reply::ThPrecision, reply::ThDot, reply::ThCalibrationDone, reply::ThFactoryRestored});
 }
 
 QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }

@@ -345,7 +345,7 @@ TEST_F(ServicePanelTest, EachEditTakesNoMoreThanTheWireCarries)
 {
     startWithoutInstrument();
     m().session().FirmwareVersion = "2.181"; // the standard identifiers are kept: their edits take input
-    m().session().announce({SessionEvent::Version});
+    m().session().announce({InstrumentEvent::Version});
     const auto type = [](QLineEdit* e, const QString& keys) {
         e->setEnabled(true);
         e->clear();

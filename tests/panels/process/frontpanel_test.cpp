@@ -140,9 +140,9 @@ struct FrontPanels : ::testing::Test {
         off1->setChecked(true);
         off2->setChecked(true);
         auto status = [this](int i, const QString& t) { statusPanel[i] = t; };
-        p[0] = std::make_unique<BlockFrontPanel>(0, BlockFrontPanel::Parts{process1, nullptr, off1}, session, link,
+        p[0] = std::make_unique<BlockFrontPanel>(0, BlockFrontPanel::Widgets{process1, nullptr, off1}, session, link,
                                                  curves[0], texts, status);
-        p[1] = std::make_unique<BlockFrontPanel>(1, BlockFrontPanel::Parts{process2, nullptr, off2}, session, link,
+        p[1] = std::make_unique<BlockFrontPanel>(1, BlockFrontPanel::Widgets{process2, nullptr, off2}, session, link,
                                                  curves[1], texts, status);
         // The Off-Line switches' part the panel relies on: the off-line flag follows the box.
         for (size_t b : {0u, 1u}) {

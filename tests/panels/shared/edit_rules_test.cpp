@@ -29,7 +29,7 @@ void paste(QWidget* w, const QString& text)
 void keepStandardIds(TfrmMain& m)
 {
     m.session().FirmwareVersion = "2.181";
-    m.session().announce({SessionEvent::Version});
+    m.session().announce({InstrumentEvent::Version});
 }
 
 void enableUpTo(QWidget* w)

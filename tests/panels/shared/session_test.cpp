@@ -13,10 +13,10 @@ TEST(SessionEvents, EveryListenerDrawsBeforeTheAnnouncementReturnsInTheOrderThey
     Session session{link};
     std::vector<int> drawn;
     for (int area : {1, 2, 3})
-        session.subscribe([&drawn, area](const SessionEvent& e) { drawn.push_back(area * 10 + e.block); });
-    session.announce({.kind = SessionEvent::CoefficientA, .block = 1});
+        session.subscribe([&drawn, area](const InstrumentEvent& e) { drawn.push_back(area * 10 + e.block); });
+    session.announce({.kind = InstrumentEvent::CoefficientA, .block = 1});
     EXPECT_EQ(drawn, (std::vector<int>{11, 21, 31}));
-    session.announce({.kind = SessionEvent::CoefficientA, .block = 2});
+    session.announce({.kind = InstrumentEvent::CoefficientA, .block = 2});
     EXPECT_EQ(drawn, (std::vector<int>{11, 21, 31, 12, 22, 32}));
 }
 

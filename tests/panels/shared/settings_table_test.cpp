@@ -1,5 +1,5 @@
 // The settings table's line rule: what a temperature or time table line gives, and what it refuses.
-#include "panels/shared/settings_table.h"
+#include "instrument/settings_table.h"
 
 #include <gtest/gtest.h>
 

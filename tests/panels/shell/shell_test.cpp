@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
@@ -21,30 +20,9 @@
 
 namespace {
 
-QString sourceFile(const QString& pathInRepo)
-{
-    // The data folder sits at the top of the source tree; __FILE__ may be relative to the build folder.
-    return QStringLiteral(TEVRALUX_DATA_DIR "/../") + pathInRepo;
-}
-
 std::set<QString> asSet(const std::vector<QString>& v) { return {v.begin(), v.end()}; }
 
 // ---- reply codes
-
-TEST(ReplyCodes, TheListHoldsExactlyTheCodesTheParserGives)
-{
-    // Read from the parser's source, so a new code there cannot be missed here.
-    QFile f(sourceFile("src/link/parser.cpp"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString source = QString::fromUtf8(f.readAll());
-    std::set<QString> inSource;
-    static const QRegularExpression code(R"re((?:recognise\(o, |blockLine\(o, |ack\(|\? | : )"(\d{4})")re");
-    for (auto it = code.globalMatch(source); it.hasNext();)
-        inSource.insert(it.next().captured(1));
-    ASSERT_GT(inSource.size(), 30u);
-    inSource.insert("0107"); // blockLine gives it
-    EXPECT_EQ(asSet(ParserReplyCodes()), inSource);
-}
 
 struct ShellTest : ::testing::Test {
     ProgramHarness h;

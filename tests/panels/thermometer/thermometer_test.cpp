@@ -7,7 +7,7 @@
 #include "support/program_fixture.h"
 #include "panels/dialogs/TfrmPass.h"
 #include "panels/thermometer/ThermometerPanel.h"
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/textfile.h"

@@ -1,4 +1,4 @@
-#include "panels/shared/dispatcher.h"
+#include "instrument/dispatcher.h"
 
 void ReplyDispatcher::add(const QString& code, Handler handler)
 {

@@ -1,4 +1,4 @@
-#include "panels/shared/read_validity.h"
+#include "instrument/read_validity.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "panels/shared/settings_table.h"
+#include "instrument/settings_table.h"
 #include "link/linetext.h"
 #include "platform/formats.h"
 

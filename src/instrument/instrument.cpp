@@ -1,0 +1,44 @@
+#include "instrument/instrument.h"
+#include "platform/formats.h"
+
+bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
+
+double Instrument::FirmwareVersionValue() const
+{
+    const std::optional<double> v = fmt::strToFloat(FirmwareVersion);
+    return v ? *v : -1;
+}
+
+void Instrument::resetInstrument()
+{
+    InstrumentSerial.clear();
+    FirmwareVersion.clear();
+    ErrorRegisterEmpty = false;
+    service = {};
+    BuzzerOn = false;
+    AcceptBuzzerReply = true;
+    Mains230V = false;
+    thermoCalibration = {};
+    TT.clear();
+    points.clear();
+    reads = {};
+}
+
+void Instrument::ForgetInstrument()
+{
+    InstrumentSerial.clear();
+    FirmwareVersion.clear();
+    ErrorRegisterEmpty = false;
+    service = {};
+    TT.clear();
+    points.clear();
+    reads.forget();
+    forgetBeyond();
+    announce({InstrumentEvent::InstrumentForgotten});
+}
+
+void Instrument::announce(const InstrumentEvent& e) const
+{
+    for (const Listener& l : listeners_)
+        l(e);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The instrument's data as its replies last gave them, and which reads of them still hold. The reply handlers
+// fill it (one class per kind of reply, registered with the dispatcher) and announce what changed; every area
+// that shows a value draws its own widgets from here when it is announced. Nothing here knows a widget.
+#include "core/instrument_data.h"
+#include "instrument/read_validity.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What a reply changed in the instrument's data, or what the link is about to read again. The areas that show
+// it draw their own widgets from the model when it is announced, in the order they subscribed.
+struct InstrumentEvent {
+    enum Kind {
+        Serial, Version, ProductionDate, ServiceDate,
+        StandardId,         // block, id
+        StandardIdsCleared, // every block's identifiers are empty
+        ErrorRegister,
+        Buzzer,
+        ServiceRow,         // row, time
+        CoefficientA, CoefficientB, CalibrationDate, PointCalibrationDate, // block
+        CalibrationPoint,   // block, row: TT's measured cell of the block
+        TemperatureTableReadStarts, // the temperature table is requested again
+        PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
+        InstrumentForgotten,        // a new identification: nothing of the instrument before is known
+    };
+    Kind kind;
+    int block = 0;   // 1 or 2
+    int row = 0;     // 1..16
+    bool time = false;
+    bool testPoints = false;
+    ServiceData::Id id = ServiceData::LinearId;
+};
+
+// Standard identifiers are kept, and can be read and written, from firmware 2.181 on.
+bool KeepsStandardIds(double version);
+
+class Instrument {
+public:
+    // The block instrument's serial number and firmware version as last reported, and whether its error
+    // register was empty.
+    QString InstrumentSerial, FirmwareVersion;
+    // FirmwareVersion as a number; -1 when it is none.
+    double FirmwareVersionValue() const;
+    bool ErrorRegisterEmpty = false;
+    ServiceData service;
+    // The buzzer as its last accepted reply gave it.
+    bool BuzzerOn = false;
+    // The buzzer's reply is taken into the settings panel; set again by every panel switch and link loss.
+    bool AcceptBuzzerReply = true;
+    // The instrument runs on 230 V mains (its status reply's "AC:" line): heating is faster.
+    bool Mains230V = false;
+    // The thermometer's calibration as the recompute needs it: A and B as last read from the thermometer
+    // (none since the panel was filled otherwise), and the reference points W1, W2, T1, T2 of the last
+    // successful calibration write, which are folded in already.
+    struct ThermoCalibration {
+        std::optional<std::pair<double, double>> readAB;
+        std::optional<std::array<QString, 4>> usedPoints;
+    } thermoCalibration;
+
+    // The settings table and the point lists: filled by the table and point replies, read by the sends, the
+    // certify steps and the reports.
+    SettingsTable TT;
+    PointArrays points;
+    // Which of the reads above still hold for the instrument on the line.
+    ReadValidity reads;
+
+    // A new identification: every value read before it (serial, firmware, service data, tables, points, error
+    // register) counts as not read, and every area shows it so.
+    void ForgetInstrument();
+    // Start values.
+    void resetInstrument();
+
+    // An area that draws from the model subscribes once, at its construction.
+    using Listener = std::function<void(const InstrumentEvent&)>;
+    void subscribe(Listener l) { listeners_.push_back(std::move(l)); }
+    // Every listener draws, synchronously: the reply that filled the data goes on when all have drawn.
+    void announce(const InstrumentEvent& e) const;
+
+    virtual ~Instrument() = default;
+
+protected:
+    // What forgetting the instrument clears beyond the model (the snapshot loaded from it), before it is told.
+    virtual void forgetBeyond() {}
+
+private:
+    std::vector<Listener> listeners_;
+};

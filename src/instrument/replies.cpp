@@ -1,0 +1,10 @@
+#include "instrument/replies.h"
+#include "link/link.h"
+#include "link/reply_codes.h"
+
+InstrumentReplies::InstrumentReplies(ReplyDispatcher& /*dispatcher*/, Instrument& model, Link& link)
+    : model_(model), link_(link)
+{
+}
+
+InstrumentReplies::~InstrumentReplies() = default;
