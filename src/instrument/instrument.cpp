@@ -21,6 +21,8 @@ void Instrument::resetInstrument()
     thermoCalibration = {};
     TT.clear();
     points.clear();
+    temperatureLines = {};
+    timeLines = {};
     reads = {};
 }
 
@@ -32,9 +34,18 @@ void Instrument::ForgetInstrument()
     service = {};
     TT.clear();
     points.clear();
+    temperatureLines = {};
+    timeLines = {};
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});
+}
+
+void Instrument::ClearPresets()
+{
+    temperatureLines = {};
+    timeLines = {};
+    announce({InstrumentEvent::PresetsCleared});
 }
 
 void Instrument::announce(const InstrumentEvent& e) const

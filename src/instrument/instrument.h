@@ -4,6 +4,7 @@
 // that shows a value draws its own widgets from here when it is announced. Nothing here knows a widget.
 #include "core/instrument_data.h"
 #include "instrument/read_validity.h"
+#include "instrument/settings_table.h"
 
 #include <QString>
 #include <array>
@@ -22,6 +23,10 @@ struct InstrumentEvent {
         ErrorRegister,
         Buzzer,
         ServiceRow,         // row, time
+        SettingsEntry,      // row, time: a settings entry of the table, as tableLine() gives it
+        TablePreset,        // row, time: a table line offers its value to the front panels' preset lists
+        ProgrammePoint,     // row: a temperature entry in use, a programme point of the certificates' grids
+        PresetsCleared,     // the preset lists are emptied: the tables are read again
         CoefficientA, CoefficientB, CalibrationDate, PointCalibrationDate, // block
         CalibrationPoint,   // block, row: TT's measured cell of the block
         TemperatureTableReadStarts, // the temperature table is requested again
@@ -66,6 +71,17 @@ public:
     // certify steps and the reports.
     SettingsTable TT;
     PointArrays points;
+    // The temperature and time table lines as last read, by row (index 0 is row 1); none for a row no line
+    // gave since the tables were last read again.
+    using TableLines = std::array<std::optional<table::TableLine>, 16>;
+    TableLines temperatureLines, timeLines;
+    const std::optional<table::TableLine>& tableLine(bool time, int row) const
+    {
+        return (time ? timeLines : temperatureLines).at(size_t(row - 1));
+    }
+    // The tables are read again (a read starts, an instrument is identified): the lines read before offer
+    // no presets any more.
+    void ClearPresets();
     // Which of the reads above still hold for the instrument on the line.
     ReadValidity reads;
 

@@ -3,6 +3,8 @@
 // Built once, with the dispatcher they register their codes with; the window's areas draw from the model.
 #include "instrument/dispatcher.h"
 #include "instrument/instrument.h"
+#include "instrument/service_replies.h"
+#include "instrument/table_replies.h"
 
 class Link;
 
@@ -16,4 +18,6 @@ public:
 private:
     Instrument& model_;
     Link& link_;
+    ServiceReplies service_;
+    TableReplies tables_;
 };

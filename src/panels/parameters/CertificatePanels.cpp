@@ -166,6 +166,10 @@ void CertificatePanels::Show(const InstrumentEvent& e)
                 showId(k, block);
         break;
     case InstrumentEvent::TemperatureTableReadStarts: ClearTemperatureTableViews(); break;
+    case InstrumentEvent::ProgrammePoint:
+        if (const std::optional<table::TableLine>& line = session_.tableLine(false, e.row))
+            AddProgrammePoint(e.row, line->value);
+        break;
     case InstrumentEvent::PointListLeftBlock1: PointListLeftBlock1(e.testPoints); break;
     default: break;
     }

@@ -1,8 +1,6 @@
 #include "panels/parameters/SettingsPanel.h"
-#include "link/reply_codes.h"
 #include "core/utils.h"
 #include "link/link.h"
-#include "instrument/dispatcher.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/ui.h"
@@ -22,19 +20,11 @@ void setState(QWidget* w, bool editable)
 } // namespace
 
 SettingsPanel::SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link,
-                             const TextSource& texts, Calls calls)
-    : QObject(panel), panel_(panel), servicePanel_(servicePanel), session_(session), link_(link), texts_(texts),
-      calls_(std::move(calls))
+                             const TextSource& texts)
+    : QObject(panel), panel_(panel), servicePanel_(servicePanel), session_(session), link_(link), texts_(texts)
 {
     buildForm(panel);
-    session_.subscribe([this](const InstrumentEvent& e) {
-        if (e.kind == InstrumentEvent::Buzzer)
-            ShowBuzzer();
-        else if (e.kind == InstrumentEvent::TemperatureTableReadStarts)
-            TemperatureTableReadStarts();
-        else if (e.kind == InstrumentEvent::InstrumentForgotten)
-            InstrumentForgotten();
-    });
+    session_.subscribe([this](const InstrumentEvent& e) { Show(e); });
 }
 
 void SettingsPanel::buildForm(QWidget* panel)
@@ -103,110 +93,47 @@ void SettingsPanel::ShowBuzzer()
 void SettingsPanel::rbt_u_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
 void SettingsPanel::rbt_u_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
 
-void SettingsPanel::registerReplies(ReplyDispatcher& d)
+// ---- what the model announces
+
+void SettingsPanel::Show(const InstrumentEvent& e)
 {
-    d.add(reply::Serial, [this](const QString& t, bool) { ApplySerial(t); });
-    d.add(reply::Version, [this](const QString& t, bool) {
-        // A version that is no number is shown as it came, but it decides nothing: the read is not whole.
-        if (!replyform::IsVersion(t))
-            session_.reads.lineNotApplied(u's');
-        // A failure ends this line only.
-        try {
-            ApplyVersion(t);
-        } catch (...) {
-            session_.reads.lineNotApplied(u's');
-        }
-    });
-    d.add(reply::ProductionDate, [this](const QString& t, bool) { ApplyServiceDate(InstrumentEvent::ProductionDate, t); });
-    d.add(reply::ServiceDate, [this](const QString& t, bool) { ApplyServiceDate(InstrumentEvent::ServiceDate, t); });
-    d.add(reply::LinearId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::LinearId, t); });
-    d.add(reply::PointId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::PointId, t); });
-    d.add(reply::CalibrationId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::CalibrationId, t); });
-    d.add(reply::CheckId, [this](const QString& t, bool) { ApplyStandardId(ServiceData::CheckId, t); });
-    d.add(reply::ErrorRegister, [this](const QString& t, bool) { ApplyErrorRegister(t); });
+    switch (e.kind) {
+    case InstrumentEvent::Serial: ShowSerialLine(); break;
+    case InstrumentEvent::Version: ShowVersionLine(); break;
+    case InstrumentEvent::ErrorRegister:
+        mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : session_.service.ErrorRegister);
+        break;
+    case InstrumentEvent::Buzzer: ShowBuzzer(); break;
+    case InstrumentEvent::SettingsEntry:
+        if (const std::optional<table::TableLine>& line = session_.tableLine(e.time, e.row))
+            ShowEntry(e.time, e.row, line->value, line->flag1 == u's');
+        break;
+    case InstrumentEvent::ServiceRow:
+        // A service row in use is a settings entry too, fixed or changeable as the service form says.
+        if (const ServiceData::Row& r = (e.time ? session_.service.times : session_.service.temps).at(size_t(e.row - 1));
+            r.InUse)
+            ShowEntry(e.time, e.row, r.Value, r.Fixed);
+        break;
+    case InstrumentEvent::TemperatureTableReadStarts: TemperatureTableReadStarts(); break;
+    case InstrumentEvent::InstrumentForgotten: InstrumentForgotten(); break;
+    default: break;
+    }
 }
 
-// ---- replies
-
-void SettingsPanel::ApplySerial(const QString& t)
+void SettingsPanel::ShowSerialLine()
 {
-    session_.InstrumentSerial = t;
-    session_.announce({InstrumentEvent::Serial});
-    SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + t);
+    SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
+}
+
+void SettingsPanel::ShowVersionLine()
+{
+    SetMemoLine(mem_u, 1,
+                text(keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
 }
 
 void SettingsPanel::ShowSerialSent(const QString& serial)
 {
     SetMemoLine(mem_u, 0, text(keys::ServiceSerialLabel) + " " + serial);
-}
-
-void SettingsPanel::ApplyVersion(const QString& t)
-{
-    const QString version = settings::VersionWithPoint(t);
-    session_.FirmwareVersion = version;
-    session_.announce({InstrumentEvent::Version});
-    if (const std::optional<double> value = fmt::strToFloat(version)) {
-        for (ServiceData::Block& b : session_.service.blocks)
-            b.ids = {};
-        session_.announce({InstrumentEvent::StandardIdsCleared});
-        // Older firmware keeps no identifiers: asking would only earn an "nd".
-        if (settings::KeepsStandardIds(*value))
-            link_.RequestStandardIds();
-    }
-    SetMemoLine(mem_u, 1, text(keys::SettingsMemoVersion) + " " + VersionText(version, session_.ServiceLevelFull));
-}
-
-void SettingsPanel::ApplyServiceDate(InstrumentEvent::Kind which, const QString& t)
-{
-    const std::optional<QDate> date = settings::ServiceDate(t);
-    if (!replyform::IsDate(t))
-        session_.reads.lineNotApplied(u's'); // damaged on the wire: the picker keeps its date, the read is not whole
-    if (!date)
-        return;
-    (which == InstrumentEvent::ProductionDate ? session_.service.ProductionDate : session_.service.ServiceDate) = *date;
-    session_.announce({which});
-}
-
-void SettingsPanel::ApplyStandardId(ServiceData::Id id, const QString& t)
-{
-    const int block = link_.currentBlock() == 1 ? 1 : 2;
-    session_.service.block(block).ids[size_t(id)] = t;
-    session_.announce({.kind = InstrumentEvent::StandardId, .block = block, .id = id});
-}
-
-void SettingsPanel::ApplyErrorRegister(const QString& t)
-{
-    // Shown as it came; a line that is no list of codes was damaged, and the register was not read.
-    if (!settings::IsErrorRegisterLine(t))
-        session_.reads.lineNotApplied(u'm');
-    session_.service.ErrorRegister = t;
-    session_.ErrorRegisterEmpty = settings::ErrorRegisterIsEmpty(t);
-    session_.announce({InstrumentEvent::ErrorRegister});
-    mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : t);
-}
-
-void SettingsPanel::ApplyTableLineRest(const table::TableLine* line, bool time, bool /*lastLine*/)
-{
-    if (!line)
-        return; // refused by the table's line rule, and told to the read already
-    // A failure ends this line only; the rest of the table still comes, but its read is not whole.
-    try {
-        const int n = line->row + 1;
-        if (!line->flag2.isNull()) {
-            ApplyServiceRow(*line, time);
-        } else {
-            ShowEntry(time, n, line->value, line->flag1 == u's');
-            if (!time) {
-                session_.TT.at(n, 1) = line->value;
-                session_.TT.at(n, 8) = QString(line->flag1);
-            }
-        }
-        const bool inUse = line->flag2.isNull() || line->flag1 == u'u';
-        if (!time && inUse && !line->value.trimmed().isEmpty() && calls_.AddProgrammePoint)
-            calls_.AddProgrammePoint(n, line->value);
-    } catch (...) {
-        session_.reads.lineNotApplied(time ? u'c' : u't');
-    }
 }
 
 void SettingsPanel::ShowEntry(bool time, int n, const QString& value, bool fixed)
@@ -218,27 +145,6 @@ void SettingsPanel::ShowEntry(bool time, int n, const QString& value, bool fixed
     e->setText(value);
     e->show();
     setState(e, !fixed);
-}
-
-void SettingsPanel::ApplyServiceRow(const table::TableLine& line, bool time)
-{
-    const int n = line.row + 1;
-    ServiceData::Row& row = (time ? session_.service.times : session_.service.temps).at(size_t(n - 1));
-    if (line.flag1 == u'n') {
-        row = {};
-        session_.announce({.kind = InstrumentEvent::ServiceRow, .row = n, .time = time});
-        return;
-    }
-    if (line.flag1 != u'u')
-        return;
-    const bool fixed = line.flag2 == u's';
-    row = {true, fixed, line.value};
-    if (!time) {
-        session_.TT.at(n, 1) = line.value;
-        session_.TT.at(n, 8) = QString(line.flag2);
-    }
-    session_.announce({.kind = InstrumentEvent::ServiceRow, .row = n, .time = time});
-    ShowEntry(time, n, line.value, fixed);
 }
 
 // ---- the read batch
@@ -286,7 +192,7 @@ void SettingsPanel::SortujTT()
         settings::SortUserEntries(session_.TT, changeableEntries());
 }
 
-void SettingsPanel::ApplyUserTemperatures()
+void SettingsPanel::TakeUserTemperatures()
 {
     SettingsTable& TT = session_.TT;
     for (int n = 1; n <= 16; ++n) {
@@ -376,7 +282,7 @@ bool SettingsPanel::SendSettings()
         if (UserEntry(edi_u_c[i]))
             edi_u_c[i]->setText(*settings::UserTime(edi_u_c[i]->text()));
     }
-    ApplyUserTemperatures();
+    TakeUserTemperatures();
     CompactUserTimes();
 
     const int blocks = link_.typeR7() ? 2 : 1; // a one-block instrument has no block 2 to write to

@@ -1,8 +1,8 @@
 #pragma once
 // The user settings panel of a heating block (its 16 preset temperatures and times, the buzzer, the factory
-// data and the error register) with the settings table TT it keeps in the Session; the data-table replies
-// (service data, standard identifiers, the settings and service rows of the table lines, the error register)
-// and the settings send. The rules it follows are plain functions in the namespace below.
+// data and the error register), drawn from the instrument's data as the model announces them, and the
+// settings send with the settings table TT it keeps in the Session. The rules it follows are plain functions
+// in the namespace below.
 #include "core/instrument_data.h"
 #include "core/language.h"
 #include "instrument/settings_table.h"
@@ -10,7 +10,6 @@
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
-#include "platform/wiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +17,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
 class Link;
-class ReplyDispatcher;
 class QGroupBox;
 
 namespace settings {
@@ -45,42 +42,21 @@ QString TimeOnWire(const QString& userTime);
 // the cell is no number.
 std::optional<QString> ValueOnWire(const QString& cell);
 
-// A line of the error register's form: error codes, blank-separated (a refusal such as "nd" is not).
-bool IsErrorRegisterLine(const QString& line);
-// An error-register line that reports no error: every field a zero ("00 00", "0 0").
-bool ErrorRegisterIsEmpty(const QString& line);
-// The firmware version as the instrument's "2181" means it: a point after its first character.
-QString VersionWithPoint(const QString& text);
-using ::KeepsStandardIds;
-// A service-data date "dd.mm.yy" (2000 + yy); none for a text that is no date.
-std::optional<QDate> ServiceDate(const QString& text);
-
 } // namespace settings
 
 class SettingsPanel : public QObject, public Announced {
     Q_OBJECT
 public:
-    // Calls into the areas around it, wired by the shell.
-    struct Calls {
-        // Appends a programme point (entry 1..16 and its temperature) to libProg and the four point grids.
-        std::function<void(int entry, const QString& value)> AddProgrammePoint;
-        QStringList unwired() const { return UnwiredCalls("AddProgrammePoint", AddProgrammePoint); }
-    };
     // Builds the panel's controls into `panel`; `servicePanel` is the service panel, whose visibility the sort
     // and the send look at.
-    SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link, const TextSource& texts,
-                  Calls calls);
-
-    void registerReplies(ReplyDispatcher& d);
+    SettingsPanel(QWidget* panel, QWidget* servicePanel, Session& session, Link& link, const TextSource& texts);
 
     // ---- the table and the panel's rows
     void SortujTT();
-    void ApplyUserTemperatures();
+    // The typed temperatures go into TT (a changed one loses its point values), sorted, and back to the edits.
+    void TakeUserTemperatures();
     void CompactUserTimes();
     void HideUserSettings();
-
-    // ---- the table lines beyond their presets (the block replies hand them on); nullptr: a refused line
-    void ApplyTableLineRest(const table::TableLine* line, bool time, bool lastLine);
 
     // ---- the read
     // A new instrument is identified: no row, factory line or error register of the one before stays shown.
@@ -130,22 +106,18 @@ private:
     bool sortingHeld() const;
     // Shows entry n of a column with its value, grey and disabled for a fixed entry, white for a changeable one.
     void ShowEntry(bool time, int n, const QString& value, bool fixed);
-    void ApplyServiceRow(const table::TableLine& line, bool time);
-
-    void ApplySerial(const QString& t);
-    void ApplyVersion(const QString& t);
-    void ApplyServiceDate(InstrumentEvent::Kind which, const QString& t);
-    void ApplyStandardId(ServiceData::Id id, const QString& t);
-    void ApplyErrorRegister(const QString& t);
+    // Draws what the model announced.
+    void Show(const InstrumentEvent& e);
     // The buzzer buttons show the buzzer as its reply gave it.
     void ShowBuzzer();
     // The serial and firmware lines of mem_u, from the Session.
     void ShowFactoryLines();
+    void ShowSerialLine();
+    void ShowVersionLine();
 
     QWidget* panel_;
     QWidget* servicePanel_;
     Session& session_;
     Link& link_;
     const TextSource& texts_;
-    Calls calls_;
 };

@@ -81,29 +81,4 @@ std::optional<QString> ValueOnWire(const QString& cell)
     return QString::number(fmt::roundHalfEven(*v * 10));
 }
 
-bool IsErrorRegisterLine(const QString& line)
-{
-    static const QRegularExpression codes(QStringLiteral("^\\d+( +\\d+)*$"));
-    return codes.match(line.trimmed()).hasMatch();
-}
-
-bool ErrorRegisterIsEmpty(const QString& line)
-{
-    static const QRegularExpression zero(QStringLiteral("^0+$"));
-    const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-    return !fields.isEmpty() &&
-           std::all_of(fields.begin(), fields.end(), [](const QString& f) { return zero.match(f).hasMatch(); });
-}
-
-QString VersionWithPoint(const QString& text) { return text.isEmpty() ? text : text.left(1) + u'.' + text.mid(1); }
-
-std::optional<QDate> ServiceDate(const QString& text)
-{
-    const auto d = fmt::strToInt(text.mid(0, 2)), m = fmt::strToInt(text.mid(3, 2)), y = fmt::strToInt(text.mid(6, 2));
-    if (text.size() < 8 || !d || !m || !y)
-        return std::nullopt;
-    const QDate date(2000 + *y, *m, *d);
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
 } // namespace settings

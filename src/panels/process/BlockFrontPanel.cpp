@@ -154,6 +154,12 @@ BlockFrontPanel::BlockFrontPanel(int block, Widgets widgets, Session& session, L
     timStop.OnTimer = [this] { timStopTimer(); };
     timTempM.OnTimer = [this] { timTempMTimer(); };
     timCzasM.OnTimer = [this] { timCzasMTimer(); };
+    session_.subscribe([this](const InstrumentEvent& e) {
+        if (e.kind == InstrumentEvent::TablePreset)
+            ShowPreset(e.row, e.time);
+        else if (e.kind == InstrumentEvent::PresetsCleared)
+            ClearLists();
+    });
 }
 
 void BlockFrontPanel::build(QWidget* container)
@@ -656,6 +662,23 @@ void BlockFrontPanel::ClearLists()
 
 void BlockFrontPanel::AddTemperaturePreset(const QString& item, const QString& code) { temps_.add(item, code, true); }
 void BlockFrontPanel::AddTimePreset(const QString& item, const QString& code) { times_.add(item, code, false); }
+
+void BlockFrontPanel::ShowPreset(int row, bool time)
+{
+    const std::optional<table::TableLine>& line = session_.tableLine(time, row);
+    if (!line)
+        return;
+    const QString code = QString::number(line->row);
+    if (time) {
+        if (!line->value.isEmpty())
+            AddTimePreset(line->value, code);
+        ReselectLastTime();
+    } else {
+        if (!line->value.isEmpty())
+            AddTemperaturePreset(line->value, code);
+        ReselectLastTemperature();
+    }
+}
 
 void BlockFrontPanel::ReselectLastTemperature()
 {

@@ -82,7 +82,7 @@ public:
     void ApplyClock(const QString& text);       // "c = "
     void IdleDisplayRefresh();
 
-    // ---- preset lists, filled by the table replies
+    // ---- preset lists, filled from the table lines as the model announces them
     void ClearLists();
     void AddTemperaturePreset(const QString& item, const QString& code);
     void AddTimePreset(const QString& item, const QString& code);
@@ -141,6 +141,8 @@ private:
     void ReturnToLastStart();
     // A code of a preset list as the wire takes it (one hex digit); none when it is out of range.
     static std::optional<int> WireCode(const QString& code);
+    // A table line's preset goes into the list; the last started value is selected again.
+    void ShowPreset(int row, bool time);
     // Selects the item whose code the instrument reported; true when the selection moved.
     static bool SelectByCode(PresetList& list, const QString& code);
 

@@ -36,20 +36,10 @@ void TfrmMain::CreateAreas()
     a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
         1, BlockFrontPanel::Widgets{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
         status);
-    // The programme point goes to the certificate panels' grids; the service send is the service panel's.
-    SettingsPanel::Calls settingsCalls;
-    settingsCalls.AddProgrammePoint = [this](int entry, const QString& value) {
-        areas_->certificates->AddProgrammePoint(entry, value);
-    };
-    RequireWired("SettingsPanel", settingsCalls.unwired());
-    a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this,
-                                                 std::move(settingsCalls));
-    a.settings->registerReplies(dispatcher_);
+    a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this);
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
                                                     std::array{a.frontPanels[0].get(), a.frontPanels[1].get()});
-    a.blockReplies->TableLineRest = [s = a.settings.get()](const table::TableLine* line, bool time,
-                                                           bool last) { s->ApplyTableLineRest(line, time, last); };
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
@@ -104,7 +94,7 @@ void TfrmMain::CreateAreas()
         ParameterActions::Widgets{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
         *this,
         ParameterActions::Areas{*a.certificates, *a.settings, *a.service, *a.snapshot, *a.parameterReports,
-                                [this] { areas_->blockReplies->ClearProcessLists(); },
+                                [this] { session_.ClearPresets(); },
                                 [this]() -> TfrmPasek& { return *program_.frmPasek; }});
     connect(btn_u_odcz, &QPushButton::clicked, this, [this] { btn_u_odczClick(); });
     connect(btn_u_zap, &QPushButton::clicked, this, [this] { areas_->actions->Send(); });

@@ -1,6 +1,8 @@
 // The user settings panel: its rules, the data-table replies, and the read and send against the simulated
 // instrument on virtual time.
 #include "panels/parameters/SettingsPanel.h"
+#include "instrument/replies.h"
+#include "link/reply_codes.h"
 #include "panels/dialogs/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
@@ -84,35 +86,6 @@ TEST(SettingsRules, WhatTheUserTypedIsCheckedAndEncodedForTheWire)
     } values[] = {{"", "0"}, {"40.5", "405"}, {"-1.2", "-12"}, {"37", "370"}, {"0.05", "0"}, {"x", std::nullopt}};
     for (const Value& v : values)
         EXPECT_EQ(settings::ValueOnWire(v.cell), v.wire) << v.cell;
-}
-
-TEST(SettingsRules, TheEmptyErrorRegisterIsEveryFieldZero)
-{
-    for (const char* empty : {"00 00", "0 0", "00", "000 00 0"})
-        EXPECT_TRUE(settings::ErrorRegisterIsEmpty(empty)) << empty;
-    for (const char* errors : {"10 05", "05 00", "00 10", "", "0 x", "0-0"})
-        EXPECT_FALSE(settings::ErrorRegisterIsEmpty(errors)) << errors;
-    for (const char* line : {"10 05", "00 00", " 7 "})
-        EXPECT_TRUE(settings::IsErrorRegisterLine(line)) << line;
-    for (const char* line : {"nd", "", "10 x5", "10,05"})
-        EXPECT_FALSE(settings::IsErrorRegisterLine(line)) << line;
-}
-
-TEST(SettingsRules, VersionsAndServiceDates)
-{
-    struct Case {
-        const char* wire;
-        const char* version;
-        bool ids;
-    } cases[] = {{"218", "2.18", false}, {"2181", "2.181", true}, {"22", "2.2", true}, {"2180", "2.180", false}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(settings::VersionWithPoint(c.wire), c.version);
-        EXPECT_EQ(settings::KeepsStandardIds(QString(c.version).toDouble()), c.ids) << c.wire;
-    }
-    EXPECT_EQ(settings::ServiceDate("15.01.24"), QDate(2024, 1, 15));
-    EXPECT_EQ(settings::ServiceDate("31.02.24"), std::nullopt);
-    EXPECT_EQ(settings::ServiceDate("1.1.24"), std::nullopt);
-    EXPECT_EQ(settings::ServiceDate(""), std::nullopt);
 }
 
 // ---- the whole program with a simulated instrument
@@ -321,7 +294,7 @@ TEST(SettingsReplies, TheStandardIdsAreAskedForFromVersion2181On)
         check2->setText("old");
         h.sched.advance(20000);
         EXPECT_EQ(sim.requests().contains("oq"), c.asked) << c.firmware;
-        EXPECT_EQ(h.main().session().FirmwareVersion, settings::VersionWithPoint(c.firmware));
+        EXPECT_EQ(h.main().session().FirmwareVersion, servicedata::VersionWithPoint(c.firmware));
         EXPECT_EQ(check1->text(), "") << c.firmware; // "000000": none kept
         EXPECT_EQ(check2->text(), c.asked ? "TST002" : "") << c.firmware;
         EXPECT_TRUE(h.ui.messages().isEmpty()) << c.firmware << h.ui.messages().join(" | ").toStdString();
@@ -565,15 +538,22 @@ public:
     QString GetText(const QString&, const QString& key) const override { return key; }
 };
 
-// The service panel's rows that a table line also sets, by the names the settings panel finds them.
+// The table lines as the model announces them: the settings rows they show, and the programme points the
+// certificates' grids take.
 TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
 {
     QWidget root, service;
     Link link;
     Session session{link};
     KeyTexts texts;
+    ReplyDispatcher dispatcher;
+    InstrumentReplies replies(dispatcher, session, link);
+    SettingsPanel p(&root, &service, session, link, texts);
     std::vector<std::pair<int, QString>> points;
-    SettingsPanel p(&root, &service, session, link, texts, {[&](int n, const QString& v) { points.emplace_back(n, v); }});
+    session.subscribe([&](const InstrumentEvent& e) {
+        if (e.kind == InstrumentEvent::ProgrammePoint)
+            points.emplace_back(e.row, session.tableLine(false, e.row)->value);
+    });
     struct Case {
         const char* line;
         bool time;
@@ -583,8 +563,7 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
                  {"07:70 x", false, {}},              {"08:70 u q", false, {}}};
     for (const Case& c : cases) {
         points.clear();
-        const auto line = table::ParseTableLine(c.line, c.time);
-        p.ApplyTableLineRest(line ? &*line : nullptr, c.time, false);
+        (*dispatcher.find(c.time ? reply::TimeTableLine : reply::TemperatureTableLine))(c.line, false);
         EXPECT_EQ(points, c.points) << c.line;
     }
     // A row not in use, or a flag the table does not have, sets no settings row.
@@ -602,7 +581,7 @@ TEST(SettingsTableLines, NothingIsReorderedUnderTheServicePanel)
     Link link;
     Session session{link};
     KeyTexts texts;
-    SettingsPanel p(&root, &service, session, link, texts, {});
+    SettingsPanel p(&root, &service, session, link, texts);
     for (bool held : {true, false}) {
         session.ServiceLevelLimited = held;
         service.setVisible(held);
@@ -612,7 +591,7 @@ TEST(SettingsTableLines, NothingIsReorderedUnderTheServicePanel)
             p.edi_u_t[i]->setText(i == 0 ? "50" : "40");
         }
         session.TT.clear();
-        p.ApplyUserTemperatures();
+        p.TakeUserTemperatures();
         EXPECT_EQ(session.TT.at(1, 1), held ? "50" : "40") << held;
         EXPECT_EQ(session.TT.at(2, 1), held ? "40" : "50") << held;
         EXPECT_EQ(p.edi_u_t[0]->text(), session.TT.at(1, 1)) << held;

@@ -3,6 +3,7 @@
 // fake that records what the panel asks of it.
 #include "instrument_model.h"
 #include "instrument_sim.h"
+#include "instrument/replies.h"
 #include "link/link_fixture.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/process/block_replies.h"
@@ -112,6 +113,7 @@ struct FrontPanels : ::testing::Test {
     std::array<std::unique_ptr<BlockFrontPanel>, 2> p;
     std::unique_ptr<LiveBlink> blink;
     std::unique_ptr<BlockReplies> replies;
+    std::unique_ptr<InstrumentReplies> modelReplies; // the table lines and the buzzer and mains lines
     QString statusPanel[8];
 
     FrontPanels()
@@ -154,6 +156,7 @@ struct FrontPanels : ::testing::Test {
         }
         blink = std::make_unique<LiveBlink>(std::vector{p[0].get(), p[1].get()});
         replies = std::make_unique<BlockReplies>(dispatcher, link, session, std::array{p[0].get(), p[1].get()});
+        modelReplies = std::make_unique<InstrumentReplies>(dispatcher, session, link);
         session.blocks[0].LastTemp = session.blocks[1].LastTemp = "37";
         session.blocks[0].LastTime = session.blocks[1].LastTime = "01:30";
         off1->setChecked(false); // on-line
@@ -172,7 +175,7 @@ struct FrontPanels : ::testing::Test {
     // Presets 5, 37, 100 (codes 0, 1, 2; sent out of order) and 00:10, 01:30, cont (codes 0, 1, 4).
     void tables(const QStringList& moreTemps = {})
     {
-        replies->ClearProcessLists();
+        session.ClearPresets();
         reply("04", QStringList{"0: 5 s", "2: 100 m", "1: 37 s", "3: 0 m"} + moreTemps);
         reply("06", {"0: 00.10 s", "4: 99.60 m", "1: 01.30 m"});
     }
@@ -429,7 +432,7 @@ TEST_F(FrontPanels, StopNeedsTwoPressesWithinFiveSecondsAndSendsTheReportedCodes
     // the codes the instrument reported.
     b1().spb_ok->click();
     sched.advance(3000);
-    replies->ClearProcessLists();
+    session.ClearPresets();
     b1().spb_ok->click();
     EXPECT_EQ(sent(), QByteArray("\x02zh1240\r"));
     EXPECT_EQ(temp(), "120 °C");

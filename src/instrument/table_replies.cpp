@@ -1,0 +1,62 @@
+#include "instrument/table_replies.h"
+#include "link/reply_codes.h"
+
+TableReplies::TableReplies(ReplyDispatcher& d, Instrument& model) : model_(model)
+{
+    d.add(reply::TemperatureTableLine, [this](const QString& t, bool) { ApplyTableLine(t, false); });
+    d.add(reply::TimeTableLine, [this](const QString& t, bool) { ApplyTableLine(t, true); });
+}
+
+void TableReplies::ApplyTableLine(const QString& text, bool time)
+{
+    const QChar read = time ? u'c' : u't';
+    const std::optional<table::TableLine> line = table::ParseTableLine(text, time);
+    // A line that does not fit the table's form changes nothing, and its read does not count as complete.
+    if (!line) {
+        model_.reads.lineNotApplied(read);
+        return;
+    }
+    const int n = line->row + 1;
+    (time ? model_.timeLines : model_.temperatureLines).at(size_t(line->row)) = *line;
+    // A failure ends the preset part of the line; its rows still get it, but the read is not whole.
+    try {
+        if (line->preset())
+            model_.announce({.kind = InstrumentEvent::TablePreset, .row = n, .time = time});
+    } catch (...) {
+        model_.reads.lineNotApplied(read);
+    }
+    // A failure ends this line only; the rest of the table still comes, but its read is not whole.
+    try {
+        if (!line->flag2.isNull()) {
+            ApplyServiceRow(*line, time);
+        } else {
+            if (!time) {
+                model_.TT.at(n, 1) = line->value;
+                model_.TT.at(n, 8) = QString(line->flag1);
+            }
+            model_.announce({.kind = InstrumentEvent::SettingsEntry, .row = n, .time = time});
+        }
+        const bool inUse = line->flag2.isNull() || line->flag1 == u'u';
+        if (!time && inUse && !line->value.trimmed().isEmpty())
+            model_.announce({.kind = InstrumentEvent::ProgrammePoint, .row = n});
+    } catch (...) {
+        model_.reads.lineNotApplied(read);
+    }
+}
+
+void TableReplies::ApplyServiceRow(const table::TableLine& line, bool time)
+{
+    const int n = line.row + 1;
+    ServiceData::Row& row = (time ? model_.service.times : model_.service.temps).at(size_t(n - 1));
+    if (line.flag1 == u'n') {
+        row = {};
+    } else {
+        row = {true, line.flag2 == u's', line.value};
+        if (!time) {
+            model_.TT.at(n, 1) = line.value;
+            model_.TT.at(n, 8) = QString(line.flag2);
+        }
+    }
+    // A row in use is also shown among the settings entries.
+    model_.announce({.kind = InstrumentEvent::ServiceRow, .row = n, .time = time});
+}
