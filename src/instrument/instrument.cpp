@@ -21,6 +21,7 @@ void Instrument::resetInstrument()
     thermoCalibration = {};
     TT.clear();
     points.clear();
+    blockStatus = {};
     reads = {};
 }
 
@@ -32,6 +33,7 @@ void Instrument::ForgetInstrument()
     service = {};
     TT.clear();
     points.clear();
+    blockStatus = {};
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});

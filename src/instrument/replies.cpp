@@ -2,8 +2,8 @@
 #include "link/link.h"
 #include "link/reply_codes.h"
 
-InstrumentReplies::InstrumentReplies(ReplyDispatcher& /*dispatcher*/, Instrument& model, Link& link)
-    : model_(model), link_(link)
+InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& model, Link& link)
+    : model_(model), link_(link), status_(dispatcher, model, link)
 {
 }
 

@@ -3,6 +3,7 @@
 // Built once, with the dispatcher they register their codes with; the window's areas draw from the model.
 #include "instrument/dispatcher.h"
 #include "instrument/instrument.h"
+#include "instrument/status_replies.h"
 
 class Link;
 
@@ -16,4 +17,5 @@ public:
 private:
     Instrument& model_;
     Link& link_;
+    StatusReplies status_;
 };

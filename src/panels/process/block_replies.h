@@ -1,6 +1,6 @@
 #pragma once
-// The block status replies (group 07) and the preset part of the temperature and time table replies: each line
-// goes to the front panel of its block, by the block the last "Blok" line named.
+// The buzzer and mains lines of the status reply, and the preset part of the temperature and time table replies,
+// which go into the lists of both front panels.
 #include "panels/process/BlockFrontPanel.h"
 #include "instrument/dispatcher.h"
 
@@ -23,10 +23,6 @@ public:
     std::function<void(const table::TableLine* line, bool time, bool lastLine)> TableLineRest;
 
 private:
-    // "Stan:" and "Blad:": block 1 when the last "Blok" line named it, block 2 for any other number.
-    BlockFrontPanel& stateLineBlock() const;
-    // The other lines: block 1 or 2 as named; none for any other number.
-    BlockFrontPanel* lineBlock() const;
     void ApplyBuzzer(const QString& text);
     // The line's preset goes into both blocks' lists; the last started value is selected again.
     void AddPreset(const table::TableLine& line, bool time);

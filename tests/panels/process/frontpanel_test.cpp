@@ -3,6 +3,7 @@
 // fake that records what the panel asks of it.
 #include "instrument_model.h"
 #include "instrument_sim.h"
+#include "instrument/replies.h"
 #include "link/link_fixture.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/process/block_replies.h"
@@ -105,6 +106,7 @@ struct FrontPanels : ::testing::Test {
     Session session{link};
     KeyTexts texts;
     ReplyDispatcher dispatcher;
+    InstrumentReplies modelReplies{dispatcher, session, link};
     QWidget form;
     QWidget *process1 = nullptr, *process2 = nullptr;
     CheckBox *off1 = nullptr, *off2 = nullptr;
