@@ -23,6 +23,7 @@ void Instrument::resetInstrument()
     points.clear();
     temperatureLines = {};
     timeLines = {};
+    blockStatus = {};
     reads = {};
 }
 
@@ -36,6 +37,7 @@ void Instrument::ForgetInstrument()
     points.clear();
     temperatureLines = {};
     timeLines = {};
+    blockStatus = {};
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});

@@ -32,6 +32,9 @@ struct InstrumentEvent {
         TemperatureTableReadStarts, // the temperature table is requested again
         PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
         InstrumentForgotten,        // a new identification: nothing of the instrument before is known
+        // A block's status line (block 1 or 2, as the line was routed): its value is in blockStatus.
+        BlockState, BlockError, BlockSetTempCode, BlockSetTimeCode, BlockClock,
+        BlockActualTemp, // block 0: a "t = " line that named no block
     };
     Kind kind;
     int block = 0;   // 1 or 2
@@ -43,6 +46,16 @@ struct InstrumentEvent {
 
 // Standard identifiers are kept, and can be read and written, from firmware 2.181 on.
 bool KeepsStandardIds(double version);
+
+// One block's status as its last status reply gave it, each line's value trimmed.
+struct BlockStatus {
+    int state = 0;               // "Stan:" 0 idle, 1 heating up, 2 holding, 3 ended; up to 255 as given
+    QString error;               // "Blad:" the error number, "0" none
+    QString setTempCode, setTimeCode; // "Temp:", "Czas:" the preset codes of the set values
+    QString actualTemp;          // "t = " as given
+    std::optional<double> actualTempValue; // none when that is no number
+    QString clock;               // "c = " the time left or held, "00.00" none
+};
 
 class Instrument {
 public:
@@ -82,6 +95,8 @@ public:
     // The tables are read again (a read starts, an instrument is identified): the lines read before offer
     // no presets any more.
     void ClearPresets();
+    // The blocks' status lines (index 0 is block 1).
+    std::array<BlockStatus, 2> blockStatus{};
     // Which of the reads above still hold for the instrument on the line.
     ReadValidity reads;
 

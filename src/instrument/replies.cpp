@@ -3,7 +3,8 @@
 #include "link/reply_codes.h"
 
 InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& model, Link& link)
-    : model_(model), link_(link), service_(dispatcher, model, link), tables_(dispatcher, model)
+    : model_(model), link_(link), service_(dispatcher, model, link), tables_(dispatcher, model),
+      status_(dispatcher, model, link)
 {
 }
 

@@ -5,6 +5,7 @@
 #include "instrument/instrument.h"
 #include "instrument/service_replies.h"
 #include "instrument/table_replies.h"
+#include "instrument/status_replies.h"
 
 class Link;
 
@@ -20,4 +21,5 @@ private:
     Link& link_;
     ServiceReplies service_;
     TableReplies tables_;
+    StatusReplies status_;
 };

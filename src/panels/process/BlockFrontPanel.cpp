@@ -1,6 +1,5 @@
 #include "panels/process/BlockFrontPanel.h"
 #include "core/utils.h"
-#include "link/linetext.h"
 #include "link/link.h"
 #include "panels/process/front_panel_rules.h"
 #include "platform/formats.h"
@@ -149,6 +148,7 @@ BlockFrontPanel::BlockFrontPanel(int block, Widgets widgets, Session& session, L
       session_(session), link_(link), curve_(curve), texts_(texts), statusText_(std::move(statusText))
 {
     build(widgets.container);
+    session_.subscribe([this](const InstrumentEvent& e) { Show(e); });
     timTemp.OnTimer = [this] { timTempTimer(); };
     timCzas.OnTimer = [this] { timCzasTimer(); };
     timStop.OnTimer = [this] { timStopTimer(); };
@@ -516,22 +516,55 @@ void BlockFrontPanel::chb_offClick() { setKeysEnabled(); }
 
 // ---- status lines
 
-void BlockFrontPanel::ApplyState(const QString& text)
+void BlockFrontPanel::Show(const InstrumentEvent& e)
 {
-    const std::optional<int> v = fmt::strToInt(linetext::trimmed(text));
-    if (!v || *v < 0 || *v > 255)
-        throw std::invalid_argument("process state");
+    const bool mine = e.block == block_ + 1;
+    const BlockStatus& s = session_.blockStatus[size_t(block_)];
+    switch (e.kind) {
+    case InstrumentEvent::BlockState:
+        if (mine)
+            showState(s.state);
+        break;
+    case InstrumentEvent::BlockError:
+        if (mine)
+            showError(s.error);
+        break;
+    case InstrumentEvent::BlockSetTempCode:
+        if (mine)
+            showSetTempCode(s.setTempCode);
+        break;
+    case InstrumentEvent::BlockSetTimeCode:
+        if (mine)
+            showSetTimeCode(s.setTimeCode);
+        break;
+    case InstrumentEvent::BlockActualTemp:
+        // Block 1 shows the temperature of the previous reply on every "t = " line, whichever block it is.
+        if (block_ == 0)
+            IdleDisplayRefresh();
+        if (mine)
+            showActualTemp(s);
+        break;
+    case InstrumentEvent::BlockClock:
+        if (mine)
+            showClock(s.clock);
+        break;
+    default:
+        break;
+    }
+}
+
+void BlockFrontPanel::showState(int v)
+{
     PreviousBlockState_ = State();
-    state().State = *v;
-    if (*v <= 3)
-        statusText_(block_ == 0 ? 2 : 4, QString::number(*v));
+    state().State = v;
+    if (v <= 3)
+        statusText_(block_ == 0 ? 2 : 4, QString::number(v));
     if (block_ == 1)
         IdleDisplayRefresh();
 }
 
-void BlockFrontPanel::ApplyError(const QString& text)
+void BlockFrontPanel::showError(const QString& n)
 {
-    const QString n = linetext::trimmed(text);
     if (n == QLatin1String("0")) {
         // The error display stays until the panel replaces it; the keys come back.
         if (keysLockedByError_) {
@@ -559,9 +592,8 @@ bool BlockFrontPanel::SelectByCode(PresetList& list, const QString& code)
     return list.selected != before;
 }
 
-void BlockFrontPanel::ApplySetTempCode(const QString& text)
+void BlockFrontPanel::showSetTempCode(const QString& code)
 {
-    const QString code = linetext::trimmed(text);
     reportedTempCode_ = fmt::strToInt(code);
     if (tempDisplay().contains("Er") || !running() || timTemp.Enabled() || TempKeyHeld_)
         return;
@@ -588,9 +620,8 @@ void BlockFrontPanel::RestartChartFromInstrument()
     curve_.StartBlockChart();
 }
 
-void BlockFrontPanel::ApplySetTimeCode(const QString& text)
+void BlockFrontPanel::showSetTimeCode(const QString& code)
 {
-    const QString code = linetext::trimmed(text);
     reportedTimeCode_ = fmt::strToInt(code);
     if (running() && !timCzas.Enabled() && !timStop.Enabled()) {
         const bool moved = SelectByCode(times_, code);
@@ -622,24 +653,21 @@ void BlockFrontPanel::IdleDisplayRefresh()
         setTimeDisplay(Blank);
 }
 
-void BlockFrontPanel::ApplyActualTemp(const QString& text)
+void BlockFrontPanel::showActualTemp(const BlockStatus& s)
 {
-    const QString t = linetext::trimmed(text);
-    const std::optional<double> v = fmt::strToFloat(t);
-    if (!v) {
+    if (!s.actualTempValue) {
         ActualTemp_ = 0.0; // stops the sampling until a valid temperature comes
         return;
     }
-    ActualTemp_ = *v;
-    lab_p_tempAkt->setText(t);
-    statusText_(block_ == 0 ? 3 : 5, t);
+    ActualTemp_ = *s.actualTempValue;
+    lab_p_tempAkt->setText(s.actualTemp);
+    statusText_(block_ == 0 ? 3 : 5, s.actualTemp);
 }
 
-void BlockFrontPanel::ApplyClock(const QString& text)
+void BlockFrontPanel::showClock(const QString& clock)
 {
     if (!(ActualTemp_ > 0.0))
         return;
-    const QString clock = linetext::trimmed(text);
     if (clock != QLatin1String("00.00")) {
         curve_.ClockLineSample(true, false, false, ActualTemp_);
         if (State() == 2 && !timStop.Enabled())

@@ -73,15 +73,6 @@ public:
     // the displays and keys off while the box is ticked.
     void chb_offClick();
 
-    // ---- status lines of this block
-    void ApplyState(const QString& text);      // "Stan: "; throws on a text that is no state
-    void ApplyError(const QString& text);      // "Blad: "
-    void ApplySetTempCode(const QString& text); // "Temp: "
-    void ApplySetTimeCode(const QString& text); // "Czas: "
-    void ApplyActualTemp(const QString& text);  // "t = "
-    void ApplyClock(const QString& text);       // "c = "
-    void IdleDisplayRefresh();
-
     // ---- preset lists, filled from the table lines as the model announces them
     void ClearLists();
     void AddTemperaturePreset(const QString& item, const QString& code);
@@ -100,7 +91,6 @@ public:
     const PresetList& temperatures() const { return temps_; }
     const PresetList& times() const { return times_; }
     const QString& DisplayText() const { return DisplayText_; }
-    int PreviousBlockState() const { return PreviousBlockState_; }
     double ActualTemp() const { return ActualTemp_; }
     bool TempKeyHeld() const { return TempKeyHeld_; }
     TColor tempFont() const { return tempFont_; }
@@ -121,6 +111,17 @@ private:
     bool idle() const { return State() == 0 || State() == 3; }
     bool running() const { return State() == 1 || State() == 2; }
     CurveState& curveState() { return session_.curve(block_ == 0 ? Curve::B1 : Curve::B2); }
+
+    // The block's status lines as the model announces them; block 1 also refreshes its idle display on every
+    // "t = " line.
+    void Show(const InstrumentEvent& e);
+    void showState(int state);
+    void showError(const QString& error);
+    void showSetTempCode(const QString& code);
+    void showSetTimeCode(const QString& code);
+    void showActualTemp(const BlockStatus& status);
+    void showClock(const QString& clock);
+    void IdleDisplayRefresh();
 
     void build(QWidget* container);
     void layout();

@@ -38,8 +38,6 @@ void TfrmMain::CreateAreas()
         status);
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this);
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
-    a.blockReplies = std::make_unique<BlockReplies>(dispatcher_, link_, session_,
-                                                    std::array{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });

@@ -6,7 +6,6 @@
 #include "panels/process/ProcessChart.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/offline/CurveFiles.h"
-#include "panels/process/block_replies.h"
 #include "panels/parameters/ServicePanel.h"
 #include "panels/parameters/SettingsPanel.h"
 #include "panels/thermometer/ThermometerPanel.h"
@@ -30,10 +29,9 @@ struct Areas {
     // Block 1, block 2 (index = block), the thermometer and the hidden report chart.
     std::array<std::unique_ptr<ProcessChart>, 2> blockChart;
     std::unique_ptr<ProcessChart> thermoChart, reportChart;
-    // The block front panels (index 0 is block 1), their live blink and their status and preset replies.
+    // The block front panels (index 0 is block 1) and their live blink.
     std::array<std::unique_ptr<BlockFrontPanel>, 2> frontPanels;
     std::unique_ptr<LiveBlink> liveBlink;
-    std::unique_ptr<BlockReplies> blockReplies;
     // The thermometer's reading display and settings and calibration panel.
     std::unique_ptr<ThermometerPanel> thermometer;
     // The instrument snapshot file of the parameter panels: writer, reader and picker.

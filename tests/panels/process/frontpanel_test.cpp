@@ -6,7 +6,6 @@
 #include "instrument/replies.h"
 #include "link/link_fixture.h"
 #include "panels/process/BlockFrontPanel.h"
-#include "panels/process/block_replies.h"
 #include "panels/process/front_panel_rules.h"
 #include "support/program_fixture.h"
 
@@ -106,14 +105,13 @@ struct FrontPanels : ::testing::Test {
     Session session{link};
     KeyTexts texts;
     ReplyDispatcher dispatcher;
+    InstrumentReplies modelReplies{dispatcher, session, link};
     QWidget form;
     QWidget *process1 = nullptr, *process2 = nullptr;
     CheckBox *off1 = nullptr, *off2 = nullptr;
     std::array<FakeCurve, 2> curves;
     std::array<std::unique_ptr<BlockFrontPanel>, 2> p;
     std::unique_ptr<LiveBlink> blink;
-    std::unique_ptr<BlockReplies> replies;
-    std::unique_ptr<InstrumentReplies> modelReplies; // the table lines and the buzzer and mains lines
     QString statusPanel[8];
 
     FrontPanels()
@@ -155,8 +153,6 @@ struct FrontPanels : ::testing::Test {
             };
         }
         blink = std::make_unique<LiveBlink>(std::vector{p[0].get(), p[1].get()});
-        replies = std::make_unique<BlockReplies>(dispatcher, link, session, std::array{p[0].get(), p[1].get()});
-        modelReplies = std::make_unique<InstrumentReplies>(dispatcher, session, link);
         session.blocks[0].LastTemp = session.blocks[1].LastTemp = "37";
         session.blocks[0].LastTime = session.blocks[1].LastTime = "01:30";
         off1->setChecked(false); // on-line
