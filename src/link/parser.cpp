@@ -368,6 +368,7 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         tim_TimeOut.setEnabled(false);
         if (window)
             window->ReplyRecognised();
+        showState(LinkState::Up);
         if (o.writeRefused) {
             batchEvent(LinkEvent::AnsweredUserMode, answeredTag_, Text(keys::WriteRefused));
             requestMessage(answeredTag_, Text(keys::WriteRefused));
@@ -380,8 +381,7 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
 
 void Link::unrecognisedLine(const QByteArray& line)
 {
-    if (window)
-        window->SetStatusText(0, QStringLiteral("??"));
+    showState(LinkState::Unrecognised);
     TypeRk = TypeR7 = TypeTh = false;
     AppendToFile(LogDir(AppDir) + "!pyt!.txt",
                  "\r\ntekst: \"" + text::decode(line) + "\"\r\nnr_pytania: " + LastRequestCode);
