@@ -57,7 +57,7 @@ void recognise(ParseOutcome& o, const char* code, QByteArray value)
     o.value = std::move(value);
 }
 
-// A "Blok" line: code 0107 and the block number.
+// A "Blok" line: reply::BlockLine and the block number.
 void blockLine(ParseOutcome& o, const QByteArray& line, char terminator, QByteArray value)
 {
     recognise(o, reply::BlockLine, std::move(value));
