@@ -173,8 +173,7 @@ void Link::checkBatchEnd()
     batchTag_ = 0;
     const auto ended = std::move(ended_);
     ended_ = nullptr;
-    if (window && window->ProgressVisible())
-        window->CloseProgress(outcome_);
+    endWatched(outcome_);
     if (ended)
         ended(outcome_);
 }
@@ -196,8 +195,8 @@ void Link::NotDone()
         dropQueued([keep](int t) { return t != keep; });
         UiServices::current().setBusyCursor(false);
         UiServices::current().showMessage(Text(keys::kom03));
-        if (!batchRunning() && window && window->ProgressVisible())
-            window->CloseProgress(BatchOutcome::Refused); // also ends a modal display of it
+        if (!batchRunning())
+            endWatched(BatchOutcome::Refused); // what the observer followed ends with it
     }
     timBufor_zapisu.setEnabled(true);
     timBufor_odczytu.setEnabled(true);

@@ -5,6 +5,8 @@
 
 LinkWindow::~LinkWindow() = default;
 LinkDetection::~LinkDetection() = default;
+StatusSink::~StatusSink() = default;
+BatchObserver::~BatchObserver() = default;
 
 Link::Link()
 {
@@ -94,8 +96,26 @@ void Link::StopTimers()
 
 void Link::ShowPortState(bool open)
 {
-    if (window)
-        window->ShowPortState(open);
+    if (status_)
+        status_->ShowPortState(open);
+}
+
+void Link::showState(LinkState state)
+{
+    const bool cameUp = state == LinkState::Up && state_ != LinkState::Up;
+    if (state == LinkState::Up && !cameUp)
+        return;
+    state_ = state;
+    if (status_)
+        status_->ShowLinkState(state);
+    if (cameUp && window)
+        window->LinkCameUp();
+}
+
+void Link::endWatched(BatchOutcome outcome)
+{
+    if (watched())
+        observer_->Ended(outcome);
 }
 
 void Link::ClosePort()

@@ -1,9 +1,11 @@
 #pragma once
 // The serial link's state and timers. It belongs to the link, not to widgets: the window reads it
-// and the link talks back to the window through LinkWindow.
+// and the link talks back to the window through LinkWindow, and tells its state and its progress to
+// a StatusSink and a BatchObserver (status_sink.h).
 #include "core/language.h"
 #include "link/batch.h"
 #include "link/link_mode.h"
+#include "link/status_sink.h"
 #include "platform/serial.h"
 #include "platform/timer.h"
 #include <QByteArray>
@@ -24,26 +26,16 @@ public:
     virtual QString Text(const QString& section, const QString& key) = 0;
     // Applies one recognised reply line; false when it could not be applied (a refusal note follows).
     virtual bool ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine) = 0;
-    // Status-bar panels; panel 0 shows the link state ("ON", "OFF", "??").
-    virtual QString StatusText(int panel) = 0;
-    virtual void SetStatusText(int panel, const QString& text) = 0;
-    // A reply line was recognised: the report button, certificate editing when the link has just come up,
-    // and the "ON" state with the visible parameter panel opened again.
+    // A reply line was recognised: the report button, and certificate editing when the link has just come up.
     virtual void ReplyRecognised() = 0;
+    // Right after it, when the link was not up before: it has been shown up, and the visible parameter
+    // panel opens again so it loads the instrument's data.
+    virtual void LinkCameUp() = 0;
     // Where a read of the tables stands, for what shows them: the temperature table is about to be read again
     // (what its reply fills starts empty), or a point list of the second family moved from block 1 to block 2
     // (block 1's check or calibration box takes its edit mode from what the list brought).
     enum class ReadNews { TemperatureTableRequested, TestPointsLeftBlock1, CalibrationPointsLeftBlock1 };
     virtual void TellRead(ReadNews news) = 0;
-    // The progress window driven by the queue pumps.
-    virtual bool ProgressVisible() = 0;
-    virtual int ProgressMax() = 0;
-    virtual void SetProgressMax(int max) = 0;
-    virtual void SetProgressLabel(const QString& text) = 0;
-    virtual void StepProgress() = 0;
-    // Closes the progress window with the outcome of what it showed: the modal result mrOk only for Done
-    // (mrCancel for Refused, mrAbort for CutShort and NotSent), so what was to follow does not run.
-    virtual void CloseProgress(BatchOutcome outcome) = 0;
 
     // ---- watchdog, polling and port detection
     // No answer in time: the device choice when no panel shows, the buzzer reply accepted, block 1's state
@@ -54,8 +46,6 @@ public:
     virtual void LinkLostOffline(bool th, bool rk, bool r7) = 0;
     // Hide both instrument panels, untick the device choices and show the off-line choice panel.
     virtual void ShowOfflineChoice() = 0;
-    // The port picture of the service panel: open or closed.
-    virtual void ShowPortState(bool open) = 0;
     // Shows the detection window shortly (the main window's one-shot tmrAutowykrywanie).
     virtual void ShowDetectionWindow() = 0;
 };
@@ -85,6 +75,9 @@ public:
 
     // ---- wiring and settings, at the program's start
     void attachWindow(LinkWindow* w) { window = w; }
+    // Where the link's state and the progress of its requests are shown.
+    void attachStatus(StatusSink* s) { status_ = s; }
+    void attachObserver(BatchObserver* o) { observer_ = o; }
     // The detection window's view of the detection; detachDetection undoes it when that window goes, and
     // the port it owns goes with it.
     void attachDetection(LinkDetection* d) { detection = d; }
@@ -140,7 +133,7 @@ public:
     bool hasPort() const { return port != nullptr; }
     bool portOpen() const { return port && port->isOpen(); }
     QString portName() const { return port ? port->name() : QString(); }
-    // The detection window shows the port's picture only while it is not searching.
+    // The detection window shows the port's state only while it is not searching.
     void ShowPortState(bool open);
     // The program closes: the port is closed and nothing else changes.
     void ClosePort();
@@ -152,12 +145,7 @@ public:
     // Cancel leaves a port the user closed closed; Cancel during a detection starts the search again.
     void PortSetupDialog(const QString& iniFile);
 
-    // ---- framing and sending (sending.cpp)
-    bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
-                     const QString& RequestCode);
-    // SendRequest for a request of batch `tag` (0: none): the queue pumps hand back queued lines so.
-    bool SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
-                    const QString& RequestCode, int tag, const QString& label = {});
+    // ---- the port (sending.cpp)
     // The one way the port is opened on the user's behalf (requests, the port button, the setup dialog,
     // the service login): one message when it fails. A port open with other settings than its own
     // (name or line settings changed) is opened again with them.
@@ -165,9 +153,6 @@ public:
     // Opens the port and starts the watchdog, whose tick asks for the identification: the port button
     // and the setup dialog.
     bool ConnectPort();
-    // The message for a port that would not open: kom20, the port name, why, and for a port the user may
-    // not open what to do about it.
-    QString PortOpenMessage() const;
     // The port button closed the port: the watchdog stops, what was awaited or queued is dropped (a running
     // batch is cut), "OFF" shows and the status panels of the blocks are cleared; the Off-Line boxes and the
     // panels stay. Nothing opens the port again until the user does (port button, setup dialog, restart).
@@ -255,13 +240,8 @@ public:
     // ---- queues and pumps (queues.cpp)
     void timBufor_zapisuTimer();
     void timBufor_odczytuTimer();
-    // Empties the write queue, the read queue and its code queue.
-    void ClearQueues();
 
     // ---- receive path (receive.cpp)
-    void portRxChar(int Count);
-    void tmrZajmijSieTekstemTimer();
-    void AssembleReplyLines();
     // The watchdog calls this on every tick: a reply still waiting for its end is dropped.
     void DropPartialReply();
 
@@ -280,6 +260,31 @@ public:
 
 private:
     friend struct LinkProbe; // the tests' access to the state below
+
+    // ---- framing and sending (sending.cpp)
+    bool SendRequest(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
+                     const QString& RequestCode);
+    // SendRequest for a request of batch `tag` (0: none): the queue pumps hand back queued lines so.
+    bool SendTagged(const QString& Prefix, const QString& Command, const QString& Arg1, const QString& Arg2,
+                    const QString& RequestCode, int tag, const QString& label = {});
+    // The message for a port that would not open: kom20, the port name, why, and for a port the user may
+    // not open what to do about it.
+    QString PortOpenMessage() const;
+    // Empties the write queue, the read queue and its code queue (queues.cpp).
+    void ClearQueues();
+    // ---- receive path (receive.cpp)
+    void portRxChar(int Count);
+    void tmrZajmijSieTekstemTimer();
+    void AssembleReplyLines();
+
+    // ---- what the link tells of itself
+    // Shows the link's state; coming up is told once, with the window's part after it.
+    void showState(LinkState state);
+    // Whether someone follows the pumps' progress, and whether it waits for a stage's count.
+    bool watched() const { return observer_ && observer_->Watching() != BatchObserver::Watch::No; }
+    bool awaitingCount() const { return observer_ && observer_->Watching() == BatchObserver::Watch::AwaitingCount; }
+    // What the observer followed ended (when it follows at all).
+    void endWatched(BatchOutcome outcome);
 
     // Gates and outstanding request.
     bool WriteReady = true;
@@ -313,6 +318,9 @@ private:
     QString AppDir;
     LinkWindow* window = nullptr;
     LinkDetection* detection = nullptr;
+    StatusSink* status_ = nullptr;
+    BatchObserver* observer_ = nullptr;
+    LinkState state_ = LinkState::Down; // as last shown; the window starts showing it down
 
     // A link message; dropped while another one is on screen, so the polls and the watchdog never stack
     // boxes.

@@ -57,7 +57,7 @@ void recognise(ParseOutcome& o, const char* code, QByteArray value)
     o.value = std::move(value);
 }
 
-// A "Blok" line: code 0107 and the block number.
+// A "Blok" line: reply::BlockLine and the block number.
 void blockLine(ParseOutcome& o, const QByteArray& line, char terminator, QByteArray value)
 {
     recognise(o, reply::BlockLine, std::move(value));
@@ -368,6 +368,7 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
         tim_TimeOut.setEnabled(false);
         if (window)
             window->ReplyRecognised();
+        showState(LinkState::Up);
         if (o.writeRefused) {
             batchEvent(LinkEvent::AnsweredUserMode, answeredTag_, Text(keys::WriteRefused));
             requestMessage(answeredTag_, Text(keys::WriteRefused));
@@ -380,8 +381,7 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
 
 void Link::unrecognisedLine(const QByteArray& line)
 {
-    if (window)
-        window->SetStatusText(0, QStringLiteral("??"));
+    showState(LinkState::Unrecognised);
     TypeRk = TypeR7 = TypeTh = false;
     AppendToFile(LogDir(AppDir) + "!pyt!.txt",
                  "\r\ntekst: \"" + text::decode(line) + "\"\r\nnr_pytania: " + LastRequestCode);

@@ -1,4 +1,4 @@
-// The request queues and their pumps: writes first, one request per answer, the progress window.
+// The request queues and their pumps: writes first, one request per answer, told to whoever follows them.
 #include "link/queues.h"
 #include "link/link.h"
 #include "link/linetext.h"
@@ -48,8 +48,8 @@ void Link::timBufor_zapisuTimer()
     if (pumpSending_)
         return;
     Handling handling(*this);
-    // The window belongs to the running batch, which closes it when it ends.
-    const bool pumpsCloseWindow = window && window->ProgressVisible() && !batchRunning();
+    // What is followed belongs to the running batch, which ends it when it ends.
+    const bool pumpsCloseWindow = watched() && !batchRunning();
     if (!memBufor_zapisu.isEmpty()) {
         setBusy(true);
         syncTags();
@@ -61,12 +61,10 @@ void Link::timBufor_zapisuTimer()
         }
         if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return; // the line waits for a later tick
-        if (window && window->ProgressVisible() && window->ProgressMax() == 0) {
-            window->SetProgressLabel(Text(keys::ProgressWriting));
-            window->SetProgressMax(int(memBufor_zapisu.size()));
-        }
-        if (window && window->ProgressVisible())
-            window->StepProgress();
+        if (awaitingCount())
+            observer_->Started(Text(keys::ProgressWriting), int(memBufor_zapisu.size()));
+        if (watched())
+            observer_->Stepped();
         // The line leaves the queue; one that cannot be sent fails its batch.
         const QueuedRequest r = SplitQueuedLine(memBufor_zapisu.takeFirst());
         const int tag = writeTags_.takeFirst();
@@ -76,13 +74,13 @@ void Link::timBufor_zapisuTimer()
         return;
     }
     if (!memBufor_odczytu.isEmpty()) {
-        if (window)
-            window->SetProgressMax(0); // the read pump takes the window over
+        if (observer_)
+            observer_->CountOver(); // the read pump takes the count over
     } else if (pumpsCloseWindow) {
         // The queues have gone through once the last answer is in; until then the watchdog may cut them.
         if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return;
-        window->CloseProgress(BatchOutcome::Done);
+        observer_->Ended(BatchOutcome::Done);
     }
     timBufor_zapisu.setEnabled(false);
     setBusy(false);
@@ -100,14 +98,14 @@ void Link::timBufor_odczytuTimer()
         timBufor_zapisu.setEnabled(true);
         return;
     }
-    const bool pumpsCloseWindow = window && window->ProgressVisible() && !batchRunning();
+    const bool pumpsCloseWindow = watched() && !batchRunning();
     if (memBufor_odczytu.isEmpty()) {
         if (pumpsCloseWindow && !SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
             return; // the last answer is not in yet
         timBufor_odczytu.setEnabled(false);
         setBusy(false);
         if (pumpsCloseWindow)
-            window->CloseProgress(BatchOutcome::Done);
+            observer_->Ended(BatchOutcome::Done);
         return;
     }
     setBusy(true);
@@ -127,16 +125,14 @@ void Link::timBufor_odczytuTimer()
     }
     if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
         return;
-    if (window && window->ProgressVisible() && window->ProgressMax() == 0) {
-        window->SetProgressLabel(Text(keys::ProgressReading));
-        window->SetProgressMax(int(memBufor_odczytu.size()));
-    }
+    if (awaitingCount())
+        observer_->Started(Text(keys::ProgressReading), int(memBufor_odczytu.size()));
     dropFirst();
     {
         PumpGuard guard(pumpSending_);
         const QueuedRequest r = SplitQueuedLine(line);
         SendTagged(r.prefix, {}, {}, r.text, code, tag);
     }
-    if (window && window->ProgressVisible())
-        window->StepProgress();
+    if (watched())
+        observer_->Stepped();
 }

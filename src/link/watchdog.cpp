@@ -56,8 +56,8 @@ void Link::cutWhatIsAwaited(LinkEvent cause, const QString& message)
     // A batch on its way is cut short whoever's answer was lost: the link went down under it.
     const bool batchOwnsIt = batchRunning();
     batchEvent(cause, 0, message);
-    if (!batchOwnsIt && window && somethingCut && window->ProgressVisible())
-        window->CloseProgress(BatchOutcome::CutShort);
+    if (!batchOwnsIt && somethingCut)
+        endWatched(BatchOutcome::CutShort);
 }
 
 QString Link::takeLinkDown(LinkEvent cause)
@@ -67,8 +67,7 @@ QString Link::takeLinkDown(LinkEvent cause)
     if (window)
         window->LinkLost();
     tim_TimeOut.setInterval(WatchdogInterval(tim_TimeOut.Interval(), TypeTh, TypeRk, TypeR7));
-    if (window)
-        window->SetStatusText(0, "OFF");
+    showState(LinkState::Down);
     // A lost port is named as such; a missing answer matters to the user only where writes were lost.
     QString cutMessage;
     if (cause == LinkEvent::PortLost)
@@ -201,11 +200,9 @@ void Link::CloseByUser()
         LastRequestCode = QStringLiteral("00");
     // The status bar says what the polls say with nothing live; the Off-Line boxes, the curves and the
     // panels stay as they are.
-    if (window) {
-        window->SetStatusText(0, "OFF");
-        for (int panel = 2; panel <= 5; ++panel)
-            window->SetStatusText(panel, {});
-    }
+    showState(LinkState::Down);
+    if (status_)
+        status_->ClearBlockReadings();
     UiServices::current().setBusyCursor(false);
 }
 
@@ -227,9 +224,8 @@ void Link::tim_OdczytTemperaturyTimer()
 
     const PollRequest request = PollRequestFor(Online, OnlineB2, TypeTh, TypeRk, TypeR7);
     if (request == PollRequest::None) {
-        for (int panel = 2; panel <= 5; ++panel)
-            if (window)
-                window->SetStatusText(panel, {});
+        if (status_)
+            status_->ClearBlockReadings();
         return;
     }
     if (tim_OdczytTemperatury.Interval() != 500 && typeKnown())

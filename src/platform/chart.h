@@ -98,9 +98,7 @@ public:
     int MinorTickCount() const { return minorTicks_; }
     void setMinorTickCount(int n);
     LabelSource labelSource() const { return labelSource_; }
-    void setLabelSource(LabelSource s) { if (chart_internal::setField(labelSource_, s)) changed(); }
     bool Grid() const { return grid_; }
-    void setGrid(bool on) { if (chart_internal::setField(grid_, on)) changed(); }
 
     // Takes every setting of another axis (range, automatic, increment, format, title, ticks, label source).
     void Assign(const ChartAxis& other);
@@ -260,7 +258,6 @@ public:
     bool AllowZoom() const { return allowZoom_; }
     void setAllowZoom(bool on) { allowZoom_ = on; }
     bool AllowScroll() const { return allowScroll_; }
-    void setAllowScroll(bool on) { allowScroll_ = on; }
 
     // Zooms to a rectangle in widget pixels (both axes); remembers the view before the first zoom or scroll.
     void ZoomRect(const QRect& pixels);

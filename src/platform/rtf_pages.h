@@ -26,7 +26,6 @@ public:
     // 0 for a document with nothing to print (no text but blanks, no picture, no table).
     int pageCount() const { return pages_; }
     const QPageLayout& pageLayout() const { return layout_; }
-    QTextDocument& textDocument() { return *doc_; }
 
     // Sets the page layout on the printer and paints every page, or the printer's page range; makes
     // the copies (collated or not) when the printer does not make them itself. Also what a

@@ -62,8 +62,6 @@ public:
 
     // Moves time forward by ms, running what falls due in time order.
     void advance(std::int64_t ms);
-    // Runs what is due now without moving time.
-    void runPending() { advance(0); }
     // Moves time without running anything, as a handler that keeps the loop busy would.
     void stall(std::int64_t ms) { now_ += ms; }
     // Sets the wall clock (the monotonic clock keeps going).

@@ -1,5 +1,5 @@
 #include "core/hexfloat.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include <gtest/gtest.h>
 #include <bit>
 #include <cmath>

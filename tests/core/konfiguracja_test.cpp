@@ -2,7 +2,7 @@
 #include "core/appdir.h"
 #include "platform/inifile.h"
 #include "platform/textfile.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

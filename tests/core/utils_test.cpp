@@ -1,7 +1,7 @@
 #include "core/utils.h"
 #include "platform/inifile.h"
 #include "platform/textfile.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "platform/controls.h"
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "support/curve_files_rig.h"
 
 #include <QDir>

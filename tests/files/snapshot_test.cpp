@@ -5,7 +5,7 @@
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 

@@ -2,6 +2,7 @@
 // was answered, refused, cut short or not sent otherwise; the owner is told once, after the reply or tick.
 #include "link_fixture.h"
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct BatchTest : LinkTest {
     void dispatchNotDone()
     {
         win.onApply = [this](const AppliedLine& a) {
-            if (a.code == "0111")
+            if (a.code == reply::NotDone)
                 link.NotDone();
             return true;
         };
@@ -65,7 +66,7 @@ TEST_F(BatchTest, AReadAReplyOfTheBatchAsksForIsPartOfTheBatch)
     attachSim(InstrumentKind::FirstFamily);
     // As the settings panel does: the version's reply asks for the standard identifiers.
     win.onApply = [this](const AppliedLine& a) {
-        if (a.code == "0202")
+        if (a.code == reply::Version)
             link.RequestStandardIds();
         return true;
     };
@@ -75,8 +76,8 @@ TEST_F(BatchTest, AReadAReplyOfTheBatchAsksForIsPartOfTheBatch)
     link.EndBatch();
     settle();
     EXPECT_EQ(link.Outcome(), BatchOutcome::Done);
-    EXPECT_TRUE(appliedAtTheEnd.contains("0202"));
-    EXPECT_TRUE(appliedAtTheEnd.contains("0203")) << "the batch ended before the identifiers it asked for were in";
+    EXPECT_TRUE(appliedAtTheEnd.contains(reply::Version));
+    EXPECT_TRUE(appliedAtTheEnd.contains(reply::LinearId)) << "the batch ended before the identifiers it asked for were in";
 }
 
 TEST_F(BatchTest, ASecondBatchCannotStartWhileOneRuns)
@@ -227,7 +228,7 @@ void LostAnswerCutsTheBatch(BatchTest& t, const QByteArray& silent, bool pollFir
     EXPECT_EQ(t.link.OutcomeMessage(), "kom35") << "writes were lost";
     EXPECT_TRUE(t.ui.messages().isEmpty());
     EXPECT_EQ(t.ended, std::vector<BatchOutcome>{BatchOutcome::CutShort});
-    EXPECT_EQ(t.win.status[0], "OFF");
+    EXPECT_TRUE(t.win.showed(LinkState::Down)); // then up again once the identification is answered
 }
 
 TEST_F(BatchTest, ALostAnswerToTheBatchsWriteCutsItAndNamesTheLostWrites)

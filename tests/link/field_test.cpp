@@ -164,7 +164,7 @@ TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
         const qsizetype before = sim.requests().size();
         r.send(link);
         link.RequestCalibrationData();
-        pasek.prg_postep->setMaximum(0);
+        pasek.Start({}, 0); // as the owner shows it
         b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); })
             .okBox(); // the refusal's box, shown while the progress window is up
         EXPECT_EQ(pasek.ShowModal(), mrCancel);
@@ -197,7 +197,7 @@ TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
     sim.injectFault(SimFault::lostLink("zt2")); // the instrument stops answering at the third row
     for (int row = 0; row < 6; ++row)
         link.WriteServiceTemperature(row, true, false, QString::number(100 + row));
-    pasek.prg_postep->setMaximum(0);
+    pasek.Start({}, 0); // as the owner shows it
     b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
         b.h.sched.advance(15000);
         sim.restoreLink();
@@ -213,7 +213,7 @@ TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
     // A batch that goes through still ends with OK, once its last answer is in.
     for (int row = 3; row < 5; ++row)
         link.WriteServiceTemperature(row, true, false, QString::number(100 + row));
-    pasek.prg_postep->setMaximum(0);
+    pasek.Start({}, 0); // as the owner shows it
     b.h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); });
     EXPECT_EQ(pasek.ShowModal(), mrOk);
     EXPECT_EQ(sim.model().temps[4].value, 104);

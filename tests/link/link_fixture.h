@@ -5,11 +5,12 @@
 #include "link/link.h"
 #include "platform/scheduler.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "support/qt_print.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,7 +28,8 @@ inline void PrintTo(const AppliedLine& a, std::ostream* os)
     *os << "{" << a.code.toStdString() << ", \"" << a.text.toStdString() << "\", " << a.last << "}";
 }
 
-class FakeWindow : public LinkWindow {
+// The window, the status sink and the batch observer at once: it records what the link tells them.
+class FakeWindow : public LinkWindow, public StatusSink, public BatchObserver {
 public:
     QString Text(const QString&, const QString& key) override { return key; }
     bool ApplyReply(const QString& code, const QString& text, bool last) override
@@ -38,9 +40,20 @@ public:
         applying = false;
         return ok;
     }
-    QString StatusText(int panel) override { return status[panel]; }
-    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    // The status bar's texts: panel 0 the link's state, panels 2 to 5 the blocks' readings.
+    void ShowLinkState(LinkState s) override
+    {
+        status[0] = s == LinkState::Up ? "ON" : s == LinkState::Down ? "OFF" : "??";
+        statesShown.push_back(s);
+    }
+    void ShowPortState(bool) override {}
+    void ClearBlockReadings() override
+    {
+        for (int p = 2; p <= 5; ++p)
+            status[p].clear();
+    }
     void ReplyRecognised() override { ++recognised; }
+    void LinkCameUp() override { cameUpShowing.push_back(status[0]); }
     void TellRead(ReadNews news) override
     {
         if (news == ReadNews::TemperatureTableRequested)
@@ -48,17 +61,16 @@ public:
         else
             pointListsLeft.push_back(news == ReadNews::TestPointsLeftBlock1);
     }
-    bool ProgressVisible() override { return progressVisible; }
-    int ProgressMax() override { return progressMax; }
-    void SetProgressMax(int max) override
+    // The progress window: shown or not, and its count (0 until a stage starts).
+    Watch Watching() override { return !progressVisible ? Watch::No : progressMax == 0 ? Watch::AwaitingCount : Watch::Counting; }
+    void Started(const QString& label, int count) override
     {
-        progressTaken.push_back({progressLabel, max});
-        progressMax = max;
-        progressPos = std::min(progressPos, max);
+        progressLabel = label;
+        setProgressMax(count);
     }
-    void SetProgressLabel(const QString& text) override { progressLabel = text; }
-    void StepProgress() override { progressPos = std::min(progressPos + 1, progressMax); }
-    void CloseProgress(BatchOutcome outcome) override
+    void CountOver() override { setProgressMax(0); }
+    void Stepped() override { progressPos = std::min(progressPos + 1, progressMax); }
+    void Ended(BatchOutcome outcome) override
     {
         progressVisible = false;
         closedWith.push_back(outcome);
@@ -67,13 +79,21 @@ public:
     void LinkLost() override {}
     void LinkLostOffline(bool, bool, bool) override {}
     void ShowOfflineChoice() override {}
-    void ShowPortState(bool) override {}
     void ShowDetectionWindow() override { ++detectionShown; }
+    bool showed(LinkState s) const { return std::find(statesShown.begin(), statesShown.end(), s) != statesShown.end(); }
+    void setProgressMax(int max)
+    {
+        progressTaken.push_back({progressLabel, max});
+        progressMax = max;
+        progressPos = std::min(progressPos, max);
+    }
 
     std::vector<AppliedLine> applied;
     bool applying = false; // inside ApplyReply
     std::function<bool(const AppliedLine&)> onApply;
     QString status[8];
+    std::vector<LinkState> statesShown;
+    QStringList cameUpShowing; // what panel 0 showed at each LinkCameUp
     int recognised = 0;
     std::vector<bool> pointListsLeft;
     int tableViewsCleared = 0;
@@ -84,6 +104,14 @@ public:
     QString progressLabel;
     std::vector<std::pair<QString, int>> progressTaken; // label and maximum at each change of the maximum
 };
+
+// The link tells the fake window everything.
+inline void AttachFake(Link& link, FakeWindow& win)
+{
+    link.attachWindow(&win);
+    link.attachStatus(&win);
+    link.attachObserver(&win);
+}
 
 struct LinkTest : ::testing::Test {
     VirtualScheduler sched;
@@ -98,7 +126,7 @@ struct LinkTest : ::testing::Test {
 
     LinkTest()
     {
-        link.attachWindow(&win);
+        AttachFake(link, win);
         link.setAppDir(tmp.path() + "/");
         QDir().mkpath(link.appDir() + "serv");
         port.settings.Port = "COM3";

@@ -60,13 +60,14 @@ TEST_F(LinkWindowTest, PumpsDriveAndCloseAModalProgressWindow)
     probe(link()).memBufor_odczytu << "os" << "oc";
     probe(link()).memBufor_odczytuP << "02" << "06";
     probe(link()).timBufor_odczytu.setEnabled(true);
-    pasek.prg_postep->setMaximum(0);
+    pasek.Start({}, 0);
+    const QProgressBar* bar = control<QProgressBar>(pasek, "prg_postep");
     int maxSeen = -1;
     QString labelSeen;
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
         h.sched.advance(160); // the first read goes
-        maxSeen = pasek.prg_postep->maximum();
-        labelSeen = pasek.labKomunikat->text();
+        maxSeen = bar->maximum();
+        labelSeen = control<QLabel>(pasek, "labKomunikat")->text();
         // The instrument answers, the second read goes, then the pump finds both queues empty.
         h.port->deliver("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 1\r\nData produkcji: 1\r\n"
                         "Data serwisu: 1\r\n\x03");
@@ -77,7 +78,7 @@ TEST_F(LinkWindowTest, PumpsDriveAndCloseAModalProgressWindow)
     EXPECT_EQ(pasek.ShowModal(), mrOk);
     EXPECT_EQ(maxSeen, 2);
     EXPECT_EQ(labelSeen, m().GetText("panPostep", "odczyt"));
-    EXPECT_EQ(pasek.prg_postep->value(), 2);
+    EXPECT_EQ(bar->value(), 2);
     EXPECT_EQ(h.port->written, "\x02os\r\x02oc\r");
     EXPECT_FALSE(pasek.isVisible());
 }
@@ -89,7 +90,7 @@ TEST_F(LinkWindowTest, TheWindowManagerCannotCloseTheProgressWindowWhileThePumps
         EXPECT_FALSE(pasek.close()); // the close box, Alt+F4
         EXPECT_TRUE(pasek.isVisible());
         EXPECT_EQ(pasek.ModalResult(), mrNone);
-        m().CloseProgress(BatchOutcome::CutShort); // the watchdog cut the batch short
+        m().areas().progress->Ended(BatchOutcome::CutShort); // the watchdog cut the batch short
     });
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
     EXPECT_FALSE(pasek.isVisible());

@@ -4,6 +4,7 @@
 #include "link_fixture.h"
 #include "platform/textfile.h"
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -55,71 +56,71 @@ TEST(ParserRows, HeatingBlockGroups)
 {
     const Row rows[] = {
         // "02" service data
-        {Rk, "02", "\x02Numer fabryczny: T240001\r\n", "0102", "T240001"},
-        {Rk, "02", "Wersja oprogramowania: 2181\r\n", "0202", "2181"},
-        {Rk, "02", "Data produkcji: 15.01.24\r\n", "0302", "15.01.24"},
-        {Rk, "02", "Data serwisu: 00.00.00\r\n\x03", "0402", "01.01.01", "00", true},
+        {Rk, "02", "\x02Numer fabryczny: T240001\r\n", reply::Serial, "T240001"},
+        {Rk, "02", "Wersja oprogramowania: 2181\r\n", reply::Version, "2181"},
+        {Rk, "02", "Data produkcji: 15.01.24\r\n", reply::ProductionDate, "15.01.24"},
+        {Rk, "02", "Data serwisu: 00.00.00\r\n\x03", reply::ServiceDate, "01.01.01", "00", true},
         {Rk, "02", "Numer: 1\r\n", "0000"},
         // "07" status
-        {R7, "07", "\x02" "Blok 2\r\n", "0107", "\x02" "Blok 2\r\n", nullptr, false, false, 1, false, 2},
-        {Rk, "07", "Tryb: 0\r\n", "0207", "Tryb: 0\r\n"},
-        {Rk, "07", "Stan: 1\r\n", "0307", " 1\r\n"},
-        {Rk, "07", "Blad: 0\r\n", "0407", " 0\r\n"},
-        {Rk, "07", "Temp: 3\r\n", "0507", " 3\r\n"},
-        {Rk, "07", "Czas: 2\r\n", "0607", " 2\r\n"},
-        {Rk, "07", "t = 36.9\r\n", "0707", " 36.9\r\n"},
-        {Rk, "07", "c = 01.30\r\n", "0807", " 01.30\r\n"},
-        {R7, "07", "c = 01.30\r\n", "0807", " 01.30\r\n", nullptr, false, false, 1},
-        {R7, "07", "c = 01.30\r\n\x03", "0807", " 01.30\r\n\x03", "00", true, false, 2},
-        {Rk, "07", "Buzzer: 1\r\n", "0907", "1"},
-        {Rk, "07", "AC: 230V\r\n\x03", "1007", " 230V\r\n\x03", "00", true},
-        {R7, "07", "AC: 230V\r\n", "1007", " 230V\r\n"},
+        {R7, "07", "\x02" "Blok 2\r\n", reply::BlockLine, "\x02" "Blok 2\r\n", nullptr, false, false, 1, false, 2},
+        {Rk, "07", "Tryb: 0\r\n", reply::Mode, "Tryb: 0\r\n"},
+        {Rk, "07", "Stan: 1\r\n", reply::State, " 1\r\n"},
+        {Rk, "07", "Blad: 0\r\n", reply::Error, " 0\r\n"},
+        {Rk, "07", "Temp: 3\r\n", reply::SetTempCode, " 3\r\n"},
+        {Rk, "07", "Czas: 2\r\n", reply::SetTimeCode, " 2\r\n"},
+        {Rk, "07", "t = 36.9\r\n", reply::ActualTemp, " 36.9\r\n"},
+        {Rk, "07", "c = 01.30\r\n", reply::Clock, " 01.30\r\n"},
+        {R7, "07", "c = 01.30\r\n", reply::Clock, " 01.30\r\n", nullptr, false, false, 1},
+        {R7, "07", "c = 01.30\r\n\x03", reply::Clock, " 01.30\r\n\x03", "00", true, false, 2},
+        {Rk, "07", "Buzzer: 1\r\n", reply::Buzzer, "1"},
+        {Rk, "07", "AC: 230V\r\n\x03", reply::Mains, " 230V\r\n\x03", "00", true},
+        {R7, "07", "AC: 230V\r\n", reply::Mains, " 230V\r\n"},
         {Rk, "07", "Zasilanie\r\n", "0000"},
         // "04" temperature table
-        {Rk, "04", "\x02" "00:37 u s\r\n", "0104", "00:37 u s"},
-        {Rk, "04", "15:0 n m\r\n\x03", "0104", "15:0 n m", "00", true},
+        {Rk, "04", "\x02" "00:37 u s\r\n", reply::TemperatureTableLine, "00:37 u s"},
+        {Rk, "04", "15:0 n m\r\n\x03", reply::TemperatureTableLine, "15:0 n m", "00", true},
         {Rk, "04", "01:37.5 u s\r\n", "0000"},
         {Rk, "04", "01:37.5 u s\r\n\x03", "0000", {}, "00", true},
         // "06" time table
-        {Rk, "06", "04:99.60 u m\r\n", "0106", "04:99.60 u m"},
-        {Rk, "06", "04:00.00 n m\r\n\x03", "0106", "04:00.00 n m", "00", true},
+        {Rk, "06", "04:99.60 u m\r\n", reply::TimeTableLine, "04:99.60 u m"},
+        {Rk, "06", "04:00.00 n m\r\n\x03", reply::TimeTableLine, "04:00.00 n m", "00", true},
         {Rk, "06", "04:990 u m\r\n", "0000"},
         // "09" user calibration points, "05" test points
-        {R7, "09", "Blok 1\r\n", "0107", "Blok 1\r\n", nullptr, false, false, 0, false, 1},
-        {Rk, "09", "00: 0 00.00.00\r\n", "0209", "00: 0 00.00.00\r\n"},
-        {Rk, "09", "00: 0 00.00.00\r\n\x03", "0209", "00: 0 00.00.00\r\n\x03", "00", true},
+        {R7, "09", "Blok 1\r\n", reply::BlockLine, "Blok 1\r\n", nullptr, false, false, 0, false, 1},
+        {Rk, "09", "00: 0 00.00.00\r\n", reply::CalibrationPointLine, "00: 0 00.00.00\r\n"},
+        {Rk, "09", "00: 0 00.00.00\r\n\x03", reply::CalibrationPointLine, "00: 0 00.00.00\r\n\x03", "00", true},
         {Rk, "09", "00: 0 00.00.00\r\n", "0000", {}, nullptr, false, true},
         {Rk, "09", "00: 0 0.0\r\n", "0000"},
-        {Rk, "05", "03: 370 15.01.24\r\n", "0205", "03: 370 15.01.24\r\n", nullptr, false, true},
-        {Rk, "05", "03: 370 15.01.24\r\n\x03", "0205", "03: 370 15.01.24\r\n\x03", "00", true, true, 0, false, -1, true},
+        {Rk, "05", "03: 370 15.01.24\r\n", reply::TestPointLine, "03: 370 15.01.24\r\n", nullptr, false, true},
+        {Rk, "05", "03: 370 15.01.24\r\n\x03", reply::TestPointLine, "03: 370 15.01.24\r\n\x03", "00", true, true, 0, false, -1, true},
         {Rk, "05", "03: 370 15.01.24\r\n", "0000"},
         // "08" calibration data
-        {Rk, "08", "Blok 1\r\n", "0107", "Blok 1\r\n", nullptr, false, false, 0, false, 1},
-        {Rk, "08", "Data kalibracji: 15.01.24\r\n", "0208", "15.01.24"},
-        {Rk, "08", "A: 1.000\r\n", "0308", "1.000"},
-        {Rk, "08", "B: 0.00\r\n", "0408", "0.00"},
-        {Rk, "08", "B: 0.0000000000\r\n", "0608", "B: 0.0000000000"},
-        {Rk, "08", "Data wzorcowania: 10.01.24\r\n", "0508", "10.01.24"},
-        {Rk, "08", "03:370\r\n\x03", "0608", "03:370", "00", true},
+        {Rk, "08", "Blok 1\r\n", reply::BlockLine, "Blok 1\r\n", nullptr, false, false, 0, false, 1},
+        {Rk, "08", "Data kalibracji: 15.01.24\r\n", reply::CalibrationDate, "15.01.24"},
+        {Rk, "08", "A: 1.000\r\n", reply::CoefficientA, "1.000"},
+        {Rk, "08", "B: 0.00\r\n", reply::CoefficientB, "0.00"},
+        {Rk, "08", "B: 0.0000000000\r\n", reply::CalibrationPoint, "B: 0.0000000000"},
+        {Rk, "08", "Data wzorcowania: 10.01.24\r\n", reply::PointCalibrationDate, "10.01.24"},
+        {Rk, "08", "03:370\r\n\x03", reply::CalibrationPoint, "03:370", "00", true},
         {Rk, "08", "003:370\r\n", "0000"},
         // "10" error register
-        {Rk, "10", "\x02" "0 0\r\n\x03", "0110", "0 0", "00", true},
+        {Rk, "10", "\x02" "0 0\r\n\x03", reply::ErrorRegister, "0 0", "00", true},
         // "03" standard identifiers
-        {Rk, "03", "\x02" "Blok 2:\r\n", "0107", "", nullptr, false, false, 0, false, 2},
-        {Rk, "03", "Kalibracja liniowa: WZ0001\r\n", "0203", "WZ0001"},
-        {Rk, "03", "Wzorcowanie fabryczne: WZ0002\r\n", "0303", "WZ0002"},
-        {Rk, "03", "Kalibracja uzytkownika: 000000\r\n", "0403", ""},
-        {Rk, "03", "Test: 000000\r\n\x03", "0503", "", "00", true, true, 0, false, -1, true},
+        {Rk, "03", "\x02" "Blok 2:\r\n", reply::BlockLine, "", nullptr, false, false, 0, false, 2},
+        {Rk, "03", "Kalibracja liniowa: WZ0001\r\n", reply::LinearId, "WZ0001"},
+        {Rk, "03", "Wzorcowanie fabryczne: WZ0002\r\n", reply::PointId, "WZ0002"},
+        {Rk, "03", "Kalibracja uzytkownika: 000000\r\n", reply::CalibrationId, ""},
+        {Rk, "03", "Test: 000000\r\n\x03", reply::CheckId, "", "00", true, true, 0, false, -1, true},
         {Rk, "03", "Wzorzec: 1\r\n", "0000", {}, "00"},
         // short answers and calibration points of any other group
-        {Rk, "99", "\x02nd\r\n\x03", "0111", "", "00", true, false, 0, true},
-        {Rk, "99", "\x02" "er\r\n\x03", "0211", "", "00", true, false, 0, true},
-        {Rk, "", "\x02ok\r\n\x03", "0311", "", "00", true, false, 0, true},
-        {Rk, "15", "ok\r\n", "0311", "", "00", false, false, 0, true},
-        {Rk, "00", "03:370\r\n", "0608", "03:370"},
-        {Rk, "00", "12:3456\r\n", "0608", "12:3456"},
+        {Rk, "99", "\x02nd\r\n\x03", reply::NotDone, "", "00", true, false, 0, true},
+        {Rk, "99", "\x02" "er\r\n\x03", reply::Refused, "", "00", true, false, 0, true},
+        {Rk, "", "\x02ok\r\n\x03", reply::Ok, "", "00", true, false, 0, true},
+        {Rk, "15", "ok\r\n", reply::Ok, "", "00", false, false, 0, true},
+        {Rk, "00", "03:370\r\n", reply::CalibrationPoint, "03:370"},
+        {Rk, "00", "12:3456\r\n", reply::CalibrationPoint, "12:3456"},
         {Rk, "00", "12:34567\r\n", "0000"},
-        {Rk, "00", "x\x02ok\r\n", "0311", "", "00", false, false, 0, true},
+        {Rk, "00", "x\x02ok\r\n", reply::Ok, "", "00", false, false, 0, true},
         {Rk, "00", "Blok 1\r\n", "0000"},
     };
     for (const Row& r : rows)
@@ -135,7 +136,7 @@ TEST(ParserRows, AShortAnswerEndsAnyRequestAndOpensTheGateOfTheReadItAnswers)
         {"08", true}, {"09", true}, {"10", true}, {"99", false}, {"00", false}, {"15", false},
     };
     const struct { QByteArray line; const char* code; } answers[] = {
-        {"\x02nd\r\n\x03", "0111"}, {"\x02" "er\r\n\x03", "0211"}, {"\x02ok\r\n\x03", "0311"}};
+        {"\x02nd\r\n\x03", reply::NotDone}, {"\x02" "er\r\n\x03", reply::Refused}, {"\x02ok\r\n\x03", reply::Ok}};
     for (const Kind kind : {Rk, R7}) {
         for (const auto& g : groups) {
             for (const auto& a : answers) {
@@ -157,27 +158,27 @@ TEST(ParserRows, AShortAnswerEndsAnyRequestAndOpensTheGateOfTheReadItAnswers)
     ParserState s;
     s.typeRk = true;
     s.lastRequestCode = "10";
-    EXPECT_EQ(ClassifyReplyLine("\x02nd 00\r\n\x03", s, true).code, "0110");
+    EXPECT_EQ(ClassifyReplyLine("\x02nd 00\r\n\x03", s, true).code, reply::ErrorRegister);
     s.lastRequestCode = "02";
-    EXPECT_EQ(ClassifyReplyLine("Data produkcji: 15.01.24\r\n", s, false).code, "0302");
+    EXPECT_EQ(ClassifyReplyLine("Data produkcji: 15.01.24\r\n", s, false).code, reply::ProductionDate);
 }
 
 TEST(ParserRows, ThermometerLines)
 {
     const Row rows[] = {
-        {Th, "00", "\x02Precision: 3\r\n", "0112", "", nullptr, false, false, 0, true},
-        {Th, "00", "\x02-12.34\xF8" "C\x03\r\n", "0212", "-12.34"},
-        {Th, "00", "\x02+7.5\xF8" "C\x03\r\n", "0212", "7.5"},
-        {Th, "07", "+7.5\xF8" "C\r\n", "0212", "7.5"}, // a second line of a pass: no STX, no ETX
-        {Th, "00", "\x02" "Date of calibration: 150323\r\n", "0312", "23-03-15"},
-        {Th, "00", "\x02" "Date of calibration: 000000\r\n", "0312", "01-01-01"},
-        {Th, "00", "\x02Serial #: Q00123d\r\n", "0412", "Q00123d"},
-        {Th, "00", "\x02.\r\n", "0512", "."},
-        {Th, "00", "\x02" "A=3F800000 B=00000000\r\n", "0612", "A=3F800000 B=00000000"},
-        {Th, "00", "\x02Service mode.\r\n", "0712", "Service mode."},
-        {Th, "00", "\x02" "Calibration ..done.\r\n", "0812", "", nullptr, false, false, 0, true},
-        {Th, "00", "\x02" "Factory settings.. restored.\r\n", "0912", "", nullptr, false, false, 0, true},
-        {Th, "00", "\x02User mode.\r\n", "1012", ""},
+        {Th, "00", "\x02Precision: 3\r\n", reply::ThPrecision, "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02-12.34\xF8" "C\x03\r\n", reply::ThReading, "-12.34"},
+        {Th, "00", "\x02+7.5\xF8" "C\x03\r\n", reply::ThReading, "7.5"},
+        {Th, "07", "+7.5\xF8" "C\r\n", reply::ThReading, "7.5"}, // a second line of a pass: no STX, no ETX
+        {Th, "00", "\x02" "Date of calibration: 150323\r\n", reply::ThCalibrationDate, "23-03-15"},
+        {Th, "00", "\x02" "Date of calibration: 000000\r\n", reply::ThCalibrationDate, "01-01-01"},
+        {Th, "00", "\x02Serial #: Q00123d\r\n", reply::ThSerial, "Q00123d"},
+        {Th, "00", "\x02.\r\n", reply::ThDot, "."},
+        {Th, "00", "\x02" "A=3F800000 B=00000000\r\n", reply::ThCoefficients, "A=3F800000 B=00000000"},
+        {Th, "00", "\x02Service mode.\r\n", reply::ThServiceMode, "Service mode."},
+        {Th, "00", "\x02" "Calibration ..done.\r\n", reply::ThCalibrationDone, "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02" "Factory settings.. restored.\r\n", reply::ThFactoryRestored, "", nullptr, false, false, 0, true},
+        {Th, "00", "\x02User mode.\r\n", reply::ThUserMode, ""},
         {Th, "00", "\x02Hello\r\n", "0000"},
         {None, "00", "\x02" "Blok 1\r\n", "0000"},
     };
@@ -188,10 +189,10 @@ TEST(ParserRows, ThermometerLines)
 TEST(ParserRows, IdentificationOnlyWhileOneIsAwaited)
 {
     const Row awaited[] = {
-        {None, "01", "\x02th\r\n", "0101", "th", "00"},
-        {None, "", "\x02model rk\r\n\x03", "0101", "rk", "00"},
-        {Rk, "15", "\x02model r7\r\n\x03", "0101", "r7", "00"},
-        {Th, "00", "\x02th\r\n", "0101", "th", "00"},
+        {None, "01", "\x02th\r\n", reply::Identification, "th", "00"},
+        {None, "", "\x02model rk\r\n\x03", reply::Identification, "rk", "00"},
+        {Rk, "15", "\x02model r7\r\n\x03", reply::Identification, "r7", "00"},
+        {Th, "00", "\x02th\r\n", reply::Identification, "th", "00"},
         {None, "01", "\x02Numer\r\n", "0000"},
         {Rk, "01", "\x02ok\r\n\x03", "0000"},
     };
@@ -199,9 +200,9 @@ TEST(ParserRows, IdentificationOnlyWhileOneIsAwaited)
         check(r, true);
     // A serial number holding "rk" or "th" is data, not an identification.
     const Row data[] = {
-        {Rk, "02", "\x02Numer fabryczny: trk0001\r\n", "0102", "trk0001"},
-        {R7, "03", "Test: rk7th\r\n", "0503", "rk7th"},
-        {Th, "00", "\x02Serial #: th0001\r\n", "0412", "th0001"},
+        {Rk, "02", "\x02Numer fabryczny: trk0001\r\n", reply::Serial, "trk0001"},
+        {R7, "03", "Test: rk7th\r\n", reply::CheckId, "rk7th"},
+        {Th, "00", "\x02Serial #: th0001\r\n", reply::ThSerial, "th0001"},
     };
     for (const Row& r : data)
         check(r, false);
@@ -214,12 +215,12 @@ TEST(ParserRows, IdentificationOnlyWhileOneIsAwaited)
 TEST(ParserRows, BlockNumberOutOfRangeIsPassedOnWithoutMovingTheLink)
 {
     for (const QByteArray& line : {QByteArray("Blok x\r\n"), QByteArray("Blok 300\r\n"), QByteArray("Blok 1 \r\n")}) {
-        const ParseOutcome o = ClassifyReplyLine(line, stateOf({Rk, "07", line, "0107"}, false), true);
-        EXPECT_EQ(o.code, "0107");
+        const ParseOutcome o = ClassifyReplyLine(line, stateOf({Rk, "07", line, reply::BlockLine}, false), true);
+        EXPECT_EQ(o.code, reply::BlockLine);
         EXPECT_TRUE(o.badBlockNumber) << line.toStdString();
         EXPECT_FALSE(o.currentBlock.has_value());
     }
-    EXPECT_EQ(ClassifyReplyLine("Blok  12\r\n", stateOf({Rk, "07", "", "0107"}, false), false).currentBlock, 12);
+    EXPECT_EQ(ClassifyReplyLine("Blok  12\r\n", stateOf({Rk, "07", "", reply::BlockLine}, false), false).currentBlock, 12);
 }
 
 TEST(ParserRows, Block1EditModeRule)
@@ -239,7 +240,7 @@ TEST_F(ParseReplyTest, RecognisedLineStopsTheWatchdogAndReachesTheWindow)
     link.StartWatchdog();
     QString code, value = "kept";
     EXPECT_TRUE(link.ParseReply("Data produkcji: 00.00.00\r\n", code, value, false));
-    EXPECT_EQ(code, "0302");
+    EXPECT_EQ(code, reply::ProductionDate);
     EXPECT_EQ(value, "01.01.01");
     EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
     EXPECT_EQ(win.recognised, 1);
@@ -253,7 +254,7 @@ TEST_F(ParseReplyTest, BadBlockNumberSkipsTheCommonTail)
     link.StartWatchdog();
     QString code, value;
     EXPECT_TRUE(link.ParseReply("Blok 999\r\n", code, value, false));
-    EXPECT_EQ(code, "0107");
+    EXPECT_EQ(code, reply::BlockLine);
     EXPECT_EQ(link.currentBlock(), 1);
     EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
     EXPECT_EQ(win.recognised, 0);
@@ -341,10 +342,10 @@ struct RaisingWindow : FakeWindow {
 TEST_F(ParseReplyTest, AFailureInTheWindowsPartKeepsTheLineRecognised)
 {
     RaisingWindow rw;
-    link.attachWindow(&rw);
+    AttachFake(link, rw);
     const struct { bool onRecognised; const char* group; QByteArray line; const char* code; } cases[] = {
-        {true, "02", "Data produkcji: 15.01.24\r\n", "0302"},
-        {false, "09", "Blok 2\r\n", "0107"},
+        {true, "02", "Data produkcji: 15.01.24\r\n", reply::ProductionDate},
+        {false, "09", "Blok 2\r\n", reply::BlockLine},
     };
     for (const auto& c : cases) {
         identified(false, true);
@@ -367,10 +368,10 @@ TEST_F(ParseReplyTest, AFailureInTheWindowsPartKeepsTheLineRecognised)
     std::vector<QString> applied;
     for (const AppliedLine& a : rw.applied)
         applied.push_back(a.code);
-    EXPECT_EQ(applied, (std::vector<QString>{"0102", "0202", "0402"}));
+    EXPECT_EQ(applied, (std::vector<QString>{reply::Serial, reply::Version, reply::ServiceDate}));
     EXPECT_EQ(probe(link).LastRequestCode, "00");
     EXPECT_TRUE(QDir(link.appDir() + "serv").entryList({"!error*.log"}, QDir::Files).isEmpty());
-    link.attachWindow(&win);
+    AttachFake(link, win);
 }
 
 TEST_F(ParseReplyTest, ThermometerIdentificationCountsOnlyAfterItWasAsked)
@@ -381,10 +382,10 @@ TEST_F(ParseReplyTest, ThermometerIdentificationCountsOnlyAfterItWasAsked)
     probe(link).tim_TimeOut.setEnabled(false);
     QString code, value;
     EXPECT_TRUE(link.ParseReply("\x02Serial #: th01\r\n", code, value, true));
-    EXPECT_EQ(code, "0412");
+    EXPECT_EQ(code, reply::ThSerial);
     link.RequestIdentification();
     EXPECT_TRUE(link.ParseReply("\x02th\r\n", code, value, true));
-    EXPECT_EQ(code, "0101");
+    EXPECT_EQ(code, reply::Identification);
     EXPECT_FALSE(link.IdentificationOutstanding());
 }
 
@@ -394,7 +395,7 @@ TEST_F(ParseReplyTest, SerialNumberWithAnIdentificationWordDoesNotIdentifyAgain)
     attachSim(InstrumentKind::FirstFamily).model().serial = "trk0001";
     link.RequestServiceData();
     sched.advance(2000);
-    EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
+    EXPECT_EQ(codes(), (QStringList{reply::Serial, reply::Version, reply::ProductionDate, reply::ServiceDate}));
     EXPECT_EQ(win.applied[0].text, "trk0001");
     EXPECT_TRUE(link.typeRk());
     EXPECT_EQ(probe(link).LastRequestCode, "00");

@@ -3,6 +3,7 @@
 #include "link/queues.h"
 #include "link_fixture.h"
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST_F(PumpTest, EightQueuedReadsGoOnePerAnswerInQueueOrder)
     EXPECT_EQ(probe(link).LastRequestCode, "00");
     EXPECT_TRUE(probe(link).ReadReady && probe(link).WriteReady);
     EXPECT_FALSE(probe(link).TestListFlag);
-    EXPECT_TRUE(win.status[0].isEmpty()) << "no line was unrecognised";
+    EXPECT_FALSE(win.showed(LinkState::Unrecognised)) << "no line was unrecognised";
     // Each reply was read with its own code: the last line of every group arrived.
-    for (const char* code : {"1007", "0402", "0503", "0104", "0106", "0205", "0209", "0608", "0110"})
+    for (const char* code : {reply::Mains, reply::ServiceDate, reply::CheckId, reply::TemperatureTableLine, reply::TimeTableLine, reply::TestPointLine, reply::CalibrationPointLine, reply::CalibrationPoint, reply::ErrorRegister})
         EXPECT_TRUE(codes().contains(code)) << code;
 }
 
@@ -86,7 +87,7 @@ TEST_F(PumpTest, AReadAnsweredNdEndsAndTheNextRequestGoesAtOnce)
         r.send(link);
         sched.advance(1000);
         ASSERT_EQ(sim->requests(), QList<QByteArray>{r.request});
-        EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0111", "", true}})) << "not the group's own data";
+        EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{reply::NotDone, "", true}})) << "not the group's own data";
         EXPECT_TRUE(probe(link).ReadReady && probe(link).WriteReady);
         EXPECT_EQ(probe(link).LastRequestCode, "00");
         EXPECT_FALSE(probe(link).tim_TimeOut.Enabled());
@@ -95,7 +96,7 @@ TEST_F(PumpTest, AReadAnsweredNdEndsAndTheNextRequestGoesAtOnce)
         link.RequestStatus();
         EXPECT_EQ(sent(), frame("oh"));
         sched.advance(2000);
-        EXPECT_TRUE(codes().contains("1007")) << "the status after the refusal was read in full";
+        EXPECT_TRUE(codes().contains(reply::Mains)) << "the status after the refusal was read in full";
         sim->detach();
     }
 }

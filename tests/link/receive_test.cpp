@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST(ReplyLines, SmallRules)
     EXPECT_FALSE(IsLastLine("Blok 1\r\n"));
     EXPECT_EQ(ParserText("ar\x02rb\x02rc r\x02"), "abc ");
     EXPECT_TRUE(HasIdentificationWord("xthx") && HasIdentificationWord("r7") && !HasIdentificationWord("TH"));
-    EXPECT_EQ(RefusalNote("line\r\nrest", "0307", " 1", true), "line\r\nrest (k:0307,w: 1,o:ost)");
-    EXPECT_EQ(RefusalNote("x", "0104", "v", false), "x (k:0104,w:v,o:nie ost)");
+    EXPECT_EQ(RefusalNote("line\r\nrest", reply::State, " 1", true), "line\r\nrest (k:0307,w: 1,o:ost)");
+    EXPECT_EQ(RefusalNote("x", reply::TemperatureTableLine, "v", false), "x (k:0104,w:v,o:nie ost)");
 }
 
 TEST(ReplyLines, RefusalNotesNeverOverwrite)
@@ -67,10 +68,10 @@ const QByteArray StatusReply("\x02" "Blok 1\r\nTryb: 0\r\nStan: 0\r\nBlad: 0\r\n
                              "c = 00.00\r\nBuzzer: 1\r\nAC: 230V\r\n\x03");
 
 const std::vector<AppliedLine> StatusLines = {
-    {"0107", "\x02" "Blok 1\r\n", false}, {"0207", "Tryb: 0\r\n", false}, {"0307", " 0\r\n", false},
-    {"0407", " 0\r\n", false},            {"0507", " 3\r\n", false},      {"0607", " 2\r\n", false},
-    {"0707", " 22.0\r\n", false},         {"0807", " 00.00\r\n", false},  {"0907", "1", false},
-    {"1007", " 230V\r\n\x03", true},
+    {reply::BlockLine, "\x02" "Blok 1\r\n", false}, {reply::Mode, "Tryb: 0\r\n", false}, {reply::State, " 0\r\n", false},
+    {reply::Error, " 0\r\n", false},            {reply::SetTempCode, " 3\r\n", false},      {reply::SetTimeCode, " 2\r\n", false},
+    {reply::ActualTemp, " 22.0\r\n", false},         {reply::Clock, " 00.00\r\n", false},  {reply::Buzzer, "1", false},
+    {reply::Mains, " 230V\r\n\x03", true},
 };
 
 TEST_F(ReceiveTest, AReplySplitAtAnyByteIsParsedOnceWhenItsEtxIsIn)
@@ -89,7 +90,7 @@ TEST_F(ReceiveTest, AReplySplitAtAnyByteIsParsedOnceWhenItsEtxIsIn)
         EXPECT_EQ(probe(link).LastRequestCode, "00");
         EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
     }
-    EXPECT_TRUE(win.status[0].isEmpty());
+    EXPECT_FALSE(win.showed(LinkState::Unrecognised));
 }
 
 TEST_F(ReceiveTest, ThermometerReadingsMergedAndSplitAnywhere)
@@ -101,7 +102,7 @@ TEST_F(ReceiveTest, ThermometerReadingsMergedAndSplitAnywhere)
         probe(link).ReadReady = false;
         receive(two.left(k), 30);
         receive(two.mid(k), 30);
-        std::vector<AppliedLine> expected = {{"0212", "-12.34", true}, {"0212", "7.5", true}};
+        std::vector<AppliedLine> expected = {{reply::ThReading, "-12.34", true}, {reply::ThReading, "7.5", true}};
         // When both lines are cut in one pass only the first gets the inserted end: the second is not last.
         const qsizetype firstCr = 9, secondCr = 18;
         if (k <= firstCr || k > secondCr)
@@ -118,7 +119,7 @@ TEST_F(ReceiveTest, WriteAnswerOpensTheWriteGateNotTheReadGate)
     probe(link).WriteReady = false;
     probe(link).ReadReady = false;
     receive("\x02ok\r\n\x03");
-    EXPECT_EQ(codes(), QStringList{"0311"});
+    EXPECT_EQ(codes(), QStringList{reply::Ok});
     EXPECT_TRUE(probe(link).WriteReady);
     EXPECT_FALSE(probe(link).ReadReady);
     EXPECT_EQ(probe(link).LastRequestCode, "00");
@@ -131,7 +132,7 @@ TEST_F(ReceiveTest, HashIsRemovedFromBlockRepliesOnly)
     receive("\x02Numer fabryczny: T24#0001\r\n\x03");
     identified(true);
     receive("\x02Serial #: Q00123d\r\n");
-    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0102", "T240001", true}, {"0412", "Q00123d", true}}));
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{reply::Serial, "T240001", true}, {reply::ThSerial, "Q00123d", true}}));
 }
 
 TEST_F(ReceiveTest, ALineWithoutLfKeepsTheNextLinesFirstCharacter)
@@ -140,8 +141,8 @@ TEST_F(ReceiveTest, ALineWithoutLfKeepsTheNextLinesFirstCharacter)
     probe(link).LastRequestCode = "02";
     receive("\x02Numer fabryczny: T240001\rWersja oprogramowania: 2181\r\nData produkcji: 15.01.24\r\n"
             "Data serwisu: 01.03.24\r\n\x03");
-    EXPECT_EQ(codes(), (QStringList{"0102", "0202", "0302", "0402"}));
-    EXPECT_TRUE(win.status[0].isEmpty());
+    EXPECT_EQ(codes(), (QStringList{reply::Serial, reply::Version, reply::ProductionDate, reply::ServiceDate}));
+    EXPECT_FALSE(win.showed(LinkState::Unrecognised));
 }
 
 TEST_F(ReceiveTest, NoTypeKnownAPartialIdentificationWaitsForItsEtx)
@@ -151,7 +152,7 @@ TEST_F(ReceiveTest, NoTypeKnownAPartialIdentificationWaitsForItsEtx)
     receive("\x02model rk\r\n", 50); // the assembly tick falls between CR and ETX
     EXPECT_EQ(probe(link).ReceiveBuffer, "\x02model rk\r\n");
     receive("\x03");
-    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "rk", true}}));
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{reply::Identification, "rk", true}}));
     EXPECT_TRUE(link.typeRk());
 }
 
@@ -202,7 +203,7 @@ TEST_F(ReceiveTest, NoTypeKnownTheThermometersIdentificationEndsAtItsCr)
     port.open();
     probe(link).LastRequestCode = "01";
     receive("\x02th\r\n");
-    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{"0101", "th", true}}));
+    EXPECT_EQ(win.applied, (std::vector<AppliedLine>{{reply::Identification, "th", true}}));
     EXPECT_TRUE(link.typeTh());
     EXPECT_TRUE(probe(link).ReadReady);
 }
@@ -211,7 +212,7 @@ TEST_F(ReceiveTest, RefusedLinesLeaveANoteEach)
 {
     identified();
     probe(link).LastRequestCode = "02";
-    win.onApply = [](const AppliedLine& a) { return a.code != "0202" && a.code != "0402"; };
+    win.onApply = [](const AppliedLine& a) { return a.code != reply::Version && a.code != reply::ServiceDate; };
     receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\nData serwisu: 01.03.24\r\n\x03");
     QDir serv(link.appDir() + "serv");
     const QStringList notes = serv.entryList({"!error*.log"}, QDir::Files);
@@ -229,9 +230,9 @@ TEST_F(ReceiveTest, ARefusalNoteHoldsTheBufferFromTheRefusedLineOn)
 {
     // More blanks and controls after a CR than the line takes: the note keeps them all the same.
     const struct { QByteArray reply; const char* refused; QByteArray note; } cases[] = {
-        {"\x02Numer fabryczny: T1\r\n\x02\x02\x02\x02\x02\x02" "Data serwisu: 01.03.24\r\n\x03", "0102",
+        {"\x02Numer fabryczny: T1\r\n\x02\x02\x02\x02\x02\x02" "Data serwisu: 01.03.24\r\n\x03", reply::Serial,
          "\x02Numer fabryczny: T1\r\n\x02\x02\x02\x02\x02\x02" "Data serwisu: 01.03.24\r\n\x03 (k:0102,w:T1,o:nie ost)"},
-        {"\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01", "0402",
+        {"\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01", reply::ServiceDate,
          "\x02" "Data serwisu: 01.03.24\r\n\x03\x01\x01\x01\x01\x01\x01 (k:0402,w:01.03.24,o:ost)"},
     };
     QDir serv(link.appDir() + "serv");
@@ -255,7 +256,7 @@ TEST_F(ReceiveTest, AFailureInTheDispatcherDropsTheRestAndSavesTheNote)
     win.onApply = [](const AppliedLine&) -> bool { throw std::runtime_error("dispatcher"); };
     receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\n\x03");
     EXPECT_TRUE(probe(link).ReceiveBuffer.isEmpty());
-    EXPECT_EQ(codes(), QStringList{"0102"});
+    EXPECT_EQ(codes(), QStringList{reply::Serial});
     EXPECT_EQ(QDir(link.appDir() + "serv").entryList({"!error*.log"}, QDir::Files).size(), 1);
 }
 

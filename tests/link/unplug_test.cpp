@@ -9,6 +9,7 @@
 
 #include <QRandomGenerator>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Rig {
 
     explicit Rig(InstrumentKind kind)
     {
-        link.attachWindow(&win);
+        AttachFake(link, win);
         link.setAppDir(tmp.path() + "/");
         port.settings.Port = "COM3";
         link.attachPort(&port);
@@ -165,7 +166,7 @@ bool UnplugAt(const BatchKind& k, std::int64_t atMs, bool waitForCompleteReply =
     check(!after.isEmpty() && after.first() == "i", "the link comes back through an identification");
     for (const QByteArray& req : after)
         check(req == "i", "nothing of the batch goes after the unplug");
-    check(!r.win.applied.empty() && r.win.applied.back().code == "0101", "the identification is answered");
+    check(!r.win.applied.empty() && r.win.applied.back().code == reply::Identification, "the identification is answered");
     return ok;
 }
 
@@ -219,7 +220,7 @@ TEST(Unplug, TheRealPortsHangUpInsideAReadSequenceReachesPortLostAndThePlugBring
     port.settings.Port = path;
     FakeWindow win;
     Link link;
-    link.attachWindow(&win);
+    AttachFake(link, win);
     link.setAppDir(dir.path() + "/");
     link.attachPort(&port);
     probe(link).TypeRk = true;
@@ -246,7 +247,7 @@ TEST(Unplug, TheRealPortsHangUpInsideAReadSequenceReachesPortLostAndThePlugBring
 
     console.execute("plug", report);
     ASSERT_TRUE(PumpFor(pty.sched, 15000, [&] {
-        return !win.applied.empty() && win.applied.back().code == "0101";
+        return !win.applied.empty() && win.applied.back().code == reply::Identification;
     })) << "the link comes back through an identification";
     EXPECT_EQ(link.Mode(), LinkMode::Linked);
     for (const QByteArray& req : pty.sim.requests().mid(heard))

@@ -42,6 +42,29 @@ TEST_F(WatchdogTest, NoTypeKnownEachTickSendsTheIdentificationAtTheSameInterval)
     EXPECT_EQ(sent(), frame("i"));
 }
 
+TEST_F(WatchdogTest, TheLinkShowsItselfUpOnceEachTimeItComesBack)
+{
+    identified();
+    const auto serviceData = [&] {
+        probe(link).LastRequestCode = "02";
+        receive("\x02Numer fabryczny: T1\r\nWersja oprogramowania: 2181\r\n\x03");
+    };
+    serviceData();
+    serviceData();
+    EXPECT_EQ(win.statesShown, std::vector<LinkState>{LinkState::Up});
+    elapse(); // nothing answers
+    serviceData();
+    probe(link).LastRequestCode = "04";
+    receive("\x02" "01:37.5 u s\r\n\x03"); // a line nobody recognises
+    identified();
+    serviceData();
+    serviceData();
+    EXPECT_EQ(win.statesShown, (std::vector<LinkState>{LinkState::Up, LinkState::Down, LinkState::Up,
+                                                       LinkState::Unrecognised, LinkState::Up}));
+    // The window's part comes once per return, after the state shows.
+    EXPECT_EQ(win.cameUpShowing, (QStringList{"ON", "ON", "ON"}));
+}
+
 TEST_F(WatchdogTest, MissingAnswerTakesTheLinkDownForEachType)
 {
     struct Case { bool th, r7; int interval; };

@@ -2,7 +2,7 @@
 #include "platform/form.h"
 #include "platform/scheduler.h"
 #include "platform/timer.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <utility>

@@ -2,7 +2,7 @@
 // with what page setup, what is printed under which title, and what the user is told when it goes wrong.
 #include "platform/rtf_pages.h"
 #include "platform/scheduler.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "reports/ParameterReports.h"
 #include "reports/report_fixture.h"
 #include "support/file_size_limit.h"

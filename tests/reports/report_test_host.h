@@ -4,7 +4,7 @@
 #include "core/language.h"
 #include "platform/rtf_document.h"
 #include "platform/scheduler.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "support/qt_print.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 // and what its read wrappers then get back, through the receive path and the parser, shows the values sent.
 #include "link/link_fixture.h"
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ TEST_F(SimLinkTest, WritesSentByTheProgramReadBackThroughItsParser)
     for (const auto& w : writes)
         ASSERT_TRUE(w(link));
     settle();
-    EXPECT_EQ(count("0311"), int(std::size(writes)));
-    EXPECT_EQ(count("0111") + count("0211"), 0);
+    EXPECT_EQ(count(reply::Ok), int(std::size(writes)));
+    EXPECT_EQ(count(reply::NotDone) + count(reply::Refused), 0);
 
     win.applied.clear();
     link.RequestServiceData();
@@ -81,12 +82,12 @@ TEST_F(SimLinkTest, WritesSentByTheProgramReadBackThroughItsParser)
         const char* code;
         const char* text;
     } expected[] = {
-        {"0102", "T249999"},          {"0302", "15.03.23"},         {"0402", "15.03.23"},
-        {"0503", "ABCDEF"},           {"0104", "02:70 u m"},        {"0104", "06:45 u s"},
-        {"0106", "03:01.45 u m"},     {"0106", "05:99.60 u m"},     {"0307", "1"},
-        {"0907", "0"},                {"0205", "02: 372 15.03.23"}, {"0209", "00: 150 15.03.23"},
-        {"0308", "1.0023"},           {"0408", "-0.15"},            {"0208", "15.03.23"},
-        {"0508", "15.03.23"},         {"0608", "01:505"},           {"0110", "00 00"},
+        {reply::Serial, "T249999"},          {reply::ProductionDate, "15.03.23"},         {reply::ServiceDate, "15.03.23"},
+        {reply::CheckId, "ABCDEF"},           {reply::TemperatureTableLine, "02:70 u m"},        {reply::TemperatureTableLine, "06:45 u s"},
+        {reply::TimeTableLine, "03:01.45 u m"},     {reply::TimeTableLine, "05:99.60 u m"},     {reply::State, "1"},
+        {reply::Buzzer, "0"},                {reply::TestPointLine, "02: 372 15.03.23"}, {reply::CalibrationPointLine, "00: 150 15.03.23"},
+        {reply::CoefficientA, "1.0023"},           {reply::CoefficientB, "-0.15"},            {reply::CalibrationDate, "15.03.23"},
+        {reply::PointCalibrationDate, "15.03.23"},         {reply::CalibrationPoint, "01:505"},           {reply::ErrorRegister, "00 00"},
     };
     for (const auto& e : expected)
         EXPECT_TRUE(applied(e.code, e.text)) << e.code << " " << e.text;
@@ -102,7 +103,7 @@ TEST_F(SimLinkTest, WritesTheInstrumentCannotTakeAreAnsweredNd)
     link.WriteStandardId(1, 0, "WZ9999");     // no identifiers below 2.181
     link.WriteServiceTemperature(0, true, true, "37.5"); // whole degrees only
     settle();
-    EXPECT_EQ(codes(), (QStringList{"0111", "0111", "0211"}));
+    EXPECT_EQ(codes(), (QStringList{reply::NotDone, reply::NotDone, reply::Refused}));
     EXPECT_EQ(sim.model().blocks[0].standardIds[0], "WZ0001");
 }
 
@@ -125,10 +126,10 @@ TEST_F(SimLinkTest, ThermometerCalibrationInBothFormsReadsBack)
         link.SendTextRequest("6152");
         link.RequestThermoT();
         settle();
-        EXPECT_EQ(codes(), (QStringList{"0712", "0812", "0312", "0412", "0712", "0612"})) << c.version.toLatin1();
-        EXPECT_TRUE(applied("0312", "24-03-05"));
-        EXPECT_TRUE(applied("0412", c.serialShown));
-        EXPECT_TRUE(applied("0612", "A=7F200000 B=7E800000"));
+        EXPECT_EQ(codes(), (QStringList{reply::ThServiceMode, reply::ThCalibrationDone, reply::ThCalibrationDate, reply::ThSerial, reply::ThServiceMode, reply::ThCoefficients})) << c.version.toLatin1();
+        EXPECT_TRUE(applied(reply::ThCalibrationDate, "24-03-05"));
+        EXPECT_TRUE(applied(reply::ThSerial, c.serialShown));
+        EXPECT_TRUE(applied(reply::ThCoefficients, "A=7F200000 B=7E800000"));
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(SimLinkTest, ThermometerWithoutItsCodeRefusesTheWrite)
         link.SendTextRequest(code);
         link.RestoreFactorySettings();
         settle();
-        EXPECT_EQ(codes(), (QStringList{"1012", "1012"})) << code.toStdString();
+        EXPECT_EQ(codes(), (QStringList{reply::ThUserMode, reply::ThUserMode})) << code.toStdString();
         EXPECT_TRUE(probe(link).WriteReady);
     }
     EXPECT_EQ(sim.requests().count("f"), 2);

@@ -6,6 +6,7 @@
 #include "link/linetext.h"
 #include "link/parser.h"
 #include "link/receive.h"
+#include "link/reply_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,9 @@ QList<Step> ask(InstrumentModel& m, const QByteArray& body)
 
 TEST(SimParserAgreement, BlockRepliesGiveTheirCodesAndEndTheGroupAtTheLastLine)
 {
-    const QStringList status{"0107", "0207", "0307", "0407", "0507", "0607", "0707", "0807"};
-    const QStringList ids{"0107", "0203", "0303", "0403", "0503"};
-    const QStringList calibration = QStringList{"0107", "0208", "0308", "0408", "0508"} + repeated("0608", 6);
+    const QStringList status{reply::BlockLine, reply::Mode, reply::State, reply::Error, reply::SetTempCode, reply::SetTimeCode, reply::ActualTemp, reply::Clock};
+    const QStringList ids{reply::BlockLine, reply::LinearId, reply::PointId, reply::CalibrationId, reply::CheckId};
+    const QStringList calibration = QStringList{reply::BlockLine, reply::CalibrationDate, reply::CoefficientA, reply::CoefficientB, reply::PointCalibrationDate} + repeated(reply::CalibrationPoint, 6);
     for (InstrumentKind kind : {InstrumentKind::FirstFamily, InstrumentKind::SecondFamily}) {
         const bool two = kind == InstrumentKind::SecondFamily;
         const auto perBlock = [&](const QStringList& one) { return two ? one + one : one; };
@@ -83,19 +84,19 @@ TEST(SimParserAgreement, BlockRepliesGiveTheirCodesAndEndTheGroupAtTheLastLine)
             QByteArray body;
             QStringList codes;
         } cases[] = {
-            {"i", {"0101"}},
-            {"os", {"0102", "0202", "0302", "0402"}},
+            {"i", {reply::Identification}},
+            {"os", {reply::Serial, reply::Version, reply::ProductionDate, reply::ServiceDate}},
             {"oq", perBlock(ids)},
-            {"ot", repeated("0104", 16)},
-            {"oc", repeated("0106", 16)},
-            {"oh", two ? status + QStringList{"0907", "1007"} + status : status + QStringList{"0907", "1007"}},
-            {"on", perBlock(QStringList{"0107"} + repeated("0205", 6))},
-            {"ou", perBlock(QStringList{"0107"} + repeated("0209", 6))},
+            {"ot", repeated(reply::TemperatureTableLine, 16)},
+            {"oc", repeated(reply::TimeTableLine, 16)},
+            {"oh", two ? status + QStringList{reply::Buzzer, reply::Mains} + status : status + QStringList{reply::Buzzer, reply::Mains}},
+            {"on", perBlock(QStringList{reply::BlockLine} + repeated(reply::TestPointLine, 6))},
+            {"ou", perBlock(QStringList{reply::BlockLine} + repeated(reply::CalibrationPointLine, 6))},
             {"ok", perBlock(calibration)},
-            {"om", {"0110"}},
-            {"zo0", {"0311"}},
-            {"zx", {"0211"}},
-            {"zm040", {"0111"}},
+            {"om", {reply::ErrorRegister}},
+            {"zo0", {reply::Ok}},
+            {"zx", {reply::Refused}},
+            {"zm040", {reply::NotDone}},
         };
         for (const auto& c : cases) {
             InstrumentModel m(kind);
@@ -133,10 +134,10 @@ TEST(SimParserAgreement, ValuesArriveAsTheProgramReadsThem)
 
     m.tableForm = InstrumentModel::TableForm::Short; // rows in use only
     const QList<Step> temps = ask(m, "ot");
-    EXPECT_EQ(codes(temps), repeated("0104", 6));
+    EXPECT_EQ(codes(temps), repeated(reply::TemperatureTableLine, 6));
     EXPECT_EQ(temps.last().value, "05:120 m");
     EXPECT_EQ(temps.last().groupAfter, "00");
-    EXPECT_EQ(codes(ask(m, "oc")), repeated("0106", 5));
+    EXPECT_EQ(codes(ask(m, "oc")), repeated(reply::TimeTableLine, 5));
 }
 
 TEST(SimParserAgreement, ThermometerLinesGiveTheirCodes)
@@ -148,19 +149,19 @@ TEST(SimParserAgreement, ThermometerLinesGiveTheirCodes)
         const char* code;
         QByteArray value;
     } cases[] = {
-        {"i", "0101", "th"},
-        {"3", "0112", ""},
-        {"r", "0212", "23.450"},
-        {"d", "0312", "24-01-15"},
-        {"#", "0412", "Q00123d"},
-        {"t", "1012", ""}, // no access code yet
-        {"6152", "0712", "Service mode."},
-        {"t", "0612", "A=7F000000 B=00000000"},
-        {calibration, "0812", ""},
-        {"d", "0312", "24-03-05"},
-        {"f", "0912", ""},
-        {"1234", "1012", ""},
-        {"zz", "0512", "."},
+        {"i", reply::Identification, "th"},
+        {"3", reply::ThPrecision, ""},
+        {"r", reply::ThReading, "23.450"},
+        {"d", reply::ThCalibrationDate, "24-01-15"},
+        {"#", reply::ThSerial, "Q00123d"},
+        {"t", reply::ThUserMode, ""}, // no access code yet
+        {"6152", reply::ThServiceMode, "Service mode."},
+        {"t", reply::ThCoefficients, "A=7F000000 B=00000000"},
+        {calibration, reply::ThCalibrationDone, ""},
+        {"d", reply::ThCalibrationDate, "24-03-05"},
+        {"f", reply::ThFactoryRestored, ""},
+        {"1234", reply::ThUserMode, ""},
+        {"zz", reply::ThDot, "."},
     };
     for (const auto& c : cases) {
         ParserState s;

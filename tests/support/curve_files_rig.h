@@ -10,7 +10,7 @@
 #include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/scheduler.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "support/key_texts.h"
 
 #include <QDir>

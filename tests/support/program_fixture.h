@@ -7,7 +7,7 @@
 #include "panels/shell/program.h"
 #include "platform/scheduler.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include "instrument_sim.h"
 
 #include <QCoreApplication>

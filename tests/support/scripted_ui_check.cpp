@@ -1,6 +1,6 @@
 // A box that the script does not answer fails the test that caused it, at once and with the box's text: every
 // test says what the user answers to each question it causes.
-#include "platform/ui.h"
+#include "support/scripted_ui.h"
 #include <gtest/gtest.h>
 
 namespace {

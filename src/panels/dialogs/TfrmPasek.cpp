@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 int CentredPosition(int pos, int size, int own) { return int(fmt::roundHalfEven(pos + (size - own) / 2.0)); }
 
@@ -29,7 +30,22 @@ void TfrmPasek::FormShow()
     move(CentredPosition(m.left(), m.width(), width()), CentredPosition(m.top(), m.height(), height()));
 }
 
-void TfrmPasek::CloseWithResult(int result)
+void TfrmPasek::Start(const QString& label, int max)
+{
+    labKomunikat->setText(label);
+    prg_postep->setMaximum(max);
+}
+
+void TfrmPasek::ClearCount() { prg_postep->setMaximum(0); }
+
+bool TfrmPasek::Counting() const { return prg_postep->maximum() != 0; }
+
+void TfrmPasek::Step()
+{
+    prg_postep->setValue(std::min(std::max(prg_postep->value(), prg_postep->minimum()) + 1, prg_postep->maximum()));
+}
+
+void TfrmPasek::Finish(int result)
 {
     setModalResult(result); // ends a modal showing
     if (!showingModal())

@@ -34,10 +34,18 @@ TfrmPass::TfrmPass(const FormTexts& texts, QWidget* parent) : Form("frmPass", te
         b->setAutoDefault(false);
     connect(btn_Potwierdz, &QPushButton::clicked, this, [this] { btn_PotwierdzClick(); });
     connect(btn_Anuluj, &QPushButton::clicked, this, [this] { btn_AnulujClick(); });
-    FormCreate();
 }
 
-void TfrmPass::FormCreate() { Edit1->clear(); }
+std::optional<QString> TfrmPass::Ask()
+{
+    Edit1->clear();
+    const int r = ShowModal();
+    const QString code = Edit1->text();
+    Edit1->clear();
+    if (r != mrOk)
+        return std::nullopt;
+    return code;
+}
 
 void TfrmPass::FormShow() { Edit1->setFocus(); }
 

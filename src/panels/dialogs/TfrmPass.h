@@ -1,17 +1,27 @@
 #pragma once
-// The service-code dialog: returns OK or Cancel with the typed code in Edit1; the callers compare it.
+// The access-code dialog: Ask shows it modally with an empty edit and gives the typed code, or nothing on
+// Cancel; the callers compare the code.
 #include "platform/form.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 class TfrmPass : public Form {
     Q_OBJECT
 public:
     explicit TfrmPass(const FormTexts& texts, QWidget* parent = nullptr);
 
-    void FormCreate();
+    // The code typed and confirmed (OK or Enter, even empty); nothing for Cancel or the close box. The edit
+    // is empty before and after, so no code stays in the dialog.
+    std::optional<QString> Ask();
+
     void FormShow() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
     void btn_PotwierdzClick() { setModalResult(mrOk); }
     void btn_AnulujClick() { setModalResult(mrCancel); }
     // Enter acts as the confirm button.
@@ -21,7 +31,4 @@ public:
     QLineEdit* Edit1 = nullptr; // every character shows as "*"
     QPushButton* btn_Potwierdz = nullptr;
     QPushButton* btn_Anuluj = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
 };

@@ -408,11 +408,10 @@ bool ParameterActions::waitForBatch()
 {
     if (link_.Outcome() == BatchOutcome::Running) {
         TfrmPasek& pasek = areas_.progress();
-        pasek.prg_postep->setMaximum(0);
-        pasek.labKomunikat->clear();
+        pasek.Start({}, 0);
         // The pumps move the batch on; one of them must be looking.
         link_.KeepPumping();
-        pasek.ShowModal(); // the link closes it with the outcome
+        pasek.ShowModal(); // ended with the batch's outcome
     }
     return link_.Outcome() == BatchOutcome::Done;
 }

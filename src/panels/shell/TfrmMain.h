@@ -65,16 +65,9 @@ public:
     // ---- the link's view of the window: sending, queues, receive path, parser (TfrmMain_link.cpp)
     QString Text(const QString& section, const QString& key) override;
     bool ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine) override;
-    QString StatusText(int panel) override;
-    void SetStatusText(int panel, const QString& text) override;
     void ReplyRecognised() override;
+    void LinkCameUp() override;
     void TellRead(ReadNews news) override;
-    bool ProgressVisible() override;
-    int ProgressMax() override;
-    void SetProgressMax(int max) override;
-    void SetProgressLabel(const QString& text) override;
-    void StepProgress() override;
-    void CloseProgress(BatchOutcome outcome) override;
 
     // ---- panel switching and layout
     void FormResize();
@@ -91,7 +84,6 @@ public:
     void LinkLost() override;
     void LinkLostOffline(bool th, bool rk, bool r7) override;
     void ShowOfflineChoice() override;
-    void ShowPortState(bool open) override;
     void ShowDetectionWindow() override { tmrAutowykrywanie.setEnabled(true); }
     void tmrAutowykrywanieTimer();
     void sbStatusClick();

@@ -21,6 +21,10 @@ void TfrmMain::CreateAreas()
             [this, c] { areas_->curveFiles->SaveBySelf(c); }};
     };
     Areas& a = *areas_;
+    a.linkStatus = std::make_unique<StatusBarView>(StatusBarView::Widgets{stb_status, status, statusWl, statusWyl});
+    link_.attachStatus(a.linkStatus.get());
+    a.progress = std::make_unique<ProgressView>([this] { return program_.frmPasek; });
+    link_.attachObserver(a.progress.get());
     a.replies = std::make_unique<InstrumentReplies>(dispatcher_, session_, link_);
     a.parameterFields.addRoot(pan_v_parametry);
     a.blockChart[0] =

@@ -43,8 +43,6 @@ void TfrmMain::stb_statusMouseDown(int X)
 
 void TfrmMain::ServiceLogin()
 {
-    TfrmPass& pass = *program_.frmPass;
-    pass.Edit1->clear();
     const bool blockFamily = link_.heatingBlock();
     bool closedSettings = false;
     const bool skipLogin = (pan_v_serwis->isVisible() && blockFamily);
@@ -56,11 +54,11 @@ void TfrmMain::ServiceLogin()
         closedSettings = true;
     }
     if (!skipLogin && !closedSettings && !s.serviceLevelOn()) {
-        const int r = pass.ShowModal();
+        const std::optional<QString> asked = program_.frmPass->Ask();
         EndServiceLevel();
-        if (r != mrOk)
+        if (!asked)
             return; // Cancel or the close box: no level
-        const QString code = pass.Edit1->text();
+        const QString& code = *asked;
         if (s.install.matchesServiceCode(1, code)) {
             s.ServiceLevelFull = true;
             btnLaduj->raise();

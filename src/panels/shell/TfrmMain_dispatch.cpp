@@ -134,8 +134,7 @@ void TfrmMain::ApplyIdentification(const QString& word)
 
     TfrmPasek& pasek = *program_.frmPasek;
     if (!pasek.isVisible()) {
-        pasek.prg_postep->setMaximum(0);
-        pasek.labKomunikat->setText(GetText(keys::ProgressWriting));
+        pasek.Start(GetText(keys::ProgressWriting), 0);
         pasek.show();
     }
     FormResize();

@@ -69,8 +69,6 @@ void TfrmMain::ShowOfflineChoice()
     panOffline->show();
 }
 
-void TfrmMain::ShowPortState(bool open) { status->setPixmap((open ? statusWl : statusWyl)->pixmap()); }
-
 void TfrmMain::sbStatusClick()
 {
     if (!link_.hasPort())

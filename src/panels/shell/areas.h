@@ -13,6 +13,7 @@
 #include "panels/process/ProcessReports.h"
 #include "panels/parameters/CertificatePanels.h"
 #include "panels/parameters/ParameterActions.h"
+#include "panels/shell/link_views.h"
 #include "platform/panel_fields.h"
 #include "reports/ParameterReports.h"
 
@@ -22,6 +23,9 @@
 class TfrmMain;
 
 struct Areas {
+    // How the window shows the link's state and the progress of its requests.
+    std::unique_ptr<StatusBarView> linkStatus;
+    std::unique_ptr<ProgressView> progress;
     // The reply handlers that fill the instrument's data, which the areas draw.
     std::unique_ptr<InstrumentReplies> replies;
     // The parameter panels' controls by name, for the table lines, the snapshot file and the reports.

@@ -385,13 +385,10 @@ void ThermometerPanel::th_chb_edycjaClick()
         th_chb_edycja->setChecked(false);
         return;
     }
-    TfrmPass& pass = passDialog_();
-    pass.Edit1->clear();
-    const int r = pass.ShowModal();
+    const std::optional<QString> asked = passDialog_().Ask();
     thermo::UnlockOutcome outcome = thermo::UnlockOutcome::Cancel;
-    if (r == mrOk)
-        outcome = pass.Edit1->text() == code ? thermo::UnlockOutcome::Calibration : thermo::UnlockOutcome::WrongPassword;
-    pass.Edit1->clear();
+    if (asked)
+        outcome = *asked == code ? thermo::UnlockOutcome::Calibration : thermo::UnlockOutcome::WrongPassword;
     // The log only grows, one line per attempt; what was typed never goes into it.
     AppendToFile(host_.appDir() + "serwis.log",
                  thermo::AuditLine(Scheduler::current().wallNow(), outcome) + "\r\n");

@@ -29,6 +29,14 @@ void pressKey(QWidget* target, int key)
     QCoreApplication::sendEvent(target, &press);
 }
 
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
 struct DialogsTest : ::testing::Test {
     ProgramHarness h;
 
@@ -130,7 +138,7 @@ TEST_F(DialogsTest, ChoosingALanguageStoresItAndEveryWindowFollows)
     EXPECT_EQ(control<QAction>(main(), "Zakocz1")->text(), u8("Zakończ"));
     EXPECT_EQ(control<QLabel>(main(), "labOffline")->text(), u8("Wybierz urządzenie:"));
     EXPECT_EQ(p().frmPass->windowTitle(), u8("Kod dostępu"));
-    EXPECT_EQ(p().frmPass->btn_Anuluj->text(), "Anuluj");
+    EXPECT_EQ(control<QPushButton>(*p().frmPass, "btn_Anuluj")->text(), "Anuluj");
     EXPECT_EQ(konf().windowTitle(), "Konfiguracja");
     EXPECT_EQ(konf().PageControl1->tabText(0), u8("Dane użytkownika"));
     EXPECT_EQ(p().frmOprogramie->zamknij->text(), "Zamknij");
@@ -162,7 +170,7 @@ TEST_F(DialogsTest, ALanguageWhoseFileIsGoneShowsQuestionMarks)
     });
     EXPECT_EQ(main().languageName(), "de");
     EXPECT_EQ(control<QMenu>(main(), "Plik1")->title(), MissingText);
-    EXPECT_EQ(p().frmPass->btn_Potwierdz->text(), MissingText);
+    EXPECT_EQ(control<QPushButton>(*p().frmPass, "btn_Potwierdz")->text(), MissingText);
 }
 
 TEST_F(DialogsTest, EscapeCancelsOnlyOnTheConfirmButton)
@@ -309,7 +317,7 @@ TEST_F(DialogsTest, ProgressWindowIsCentredOverTheMainWindowAndClosesFromOutside
     const QRect m = main().frameGeometry();
     EXPECT_EQ(bar.pos(), QPoint(CentredPosition(m.left(), m.width(), bar.width()),
                                 CentredPosition(m.top(), m.height(), bar.height())));
-    bar.CloseWithResult(mrOk);
+    bar.Finish(mrOk);
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(bar.ModalResult(), mrOk);
 
@@ -318,10 +326,33 @@ TEST_F(DialogsTest, ProgressWindowIsCentredOverTheMainWindowAndClosesFromOutside
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
         pressKey(&bar, Qt::Key_Escape);
         afterEscape = bar.ModalResult();
-        bar.CloseWithResult(mrOk);
+        bar.Finish(mrOk);
     });
     EXPECT_EQ(bar.ShowModal(), mrOk);
     EXPECT_EQ(afterEscape, mrNone);
+}
+
+TEST_F(DialogsTest, ProgressWindowCountsEachStageFromItsStartAndKeepsItsLabelBetweenStages)
+{
+    h.start();
+    TfrmPasek& bar = *p().frmPasek;
+    const QProgressBar* position = control<QProgressBar>(bar, "prg_postep");
+    const QLabel* label = control<QLabel>(bar, "labKomunikat");
+    bar.Start("Writing", 0);
+    EXPECT_FALSE(bar.Counting()) << "no count until the first request brings it";
+    bar.Start("Writing", 2);
+    EXPECT_TRUE(bar.Counting());
+    for (int k = 0; k < 3; ++k)
+        bar.Step();
+    EXPECT_EQ(position->value(), 2) << "the position stops at the count";
+
+    bar.ClearCount();
+    EXPECT_FALSE(bar.Counting());
+    EXPECT_EQ(label->text(), "Writing");
+    bar.Start("Reading", 3);
+    bar.Step();
+    EXPECT_EQ(position->value(), 1);
+    EXPECT_EQ(label->text(), "Reading");
 }
 
 // ---- service-code dialog
@@ -330,29 +361,46 @@ TEST_F(DialogsTest, ServiceCodeDialogEchoesStarsAndEnterConfirmsEvenWhenEmpty)
 {
     h.start();
     TfrmPass& pass = *p().frmPass;
-    pass.Edit1->setText("abc");
-    EXPECT_EQ(pass.Edit1->displayText(), "***");
-    EXPECT_EQ(pass.lab_pytanie->text(), "Enter the access code:");
+    QLineEdit* edit = control<QLineEdit>(pass, "Edit1");
+    EXPECT_EQ(control<QLabel>(pass, "lab_pytanie")->text(), "Enter the access code:");
 
-    pass.Edit1->clear();
+    QString shown;
     bool focused = false;
     h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
-        focused = pass.focusWidget() == pass.Edit1;
-        pressKey(pass.Edit1, Qt::Key_Return);
+        focused = pass.focusWidget() == edit;
+        typeText(edit, "abc");
+        shown = edit->displayText();
+        pressKey(edit, Qt::Key_Return);
     });
-    EXPECT_EQ(pass.ShowModal(), mrOk);
+    EXPECT_EQ(pass.Ask(), std::optional<QString>("abc"));
     EXPECT_TRUE(focused);
-    EXPECT_TRUE(pass.Edit1->text().isEmpty());
+    EXPECT_EQ(shown, "***");
+    EXPECT_TRUE(edit->text().isEmpty()) << "no code stays in the dialog";
+
+    // Asked again, the edit starts empty; Enter on it confirms an empty code.
+    h.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
+        shown = edit->text();
+        pressKey(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(pass.Ask(), std::optional<QString>(""));
+    EXPECT_TRUE(shown.isEmpty());
 }
 
-TEST_F(DialogsTest, ServiceCodeDialogCloseBoxIsCancel)
+TEST_F(DialogsTest, ServiceCodeDialogCloseBoxAndCancelGiveNoCode)
 {
     h.start();
     TfrmPass& pass = *p().frmPass;
-    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) { f->close(); });
-    EXPECT_EQ(pass.ShowModal(), mrCancel);
-    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { pass.btn_Anuluj->click(); });
-    EXPECT_EQ(pass.ShowModal(), mrCancel);
+    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
+        typeText(control<QLineEdit>(*f, "Edit1"), "qmbeoW");
+        f->close();
+    });
+    EXPECT_EQ(pass.Ask(), std::nullopt);
+    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
+        typeText(control<QLineEdit>(*f, "Edit1"), "qmbeoW");
+        control<QPushButton>(*f, "btn_Anuluj")->click();
+    });
+    EXPECT_EQ(pass.Ask(), std::nullopt);
+    EXPECT_TRUE(control<QLineEdit>(pass, "Edit1")->text().isEmpty());
 }
 
 // ---- configuration dialog

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST(OfflineBoxes, TheBlockCurveKeepsTheFamilyItWasRecordedUnder)
     Link& l = t.m().link();
     probe(l).TypeRk = false;
     probe(l).TypeTh = true;
-    ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
+    ASSERT_TRUE(t.m().ApplyReply(reply::Identification, "th", true));
     EXPECT_TRUE(t.writer.kinds.empty()); // nothing asked, no dialog: written by itself
     EXPECT_EQ(QDir(t.h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
     EXPECT_TRUE(QDir(t.h.appDir + "TR7_data").entryList({"B1_*.dbd"}, QDir::Files).isEmpty());
@@ -524,7 +525,7 @@ TEST(OfflineBoxesWithInstrument, LiveReadingsNeverLandOnAKeptCurve)
     // An identification asks nothing: the kept curve is written by itself into the thermometer's folder, and
     // only then does the chart start again and take the readings.
     const auto callsBefore = t.h.ui.calls.size();
-    ASSERT_TRUE(t.m().ApplyReply("0101", "th", true));
+    ASSERT_TRUE(t.m().ApplyReply(reply::Identification, "th", true));
     EXPECT_EQ(t.h.ui.calls.size(), callsBefore);
     EXPECT_EQ(QDir(t.h.appDir + "TQ_data").entryList({"TH_*.dbq"}, QDir::Files).size(), 1);
     EXPECT_FALSE(t.m().session().curve(Curve::Th).Unsaved);

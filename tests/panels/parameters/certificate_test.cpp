@@ -23,6 +23,7 @@
 #include <map>
 #include <random>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ struct CertificateTest : ::testing::Test {
         cp().ClearTemperatureTableViews();
         int row = 0;
         for (int t : temps)
-            apply("0104", QString("%1: %2 u s").arg(row++, 2, 10, QChar('0')).arg(t));
+            apply(reply::TemperatureTableLine, QString("%1: %2 u s").arg(row++, 2, 10, QChar('0')).arg(t));
     }
     static QString text(const QTableWidget* g, int r, int c)
     {
@@ -179,10 +180,10 @@ TEST_F(CertificateTest, AnIdentifierReplyRewritesOnlyTheFieldItCarries)
     struct Case {
         const char* code;
         QLineEdit* shows;
-    } cases[] = {{"0203", service.edi_us_idwz[0]},
-                 {"0303", service.edi_us_idwzp[0]},
-                 {"0403", calibration.id},
-                 {"0503", check.id}};
+    } cases[] = {{reply::LinearId, service.edi_us_idwz[0]},
+                 {reply::PointId, service.edi_us_idwzp[0]},
+                 {reply::CalibrationId, calibration.id},
+                 {reply::CheckId, check.id}};
     for (const Case& c : cases) {
         std::map<QLineEdit*, QString> before;
         for (const Case& o : cases)
@@ -194,11 +195,11 @@ TEST_F(CertificateTest, AnIdentifierReplyRewritesOnlyTheFieldItCarries)
     }
     EXPECT_EQ(m().session().service.block(1).ids[ServiceData::CheckId], "ID0503");
     // Block 2's fields are another block's.
-    apply("0503", "B2", false, 2);
+    apply(reply::CheckId, "B2", false, 2);
     EXPECT_EQ(box(CertificatePanels::Check, 2).id->text(), "B2");
     EXPECT_EQ(check.id->text(), "ID0503");
     // A firmware version empties every identifier, in both panels, before they are asked for again.
-    apply("0202", "2181");
+    apply(reply::Version, "2181");
     for (const Case& c : cases)
         EXPECT_EQ(c.shows->text(), "") << c.code;
     EXPECT_EQ(box(CertificatePanels::Check, 2).id->text(), "");
@@ -209,10 +210,10 @@ TEST_F(CertificateTest, AListWhoseFirstDatedPointIsTheThirdShowsThatDate)
     programme({37, 50, 65, 95});
     CertificatePanels::Box& b = box(CertificatePanels::Calibration, 1);
     m().areas().certificates->SetBlockEditMode(b.box, true);
-    EXPECT_TRUE(apply("0209", "00: 371 00.00.00"));
-    EXPECT_TRUE(apply("0209", "01: 0 01.01.01"));
-    EXPECT_TRUE(apply("0209", "02: 652 03.04.24"));
-    EXPECT_TRUE(apply("0209", "03: 951 05.06.24", true));
+    EXPECT_TRUE(apply(reply::CalibrationPointLine, "00: 371 00.00.00"));
+    EXPECT_TRUE(apply(reply::CalibrationPointLine, "01: 0 01.01.01"));
+    EXPECT_TRUE(apply(reply::CalibrationPointLine, "02: 652 03.04.24"));
+    EXPECT_TRUE(apply(reply::CalibrationPointLine, "03: 951 05.06.24", true));
     EXPECT_EQ(b.date->date(), QDate(2024, 4, 3));
     EXPECT_FALSE(b.date->isEnabled()) << "certified points: out of edit mode";
     // Rows by programme place; column 2 repeats the temperature where there is a value.
@@ -235,8 +236,8 @@ TEST_F(CertificateTest, UndatedValuesPutTheBoxInEditModeWithToday)
     CertificatePanels::Box& b = box(CertificatePanels::Check, 1);
     m().areas().certificates->LinkDown();
     b.date->setDate(QDate(2020, 1, 1));
-    EXPECT_TRUE(apply("0205", "00: 371 00.00.00"));
-    EXPECT_TRUE(apply("0205", "01: 502 00.00.00", true));
+    EXPECT_TRUE(apply(reply::TestPointLine, "00: 371 00.00.00"));
+    EXPECT_TRUE(apply(reply::TestPointLine, "01: 502 00.00.00", true));
     EXPECT_TRUE(b.date->isEnabled() && b.edit->isChecked());
     EXPECT_EQ(b.date->date(), today());
     // The empty row below the programme goes; the title row stays.
@@ -248,12 +249,12 @@ TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillAppli
 {
     programme({37, 50});
     const PointArrays& p = m().session().points;
-    EXPECT_TRUE(apply("0205", "00: 371 01.02.24"));
-    EXPECT_FALSE(apply("0205", "16: 999 09.09.24")) << "row 17 does not exist";
-    EXPECT_FALSE(apply("0205", "01: 5O2 09.09.24")) << "no number";
+    EXPECT_TRUE(apply(reply::TestPointLine, "00: 371 01.02.24"));
+    EXPECT_FALSE(apply(reply::TestPointLine, "16: 999 09.09.24")) << "row 17 does not exist";
+    EXPECT_FALSE(apply(reply::TestPointLine, "01: 5O2 09.09.24")) << "no number";
     EXPECT_EQ(box(CertificatePanels::Check, 1).date->date(), QDate(2024, 2, 1));
     EXPECT_EQ(PointArrays::at(p.TestTemps, 2, 1), "");
-    EXPECT_TRUE(apply("0205", "01: 502 00.00.00", true));
+    EXPECT_TRUE(apply(reply::TestPointLine, "01: 502 00.00.00", true));
     EXPECT_EQ(PointArrays::at(p.TestTemps, 1, 1), "37.1");
     EXPECT_EQ(PointArrays::at(p.TestTemps, 2, 1), "50.2");
     EXPECT_EQ(text(box(CertificatePanels::Check, 1).grid, 2, 1), "50.2");
@@ -262,16 +263,16 @@ TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillAppli
 TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThereIsAProgramme)
 {
     cp().ClearTemperatureTableViews();
-    EXPECT_TRUE(apply("0608", "05:372"));
+    EXPECT_TRUE(apply(reply::CalibrationPoint, "05:372"));
     EXPECT_TRUE(h.ui.messages().isEmpty());
     EXPECT_EQ(m().session().TT.at(6, 2), "37.2");
     programme({37, 50});
-    EXPECT_TRUE(apply("0608", "01:500"));
+    EXPECT_TRUE(apply(reply::CalibrationPoint, "01:500"));
     EXPECT_TRUE(h.ui.messages().isEmpty());
-    EXPECT_TRUE(apply("0608", "05:400", false, 2));
+    EXPECT_TRUE(apply(reply::CalibrationPoint, "05:400", false, 2));
     EXPECT_EQ(h.ui.messages(), QStringList{"ERR52"});
     EXPECT_EQ(m().session().TT.at(6, 5), "40");
-    EXPECT_FALSE(apply("0608", "16:400")) << "refused before any change";
+    EXPECT_FALSE(apply(reply::CalibrationPoint, "16:400")) << "refused before any change";
 }
 
 TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
@@ -282,7 +283,7 @@ TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
     cp().ClearTemperatureTableViews();
     // Point lists ending over and over with no programme shrink nothing below the title.
     for (int i = 0; i < 3; ++i)
-        apply("0205", "00: 0 00.00.00", true);
+        apply(reply::TestPointLine, "00: 0 00.00.00", true);
     EXPECT_EQ(g->rowCount(), 1);
     EXPECT_EQ(text(g, 0, 0), title);
     programme({37});
@@ -294,11 +295,11 @@ TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
 TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
 {
     programme({37});
-    apply("0205", "00: 371 01.02.24", true);
-    apply("0608", "00:372");
+    apply(reply::TestPointLine, "00: 371 01.02.24", true);
+    apply(reply::CalibrationPoint, "00:372");
     ASSERT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "37.1");
     probe(m().link()).TypeRk = true;
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "");
     EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 1, 1), "");
     EXPECT_EQ(m().session().TT.at(1, 4), "");
@@ -776,9 +777,9 @@ TEST(ReadBatches, WhatAReadBringsAndWhatItLeftUndone)
         EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::None), actions::ReadSequence(p)));
     EXPECT_FALSE(actions::ReadCovers(actions::ReadSequence(Panel::Check), actions::ReadSequence(Panel::Settings)));
     EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::Service), actions::ReadSequence(Panel::Calibration)));
-    const std::pair<const char*, char> replies[] = {{"0102", 's'}, {"0402", 's'}, {"0104", 't'}, {"0106", 'c'},
-                                                    {"1007", 'h'}, {"0205", 'n'}, {"0209", 'u'}, {"0608", 'k'},
-                                                    {"0110", 'm'}, {"0111", 0},   {"0311", 0},   {"0203", 0}};
+    const std::pair<const char*, char> replies[] = {{reply::Serial, 's'}, {reply::ServiceDate, 's'}, {reply::TemperatureTableLine, 't'}, {reply::TimeTableLine, 'c'},
+                                                    {reply::Mains, 'h'}, {reply::TestPointLine, 'n'}, {reply::CalibrationPointLine, 'u'}, {reply::CalibrationPoint, 'k'},
+                                                    {reply::ErrorRegister, 'm'}, {reply::NotDone, 0},   {reply::Ok, 0},   {reply::LinearId, 0}};
     for (const auto& [code, letter] : replies)
         EXPECT_EQ(actions::ReadOfReply(code), QChar(letter)) << code;
     EXPECT_EQ(actions::ReadsMissing("stchnukm", "stc"), "hnukm");

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 using namespace service;
 
@@ -406,8 +407,8 @@ TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
     const auto two = [](int v) { return QString("%1").arg(v, 2, 10, QChar('0')); };
     for (int r = 0; r < 16; ++r) {
         const QString fix = r % 2 == 0 ? " u s" : " u m";
-        ASSERT_TRUE(m().ApplyReply("0104", two(r) + ":" + QString::number(100 + r) + fix, r == 15)) << r;
-        ASSERT_TRUE(m().ApplyReply("0106", two(r) + ":" + two(r) + ".30" + fix, r == 15)) << r;
+        ASSERT_TRUE(m().ApplyReply(reply::TemperatureTableLine, two(r) + ":" + QString::number(100 + r) + fix, r == 15)) << r;
+        ASSERT_TRUE(m().ApplyReply(reply::TimeTableLine, two(r) + ":" + two(r) + ".30" + fix, r == 15)) << r;
     }
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i + 1);
@@ -423,7 +424,7 @@ TEST_F(ServicePanelTest, TheTableRepliesFillTheRowsByNameAsTheyWould)
         EXPECT_EQ(s().chb_b2_us_cs[k]->isChecked(), fixed);
     }
     // A row out of use empties its own row only.
-    ASSERT_TRUE(m().ApplyReply("0104", "05:0 n m", true));
+    ASSERT_TRUE(m().ApplyReply(reply::TemperatureTableLine, "05:0 n m", true));
     EXPECT_EQ(s().edi_b2_us_t[5]->text(), "");
     EXPECT_FALSE(s().chb_b2_us_tu[5]->isChecked() || s().edi_b2_us_t[5]->isEnabled());
     EXPECT_EQ(s().edi_b2_us_t[4]->text(), "104");

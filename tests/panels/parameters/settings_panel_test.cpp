@@ -6,6 +6,7 @@
 #include "panels/dialogs/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
+#include "link/reply_codes.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -446,7 +447,7 @@ TEST_F(SettingsPanelTest, ANewIdentificationLeavesNothingOfTheEarlierTable)
     start();
     TT().at(4, 3) = "39.8";
     TT().at(9, 1) = "99"; // a row the instrument reports as not in use keeps it between reads
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     EXPECT_EQ(TT().at(4, 3), "");
     EXPECT_EQ(TT().at(9, 1), "");
     EXPECT_FALSE(readComplete());
@@ -481,8 +482,8 @@ TEST_F(SettingsPanelTest, BadTableLinesAndErrorRegisterLines)
     const QStringList presets = m().areas().frontPanels[0]->temperatures().items;
     // A row past the table, a value that is no number, a time that is no time: nothing at all changes.
     for (const char* bad : {"16:50 m", "3:5x m", "3: m"})
-        line("0104", bad);
-    line("0106", "4:1.30 m");
+        line(reply::TemperatureTableLine, bad);
+    line(reply::TimeTableLine, "4:1.30 m");
     EXPECT_EQ(temp(4)->text(), "40");
     EXPECT_EQ(TT().at(4, 1), "40");
     EXPECT_TRUE(time(5)->isHidden());
@@ -493,7 +494,7 @@ TEST_F(SettingsPanelTest, BadTableLinesAndErrorRegisterLines)
         bool empty;
     } cases[] = {{"10 05", false}, {"00 00", true}, {"00 10", false}};
     for (const Case& c : cases) {
-        line("0110", c.text);
+        line(reply::ErrorRegister, c.text);
         const QString shown = c.empty ? m().GetText(keys::kom27) : QString(c.text);
         EXPECT_EQ(m().session().ErrorRegisterEmpty, c.empty) << c.text;
         EXPECT_EQ(s().mem_b1_bledy->toPlainText(), shown) << c.text;

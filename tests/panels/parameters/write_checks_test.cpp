@@ -337,10 +337,10 @@ TEST(ThermometerChecks, TheCertificateAndTheWriteRefuseBeforeAnythingGoes)
     h.sched.advance(8000); // identified and read, A and B with the access code
     ThermometerPanel& p = *m.areas().thermometer;
     // The service login shows the settings panel; calibration editing is unlocked.
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
     m.stb_statusMouseDown(220);
     ASSERT_TRUE(control<QWidget>(m, "pan_t_ustawienia")->isVisible());
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("6152"); });
     p.th_chb_edycja->click();
     ASSERT_EQ(p.th_edi_a->text(), "1");
 

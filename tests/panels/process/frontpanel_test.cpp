@@ -116,7 +116,7 @@ struct FrontPanels : ::testing::Test {
 
     FrontPanels()
     {
-        link.attachWindow(&win);
+        AttachFake(link, win);
         link.attachPort(&port);
         port.open();
         probe(link).TypeR7 = true;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 using namespace chart_rules;
 
@@ -435,7 +436,7 @@ TEST_F(ProcessChartTest, ViewKeysThroughTheirButtons)
 TEST_F(ProcessChartTest, KeysAreNotClippedAt800By600)
 {
     probe(m().link()).TypeR7 = true;
-    m().ApplyReply("0101", "r7", true);
+    m().ApplyReply(reply::Identification, "r7", true);
     m().show();
     m().resize(800, 600);
     m().FormResize();
@@ -570,7 +571,7 @@ TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
     reading(20);
     th().MarkSlot1 = {1, 2};
     probe(m().link()).TypeTh = true;
-    m().ApplyReply("0101", "th", true);
+    m().ApplyReply(reply::Identification, "th", true);
     EXPECT_EQ(th().MarkedRange, ProcessChart::MarkPair{});
     EXPECT_FALSE(th().CurveStart);
     EXPECT_EQ(th().MarkSlot1, ProcessChart::MarkPair{});

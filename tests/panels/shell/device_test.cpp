@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct DeviceTest : ::testing::Test {
     void typeCode(const QString& code, int result = mrOk)
     {
         h.ui.answer(result, [code](const ScriptedUi::Call&, Form* f) {
-            static_cast<TfrmPass*>(f)->Edit1->setText(code);
+            control<QLineEdit>(*f, "Edit1")->setText(code);
         });
     }
     int modalCount() const
@@ -118,7 +119,7 @@ TEST_F(DeviceTest, WhatEachCodeGrants)
         else if (QString(c.device) == "th")
             w.mei_thermoClick();
         const QString code = c.code;
-        p.ui.answer(mrOk, [code](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(code); });
+        p.ui.answer(mrOk, [code](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText(code); });
         w.stb_statusMouseDown(220);
         const QString label = QString(c.device) + "/" + c.code;
         EXPECT_EQ(w.session().ServiceLevelFull, c.full) << label.toStdString();
@@ -150,7 +151,7 @@ TEST(ServiceCodes, AStoredValueMadeByTheInstallationRecipeUnlocksItsCodeAndNoNea
         p.start();
         p.main().mei_draloClick();
         const QString typed = c.typed;
-        p.ui.answer(mrOk, [typed](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(typed); });
+        p.ui.answer(mrOk, [typed](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText(typed); });
         auto* bar = control<StatusBar>(p.main(), "stb_status");
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(220, 5), bar->mapToGlobal(QPointF(220, 5)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
@@ -232,7 +233,7 @@ TEST_F(DeviceTest, OnlyTheIdentificationOpensOrClosesBlock2CalibrationFields)
     auto* a2 = control<QLineEdit>(m(), "edi_b2_us_a");
     auto* d2 = control<QDateEdit>(m(), "dtp_b2_us_d1");
     m().mei_draloClick();
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     ASSERT_FALSE(a2->isEnabled() || d2->isEnabled());
 
     // Two blocks chosen by hand: the fields wait for an instrument that says it has two.
@@ -240,7 +241,7 @@ TEST_F(DeviceTest, OnlyTheIdentificationOpensOrClosesBlock2CalibrationFields)
     EXPECT_FALSE(a2->isEnabled() || d2->isEnabled());
     EXPECT_EQ(colorOf(a2), clBtnFace);
 
-    m().ApplyReply("0101", "r7", true);
+    m().ApplyReply(reply::Identification, "r7", true);
     EXPECT_TRUE(a2->isEnabled() && d2->isEnabled());
     EXPECT_EQ(colorOf(a2), clWindow);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include "support/link_probe.h"
+#include "link/reply_codes.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
     EXPECT_TRUE(m().ApplyReply("0000", "", false));
     EXPECT_EQ(count("er"), 2);
     // Known codes without an action show nothing.
-    for (const char* c : {"0107", "0207", "0211", "0311", "0112", "1012"})
+    for (const char* c : {reply::BlockLine, reply::Mode, reply::Refused, reply::Ok, reply::ThPrecision, reply::ThUserMode})
         EXPECT_TRUE(m().ApplyReply(c, "", true)) << c;
     EXPECT_EQ(count("er"), 2);
 }
@@ -47,7 +48,7 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
 {
     probe(l()).TypeRk = true; // the parser has set the type already
     control<StatusBar>(m(), "stb_status")->setPanelText(5, "21.0");
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "rk", true));
     TfrmMain& w = m();
     EXPECT_EQ(probe(l()).tim_TimeOut.Interval(), 5000);
     EXPECT_EQ(w.session().DeviceCaption, "TEVRALUX RK/ RK5/ RLK ");
@@ -79,14 +80,14 @@ TEST_F(DispatchTest, FirstFamilyIdentificationSetsUpTheWindow)
     EXPECT_FALSE(l().onlineB2());
     EXPECT_FALSE(control<QWidget>(w, "panOffline")->isVisible());
     EXPECT_TRUE(h.program->frmPasek->isVisible());
-    EXPECT_EQ(h.program->frmPasek->labKomunikat->text(), w.GetText("panPostep", "zapis"));
+    EXPECT_EQ(control<QLabel>(*h.program->frmPasek, "labKomunikat")->text(), w.GetText("panPostep", "zapis"));
     EXPECT_TRUE(l().polling());
 }
 
 TEST_F(DispatchTest, SecondFamilyIdentificationShowsBothBlocks)
 {
     probe(l()).TypeR7 = true;
-    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "r7", true));
     TfrmMain& w = m();
     EXPECT_EQ(probe(l()).tim_TimeOut.Interval(), 10000);
     EXPECT_EQ(w.windowTitle(), "TEVRALUX R7 / R8");
@@ -106,7 +107,7 @@ TEST_F(DispatchTest, ThermometerIdentificationClearsStatusPanelsTwoToFour)
     for (int p = 2; p <= 5; ++p)
         control<StatusBar>(m(), "stb_status")->setPanelText(p, "x");
     l().StartWatchdog();
-    ASSERT_TRUE(m().ApplyReply("0101", "th", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "th", true));
     for (int p = 2; p <= 4; ++p)
         EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(p), QString()) << p;
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(5), "x");
@@ -123,7 +124,7 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     control<StatusBar>(m(), "stb_status")->setPanelText(6, "curve.dbd");
     m().session().curve(Curve::B1).Offline = true;
-    ASSERT_TRUE(m().ApplyReply("0101", "rk", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "rk", true));
     EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
     EXPECT_TRUE(l().online());
 }
@@ -149,7 +150,7 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
                 out << c.text;
         return out;
     };
-    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "r7", true));
     EXPECT_EQ(questions(), 0); // nothing asked inside the reply
     const QStringList th = QDir(h.appDir + "TQ_data").entryList({"TH_*.dbq"}, QDir::Files);
     const QStringList b1 = QDir(h.appDir + "TR7_data").entryList({"B1_*.dbd"}, QDir::Files);
@@ -170,7 +171,7 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
     // A service level writes nothing and keeps the flags.
     m().session().curve(Curve::B1).Unsaved = true;
     m().session().ServiceLevelFull = true;
-    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "r7", true));
     h.sched.advance(0);
     EXPECT_EQ(savedMessages().size(), 1);
     EXPECT_EQ(questions(), 0);
@@ -181,7 +182,7 @@ TEST_F(DispatchTest, AnIdentificationAsksNothingAndWritesEachFlaggedCurveByItsel
 TEST_F(DispatchTest, ABlockLineArrivingWhileItsQuestionIsOpenIsDropped)
 {
     probe(l()).TypeR7 = true;
-    ASSERT_TRUE(m().ApplyReply("0101", "r7", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "r7", true));
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     // The user takes block 1 on-line again with an unsaved curve: its question opens, and a block-1 status
     // line that arrives meanwhile is dropped, with no note.
@@ -202,7 +203,7 @@ TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
     probe(link).memBufor_odczytuP << "05";
     int result = -1;
     h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
-        EXPECT_TRUE(m().ApplyReply("0111", "nd", true));
+        EXPECT_TRUE(m().ApplyReply(reply::NotDone, "nd", true));
     });
     result = h.program->frmPasek->ShowModal();
     EXPECT_EQ(result, mrCancel);

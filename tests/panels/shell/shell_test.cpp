@@ -61,12 +61,12 @@ TEST_F(ShellTest, ARegistryKeepsTheFirstHandlerOfACodeAndReportsTheSecond)
 {
     ReplyDispatcher d;
     QString got;
-    d.add("0101", [&](const QString& t, bool) { got = "first " + t; });
-    d.add("0101", [&](const QString& t, bool) { got = "second " + t; });
-    (*d.find("0101"))("rk", true);
+    d.add(reply::Identification, [&](const QString& t, bool) { got = "first " + t; });
+    d.add(reply::Identification, [&](const QString& t, bool) { got = "second " + t; });
+    (*d.find(reply::Identification))("rk", true);
     EXPECT_EQ(got, "first rk");
-    EXPECT_EQ(d.duplicates(), std::vector<QString>{"0101"});
-    EXPECT_EQ(d.find("0202"), nullptr);
+    EXPECT_EQ(d.duplicates(), std::vector<QString>{reply::Identification});
+    EXPECT_EQ(d.find(reply::Version), nullptr);
 }
 
 // ---- translation rows
@@ -95,14 +95,14 @@ TEST_F(ShellTest, StartStateAsTheFormHasIt)
     EXPECT_EQ(m().minimumSize(), QSize(800, 600));
     // The identification unticks the boxes (and so runs their handlers).
     probe(m().link()).TypeRk = true;
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
 }
 
 TEST_F(ShellTest, CaptionsAreExactlyTheProgramsWithNothingAppended)
 {
     probe(m().link()).TypeRk = true;
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     // The toolkit appends the display name to every title unless it is empty.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
     EXPECT_EQ(m().windowTitle(), "TEVRALUX RK/ RK5/ RLK ");
@@ -133,7 +133,7 @@ TEST_F(ShellTest, TheServiceLoginWorksFromAnyPanel)
     for (QPushButton* panelButton : {control<QPushButton>(m(), "btn_v_Ustawienia"), control<QPushButton>(m(), "btn_v_Sprawdzenie"), control<QPushButton>(m(), "btn_v_Wykres")}) {
         m().SpeedButton16Click();
         panelButton->click();
-        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
         m().stb_statusMouseDown(220);
         EXPECT_TRUE(m().session().ServiceLevelFull) << panelButton->objectName().toStdString();
         EXPECT_TRUE(control<QWidget>(m(), "pan_v_serwis")->isVisible()) << panelButton->objectName().toStdString();
@@ -143,7 +143,7 @@ TEST_F(ShellTest, TheServiceLoginWorksFromAnyPanel)
 TEST_F(ShellTest, AnIdentificationWordTheProgramDoesNotKnowSetsNothingUp)
 {
     m().session().curve(Curve::B1).Unsaved = true;
-    ASSERT_TRUE(m().ApplyReply("0101", "xx", true));
+    ASSERT_TRUE(m().ApplyReply(reply::Identification, "xx", true));
     EXPECT_TRUE(h.ui.calls.empty()); // not even a save question
     EXPECT_EQ(m().windowTitle(), "TEVRALUX");
     EXPECT_FALSE(m().link().online());
@@ -206,7 +206,7 @@ TEST_F(ShellTest, ARefusedChoiceChangesNothingThroughTheMenuOrTheOffLinePanel)
 TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
 {
     probe(m().link()).TypeRk = true;
-    m().ApplyReply("0101", "rk", true);
+    m().ApplyReply(reply::Identification, "rk", true);
     m().btn_v_UstawieniaClick();
     const QString send = m().GetText("panDraloParametry", "btnZapisz");
     ASSERT_EQ(control<QToolButton>(m(), "spb_raport")->text(), send);
@@ -221,7 +221,7 @@ TEST_F(ShellTest, ALanguageChangePutsBackTheCaptionsTheInstrumentSet)
     // Two blocks: the boxes carry the block names; the check panel's button reads "Report".
     probe(m().link()).TypeRk = false;
     probe(m().link()).TypeR7 = true;
-    m().ApplyReply("0101", "r7", true);
+    m().ApplyReply(reply::Identification, "r7", true);
     m().btn_v_SprawdzenieClick();
     m().translateAllWindows();
     EXPECT_EQ(control<QGroupBox>(m(), "grb_v_b1")->title(), m().GetText("panDraloProces", "grbBlok1"));

@@ -11,6 +11,7 @@
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/textfile.h"
+#include "link/reply_codes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ struct ThermometerTest : LinkTest {
     }
     void typeCode(int result, const QString& code)
     {
-        ui.answer(result, [code](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText(code); });
+        ui.answer(result, [code](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText(code); });
     }
     QString serwisLog() const
     {
@@ -100,12 +101,12 @@ TEST_F(ThermometerTest, ReadingIsShownWithThePrecisionChosen)
     for (const Case& c : {Case{"23.456", 1, "23.5 °C"}, Case{"23.456", -1, "23.46 °C"}, Case{"-5", -1, "-5.00 °C"},
                           Case{"7", 0, "7 °C"}, Case{"1.23456", 3, "1.235 °C"}}) {
         p.th_cob_precyzja->setCurrentIndex(c.precision);
-        ASSERT_TRUE(apply("0212", c.text)) << c.text;
+        ASSERT_TRUE(apply(reply::ThReading, c.text)) << c.text;
         EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8(c.shown)) << c.text;
     }
     EXPECT_EQ(curve.samples, (std::vector<double>{23.456, 23.456, -5, 7, 1.23456}));
     // Not a number: refused, the display keeps its value.
-    EXPECT_FALSE(apply("0212", "12.x"));
+    EXPECT_FALSE(apply(reply::ThReading, "12.x"));
     EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("1.235 °C"));
     EXPECT_EQ(curve.samples.size(), 5u);
 }
@@ -114,15 +115,15 @@ TEST_F(ThermometerTest, OffLineReadingsAreShownButChartedOnlyUnderTheFullLevel)
 {
     session.curve(Curve::Th).Offline = true;
     p.SetPrecisionIndex(-1);
-    ASSERT_TRUE(apply("0212", "20.5"));
+    ASSERT_TRUE(apply(reply::ThReading, "20.5"));
     EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("20.50 °C"));
     EXPECT_TRUE(curve.samples.empty());
     session.ServiceLevelLimited = true;
-    ASSERT_TRUE(apply("0212", "20.6"));
+    ASSERT_TRUE(apply(reply::ThReading, "20.6"));
     EXPECT_TRUE(curve.samples.empty());
     session.ServiceLevelLimited = false;
     session.ServiceLevelFull = true;
-    ASSERT_TRUE(apply("0212", "20.7"));
+    ASSERT_TRUE(apply(reply::ThReading, "20.7"));
     EXPECT_EQ(curve.samples, std::vector<double>{20.7});
 
 }
@@ -131,31 +132,31 @@ TEST_F(ThermometerTest, OffLineReadingsAreShownButChartedOnlyUnderTheFullLevel)
 
 TEST_F(ThermometerTest, CalibrationDateSerialAndVersion)
 {
-    ASSERT_TRUE(apply("0312", "24-03-05"));
+    ASSERT_TRUE(apply(reply::ThCalibrationDate, "24-03-05"));
     EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5));
     EXPECT_EQ(colorOf(p.th_dtp_data_kal), clWindow);
     for (const char* bad : {"24-13-05", "-1-03-05", "24-+3-05", "2a-03-05"}) {
-        EXPECT_FALSE(apply("0312", bad)) << bad;
+        EXPECT_FALSE(apply(reply::ThCalibrationDate, bad)) << bad;
         EXPECT_EQ(p.th_dtp_data_kal->date(), QDate(2024, 3, 5)) << bad;
     }
 
-    ASSERT_TRUE(apply("0412", "Q123456c"));
+    ASSERT_TRUE(apply(reply::ThSerial, "Q123456c"));
     EXPECT_EQ(p.th_edi_sn->text(), "Q123456");
     EXPECT_EQ(p.th_edi_v->text(), "c");
-    EXPECT_FALSE(apply("0412", ""));
+    EXPECT_FALSE(apply(reply::ThSerial, ""));
     EXPECT_EQ(p.th_edi_sn->text(), "");
     EXPECT_FALSE(session.UnsavedThermoSettings); // filled by the instrument, not edited
 }
 
 TEST_F(ThermometerTest, CoefficientsKeepEveryDigitAndTheExponent)
 {
-    ASSERT_TRUE(apply("0612", "A=7F000000 B=00000000"));
+    ASSERT_TRUE(apply(reply::ThCoefficients, "A=7F000000 B=00000000"));
     EXPECT_EQ(p.th_edi_a->text(), "1");
     EXPECT_EQ(p.th_edi_b->text(), "0");
     EXPECT_EQ(colorOf(p.th_edi_a), clWindow); // also while the calibration group is locked
     // 0.1 and a tiny B, each read back as the same single-precision number.
     const QString a = FloatToHex(0.1), b = FloatToHex(-1.2345678e-5);
-    ASSERT_TRUE(apply("0612", "A=" + a + " B=" + b));
+    ASSERT_TRUE(apply(reply::ThCoefficients, "A=" + a + " B=" + b));
     EXPECT_EQ(p.th_edi_a->text(), "0.100000001");
     EXPECT_TRUE(p.th_edi_b->text().contains("e-05")) << p.th_edi_b->text().toStdString();
     EXPECT_EQ(FloatToHex(*fmt::strToFloat(p.th_edi_a->text())), a);
@@ -168,7 +169,7 @@ TEST_F(ThermometerTest, ABadCoefficientLineIsRefusedWithoutAMessage)
                              "A=7F000000 B=7F0000001", "A="}) {
         p.th_edi_a->clear();
         p.th_edi_b->clear();
-        EXPECT_FALSE(apply("0612", line)) << line;
+        EXPECT_FALSE(apply(reply::ThCoefficients, line)) << line;
         EXPECT_EQ(p.th_edi_a->text(), "") << line;
         EXPECT_EQ(p.th_edi_b->text(), "") << line;
     }
@@ -794,11 +795,11 @@ TEST(ThermometerInTheProgram, TheIdentificationReadsThePanelAndTheCloseButtonLoc
     EXPECT_EQ(p.th_mem_temp->toPlainText(), QString::fromUtf8("23.5 °C")); // polled, with the stored precision
 
     // The login shows the panel with the serial number editable (version "d"); its X locks calibration again.
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
     m.stb_statusMouseDown(220);
     EXPECT_TRUE(control<QWidget>(m, "pan_t_ustawienia")->isVisible());
     EXPECT_TRUE(p.th_edi_sn->isEnabled());
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("6152"); });
     p.th_chb_edycja->click();
     EXPECT_TRUE(p.th_gb_kalibracja->isEnabled());
     control<QPushButton>(m, "Button1")->click();
@@ -824,9 +825,9 @@ TEST(ThermometerInTheProgram, TheTrafficLogMasksTheAccessCodeThatGoesOutWhole)
     ThermometerPanel& p = *m.areas().thermometer;
     ASSERT_EQ(p.th_edi_a->text(), "1");
     // And the calibration write, which sends it first.
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("qmbeoW"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
     m.stb_statusMouseDown(220);
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("Kx93q7"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("Kx93q7"); });
     p.th_chb_edycja->click();
     p.th_edi_a->setText("1.01");
     p.th_btn_zapisz->click();
@@ -933,7 +934,7 @@ TEST(ThermometerInTheProgram, CalibrationLocksWhicheverWayTheServiceLevelEnds)
     for (const auto& [what, leave] : ways) {
         SCOPED_TRACE(what);
         m.session().ServiceLevelFull = true;
-        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+        h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("6152"); });
         p.th_chb_edycja->click();
         ASSERT_TRUE(p.th_gb_kalibracja->isEnabled());
         leave();
@@ -956,7 +957,7 @@ TEST(ThermometerInTheProgram, TheCloseAsksAboutACalibrationRecordAfterItsWriteAn
     h.sched.advance(8000);
     ThermometerPanel& p = *m.areas().thermometer;
     ASSERT_EQ(p.th_edi_a->text(), "1");
-    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { static_cast<TfrmPass*>(f)->Edit1->setText("6152"); });
+    h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("6152"); });
     p.th_chb_edycja->click();
     p.th_edi_id->setText("WZ-7");
     p.th_edi_w1->setText("20");
