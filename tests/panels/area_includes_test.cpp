@@ -30,5 +30,5 @@ TEST(AreaIncludes, NoAreaIncludesAnotherAreasHeader)
         }
     }
     EXPECT_GT(files, 20); // the folders were found
-    EXPECT_EQ(crossing, QStringList{});
+    EXPECT_EQ(crossing.join("\n").toStdString(), "");
 }
