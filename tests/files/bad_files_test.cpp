@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <random>
+#include "support/chart_probe.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(CurveFilesTest, DamagedFilesEitherLoadOrAreToldAndChangeNothing)
             ProcessChart& ch = c == Curve::Th ? th : c == Curve::B2 ? b2 : b1;
             CheckBox& box = c == Curve::Th ? chb_th_off : c == Curve::B2 ? chb_b2_off : chb_b1_off;
             box.setChecked(false);
-            ch.curve->Clear();
-            ch.curve->Add(0, 7, u"marker");
+            probe(ch).curve->Clear();
+            probe(ch).curve->Add(0, 7, u"marker");
             status.clear();
             const int messagesBefore = int(ui.messages().size());
             pickFile(path);
@@ -91,8 +92,8 @@ TEST_F(CurveFilesTest, DamagedFilesEitherLoadOrAreToldAndChangeNothing)
             const QStringList shown = ui.messages().mid(messagesBefore);
             if (!shown.isEmpty() && shown.first().startsWith("kom13")) {
                 ++refused;
-                EXPECT_EQ(ch.curve->Count(), 1);
-                EXPECT_EQ(ch.curve->Label(0), "marker");
+                EXPECT_EQ(ch.lines().curve->Count(), 1);
+                EXPECT_EQ(ch.lines().curve->Label(0), "marker");
                 EXPECT_FALSE(box.isChecked());
                 EXPECT_TRUE(status.empty());
             } else {

@@ -11,6 +11,7 @@
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "support/scripted_ui.h"
+#include "support/chart_probe.h"
 #include "support/curve_files_rig.h"
 
 #include <QDir>

@@ -17,26 +17,26 @@ namespace {
 // Block 1 as the hand-written block curve file has it.
 void fillBlock(ProcessChart& b)
 {
-    b.curve->Add(0, 25.5, u"00:00:00");
-    b.curve->Add(1, 37.5, u"00:00:05");
-    b.curve->Add(2, 120, u"00:00:10");
-    b.setLine->Add(0, 120);
-    b.setLine->Add(180, 120);
-    b.ToleranceHigh = 122;
-    b.ToleranceLow = 118;
-    b.StartMark = 1;
+    probe(b).curve->Add(0, 25.5, u"00:00:00");
+    probe(b).curve->Add(1, 37.5, u"00:00:05");
+    probe(b).curve->Add(2, 120, u"00:00:10");
+    probe(b).setLine->Add(0, 120);
+    probe(b).setLine->Add(180, 120);
+    probe(b).state.ToleranceHigh = 122;
+    probe(b).state.ToleranceLow = 118;
+    probe(b).state.StartMark = 1;
     b.AfterDraw();
 }
 
 // A thermometer curve with a marking, as the hand-written thermometer file has it.
 void fillThermo(ProcessChart& t)
 {
-    t.curve->Add(0, 36.6, u"10:00:00");
-    t.curve->Add(1, 36.6, u"10:00:05");
-    t.curve->Add(2, 37.5, u"10:00:10");
-    t.StartMark = 1;
-    t.CurveStart = 10 * 3600 + 5;
-    t.MarkedRange = {36.6, 37.5};
+    probe(t).curve->Add(0, 36.6, u"10:00:00");
+    probe(t).curve->Add(1, 36.6, u"10:00:05");
+    probe(t).curve->Add(2, 37.5, u"10:00:10");
+    probe(t).state.StartMark = 1;
+    probe(t).state.CurveStart = 10 * 3600 + 5;
+    probe(t).state.MarkedRange = {36.6, 37.5};
     t.AfterDraw();
 }
 
@@ -149,7 +149,7 @@ TEST_F(SaveTest, AWriteThatFailsHalfWayLeavesThePreviousFileWhole)
 {
     family(false, true, false);
     for (int i = 0; i < 2000; ++i)
-        b1.curve->Add(i, 20 + i * 0.01, u"00:00:00");
+        probe(b1).curve->Add(i, 20 + i * 0.01, u"00:00:00");
     const QString path = folder("TRK_data") + "kept.dbd";
     QDir().mkpath(folder("TRK_data"));
     writeBytes(path, "the previous curve\r\n");
@@ -206,7 +206,7 @@ struct LoadTest : SaveTest {
     {
         const ProcessChart& ch = c == Curve::Th ? th : c == Curve::B2 ? b2 : b1;
         const CheckBox& box = c == Curve::Th ? chb_th_off : c == Curve::B2 ? chb_b2_off : chb_b1_off;
-        return {points(*ch.curve), session.curve(c).Unsaved, session.curve(c).Offline, box.isChecked(),
+        return {points(*ch.lines().curve), session.curve(c).Unsaved, session.curve(c).Offline, box.isChecked(),
                 c == Curve::B2 ? link.onlineB2() : link.online(), status[c == Curve::B2 ? 7 : 6]};
     }
     void click(Curve c) { (c == Curve::Th ? files.th_btn_p_z : c == Curve::B2 ? &btn_p2_z : &btn_p1_z)->click(); }
@@ -217,20 +217,20 @@ TEST_F(LoadTest, ALoadedBlockCurveIsShownOffLineWithItsFile)
     family(false, false, true);
     link.MarkOnline(1, true);
     link.MarkOnline(2, true);
-    b1.curve->Add(0, 50, u"00:00:00");
+    probe(b1).curve->Add(0, 50, u"00:00:00");
     const QString path = folder("TR7_data") + "golden.dbd";
     copyFixture("block_curve.dbd", path);
     pickFile(path);
     click(Curve::B1);
-    EXPECT_EQ(points(*b1.curve), (std::vector<std::tuple<double, double, QString>>{
+    EXPECT_EQ(points(*b1.lines().curve), (std::vector<std::tuple<double, double, QString>>{
                                      {0, 25.5, "00:00:00"}, {1, 37.5, "00:00:05"}, {2, 120, "00:00:10"}}));
-    EXPECT_EQ(b1.ToleranceHigh, 122);
-    EXPECT_EQ(b1.ToleranceLow, 118);
-    EXPECT_EQ(b1.StartMark, 1);
-    EXPECT_EQ(b1.EndMark, std::nullopt);
-    EXPECT_EQ(b1.CurveStart, 5); // the labels count from the start line
-    EXPECT_EQ(b1.setLine->Count(), 2);
-    EXPECT_EQ(b1.startLine->X(0), 1); // the lines are drawn from the values
+    EXPECT_EQ(b1.state().ToleranceHigh, 122);
+    EXPECT_EQ(b1.state().ToleranceLow, 118);
+    EXPECT_EQ(b1.state().StartMark, 1);
+    EXPECT_EQ(b1.state().EndMark, std::nullopt);
+    EXPECT_EQ(b1.state().CurveStart, 5); // the labels count from the start line
+    EXPECT_EQ(b1.lines().setLine->Count(), 2);
+    EXPECT_EQ(b1.lines().startLine->X(0), 1); // the lines are drawn from the values
     EXPECT_EQ(status[6], path);
     EXPECT_TRUE(chb_b1_off.isChecked());
     EXPECT_TRUE(session.curve(Curve::B1).Offline);
@@ -253,16 +253,16 @@ TEST_F(LoadTest, Block1KeepsItsLeftAxisAndBlock2TakesTheFiles)
     text.replace("\r\n20\r\n165\r\n", "\r\n30\r\n130\r\n");
     writeBytes(path, text.toLatin1());
     for (ProcessChart* ch : {&b1, &b2})
-        SetAxisRange(false, ch->chart->LeftAxis(), 10, 200);
+        SetAxisRange(false, probe(*ch).chart.LeftAxis(), 10, 200);
     pickFile(path);
     click(Curve::B1);
     pickFile(path);
     click(Curve::B2);
-    EXPECT_EQ(b1.chart->LeftAxis().Minimum(), 10);
-    EXPECT_EQ(b1.chart->LeftAxis().Maximum(), 200);
-    EXPECT_EQ(b2.chart->LeftAxis().Minimum(), 30);
-    EXPECT_EQ(b2.chart->LeftAxis().Maximum(), 130);
-    EXPECT_FALSE(b2.chart->LeftAxis().Automatic());
+    EXPECT_EQ(b1.view().LeftAxis().Minimum(), 10);
+    EXPECT_EQ(b1.view().LeftAxis().Maximum(), 200);
+    EXPECT_EQ(b2.view().LeftAxis().Minimum(), 30);
+    EXPECT_EQ(b2.view().LeftAxis().Maximum(), 130);
+    EXPECT_FALSE(b2.view().LeftAxis().Automatic());
     EXPECT_EQ(status[7], path);
     EXPECT_TRUE(chb_b2_off.isChecked());
     EXPECT_FALSE(link.onlineB2());
@@ -284,8 +284,8 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
         {"Yes, saved, then a file", true, false, mrYes, SaveAndPick, true, true, false},
     };
     for (const Case& c : cases) {
-        b1.curve->Clear();
-        b1.curve->Add(0, 99, u"live");
+        probe(b1).curve->Clear();
+        probe(b1).curve->Add(0, 99, u"live");
         chb_b1_off.setChecked(false);
         link.MarkOnline(1, true);
         status.clear();
@@ -304,7 +304,7 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
             pickFile(path);
         click(Curve::B1);
         EXPECT_EQ(asked.size(), c.asked ? 1u : 0u) << c.what;
-        EXPECT_EQ(b1.curve->Count(), c.loaded ? 3 : 1) << c.what;
+        EXPECT_EQ(b1.lines().curve->Count(), c.loaded ? 3 : 1) << c.what;
         EXPECT_EQ(session.curve(Curve::B1).Unsaved, c.unsavedAfter) << c.what;
         EXPECT_EQ(chb_b1_off.isChecked(), c.loaded) << c.what;
         EXPECT_EQ(link.online(), !c.loaded) << c.what;
@@ -345,8 +345,8 @@ TEST_F(LoadTest, AFileThatCannotBeReadOrIsNoCurveChangesNothingAndIsTold)
     };
     for (const Case& c : cases) {
         ProcessChart& ch = c.curve == Curve::Th ? th : c.curve == Curve::B2 ? b2 : b1;
-        ch.curve->Clear();
-        ch.curve->Add(0, 42, u"live");
+        probe(ch).curve->Clear();
+        probe(ch).curve->Add(0, 42, u"live");
         link.MarkOnline(1, true);
         link.MarkOnline(2, true);
         session.curve(c.curve).Unsaved = false;
@@ -368,7 +368,7 @@ TEST_F(LoadTest, SkippedPointsAreCounted)
                      "0\r\n1\r\nl0\r\n1\r\n?\r\nl1\r\nx\r\n3\r\nl2\r\n");
     pickFile(path);
     click(Curve::B1);
-    EXPECT_EQ(points(*b1.curve), (std::vector<std::tuple<double, double, QString>>{{0, 1, "l0"}}));
+    EXPECT_EQ(points(*b1.lines().curve), (std::vector<std::tuple<double, double, QString>>{{0, 1, "l0"}}));
     EXPECT_EQ(ui.messages(), QStringList{"kom_pominiete\n2"});
 }
 
@@ -381,7 +381,7 @@ TEST_F(LoadTest, ValuesBeyondWhatTheWriterWritesAreSkippedPointsAndCounted)
                      "0\r\n1\r\nl0\r\n1\r\n1.000000001E0300\r\nl1\r\n-2E0305\r\n3\r\nl2\r\n3\r\n4\r\nl3\r\n");
     pickFile(path);
     click(Curve::B1);
-    EXPECT_EQ(points(*b1.curve), (std::vector<std::tuple<double, double, QString>>{{0, 1, "l0"}, {3, 4, "l3"}}));
+    EXPECT_EQ(points(*b1.lines().curve), (std::vector<std::tuple<double, double, QString>>{{0, 1, "l0"}, {3, 4, "l3"}}));
     EXPECT_EQ(ui.messages(), QStringList{"kom_pominiete\n2"});
 }
 
@@ -394,13 +394,13 @@ TEST_F(LoadTest, ValuesOfTenSignificantDigitsComeBackExactly)
                                                                      {3, 0.0001234567891, "10:00:10"},
                                                                      {123456.7891, 1234567891, "10:00:15"}};
     for (const auto& [x, y, label] : curve)
-        b1.curve->Add(x, y, label);
+        probe(b1).curve->Add(x, y, label);
     name(folder("TRK_data") + "digits");
     ASSERT_TRUE(files.SaveChartData(1));
-    b1.curve->Clear();
+    probe(b1).curve->Clear();
     pickFile(folder("TRK_data") + "digits.dbd");
     click(Curve::B1);
-    EXPECT_EQ(points(*b1.curve), curve);
+    EXPECT_EQ(points(*b1.lines().curve), curve);
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
@@ -409,50 +409,50 @@ TEST_F(LoadTest, CurvesComeBackAsTheyWereSaved)
     family(false, false, true);
     // Block: a curve with both lines, tolerances with a real -1 and an end mark, through block 2.
     for (int i = 0; i < 50; ++i)
-        b2.curve->Add(i, -3 + i * 0.25, ClockLabel(i));
-    b2.setLine->Add(0, 1);
-    b2.setLine->Add(720, 1);
-    b2.ToleranceHigh = 3;
-    b2.ToleranceLow = -1;
-    b2.StartMark = 12;
-    b2.EndMark = 36;
-    SetAxisRange(false, b2.chart->LeftAxis(), -5, 15);
+        probe(b2).curve->Add(i, -3 + i * 0.25, ClockLabel(i));
+    probe(b2).setLine->Add(0, 1);
+    probe(b2).setLine->Add(720, 1);
+    probe(b2).state.ToleranceHigh = 3;
+    probe(b2).state.ToleranceLow = -1;
+    probe(b2).state.StartMark = 12;
+    probe(b2).state.EndMark = 36;
+    SetAxisRange(false, probe(b2).chart.LeftAxis(), -5, 15);
     b2.AfterDraw();
-    const auto curveBefore = points(*b2.curve);
-    const auto setBefore = points(*b2.setLine);
+    const auto curveBefore = points(*b2.lines().curve);
+    const auto setBefore = points(*b2.lines().setLine);
     name(folder("TR7_data") + "round");
     ASSERT_TRUE(files.SaveChartData(3));
     b2.RestartBlockChart();
-    SetAxisRange(false, b2.chart->LeftAxis(), 20, 165);
+    SetAxisRange(false, probe(b2).chart.LeftAxis(), 20, 165);
     pickFile(folder("TR7_data") + "round.dbd");
     click(Curve::B2);
-    EXPECT_EQ(points(*b2.curve), curveBefore);
-    EXPECT_EQ(points(*b2.setLine), setBefore);
-    EXPECT_EQ(b2.ToleranceHigh, 3);
-    EXPECT_EQ(b2.ToleranceLow, -1);
-    EXPECT_EQ(b2.StartMark, 12);
-    EXPECT_EQ(b2.EndMark, 36);
-    EXPECT_EQ(b2.chart->LeftAxis().Minimum(), -5);
-    EXPECT_EQ(b2.chart->LeftAxis().Maximum(), 15);
+    EXPECT_EQ(points(*b2.lines().curve), curveBefore);
+    EXPECT_EQ(points(*b2.lines().setLine), setBefore);
+    EXPECT_EQ(b2.state().ToleranceHigh, 3);
+    EXPECT_EQ(b2.state().ToleranceLow, -1);
+    EXPECT_EQ(b2.state().StartMark, 12);
+    EXPECT_EQ(b2.state().EndMark, 36);
+    EXPECT_EQ(b2.view().LeftAxis().Minimum(), -5);
+    EXPECT_EQ(b2.view().LeftAxis().Maximum(), 15);
 
     // Thermometer: readings, marks, the marked range and the label origin.
     family(true, false, false);
     fillThermo(th);
-    th.EndMark = 2;
+    probe(th).state.EndMark = 2;
     th.AfterDraw();
-    const auto readings = points(*th.curve);
+    const auto readings = points(*th.lines().curve);
     name(folder("TQ_data") + "round");
     ASSERT_TRUE(files.SaveChartData(0));
     th.ClearThermoCurve();
     th.ResetThermoMarks();
     pickFile(folder("TQ_data") + "round.dbq");
     click(Curve::Th);
-    EXPECT_EQ(points(*th.curve), readings);
-    EXPECT_EQ(th.StartMark, 1);
-    EXPECT_EQ(th.EndMark, 2);
-    EXPECT_EQ(th.CurveStart, 10 * 3600 + 5);
-    EXPECT_EQ(th.MarkedRange, (ProcessChart::MarkPair{36.6, 37.5}));
-    EXPECT_EQ(th.modes.x, 4); // shown whole
+    EXPECT_EQ(points(*th.lines().curve), readings);
+    EXPECT_EQ(th.state().StartMark, 1);
+    EXPECT_EQ(th.state().EndMark, 2);
+    EXPECT_EQ(th.state().CurveStart, 10 * 3600 + 5);
+    EXPECT_EQ(th.state().MarkedRange, (ProcessChart::MarkPair{36.6, 37.5}));
+    EXPECT_EQ(th.state().modes.x, 4); // shown whole
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
@@ -463,22 +463,22 @@ TEST_F(LoadTest, AnEmptyCurveIsTenHeaderLinesAndLoadsAsAnEmptyOffLineChart)
     ASSERT_TRUE(files.SaveChartData(0));
     const QStringList lines = QString::fromLatin1(fileBytes(folder("TQ_data") + "empty.dbq")).split("\r\n");
     EXPECT_EQ(lines, QStringList({"", "", "-50", "200", "0", "0", "0", "00:00:00", "-1", "-1", ""}));
-    th.curve->Add(0, 1, u"10:00:00");
+    probe(th).curve->Add(0, 1, u"10:00:00");
     pickFile(folder("TQ_data") + "empty.dbq");
     click(Curve::Th);
-    EXPECT_TRUE(th.curve->isEmpty());
-    EXPECT_EQ(th.MarkedRange, ProcessChart::MarkPair{});
+    EXPECT_TRUE(th.lines().curve->isEmpty());
+    EXPECT_EQ(th.state().MarkedRange, ProcessChart::MarkPair{});
     EXPECT_TRUE(chb_th_off.isChecked());
 
     family(false, true, false);
     name(folder("TRK_data") + "empty");
     ASSERT_TRUE(files.SaveChartData(1));
     EXPECT_EQ(fileBytes(folder("TRK_data") + "empty.dbd"), fileBytes(kFileFixtures + "empty_curve.dbd"));
-    b1.curve->Add(0, 1, u"x");
+    probe(b1).curve->Add(0, 1, u"x");
     pickFile(folder("TRK_data") + "empty.dbd");
     click(Curve::B1);
-    EXPECT_TRUE(b1.curve->isEmpty());
-    EXPECT_EQ(b1.StartMark, std::nullopt);
+    EXPECT_TRUE(b1.lines().curve->isEmpty());
+    EXPECT_EQ(b1.state().StartMark, std::nullopt);
     EXPECT_TRUE(chb_b1_off.isChecked());
 }
 
@@ -505,7 +505,7 @@ TEST_F(SaveTest, ANameTypedWithADotStillGetsTheExtensionAndTheFinalNameIsAskedAb
     EXPECT_TRUE(ListFiles(folder("TRK_data"), "*.dbd").contains("run 16.12.2026.dbd"));
     // A name the extension turns into one that exists: asked about; No writes nothing and keeps the flag.
     const QByteArray before = fileBytes(folder("TRK_data") + "run 16.12.2026.dbd");
-    b1.curve->Add(3, 121, u"00:00:15");
+    probe(b1).curve->Add(3, 121, u"00:00:15");
     session.curve(Curve::B1).Unsaved = true;
     name(folder("TRK_data") + "run 16.12.2026");
     ui.answer(mrNo);
@@ -523,11 +523,11 @@ TEST_F(SaveTest, AMarkSetWhileTheDialogIsOpenIsWrittenFromTheStoredValueAndKeeps
     const QString path = folder("TRK_data") + "marked.dbd";
     // The process ends behind the dialog: the end mark is set and the rule runs, but draws no line.
     name(path, [&] {
-        b1.EndMark = 2;
+        probe(b1).state.EndMark = 2;
         b1.AfterDraw();
     });
     EXPECT_TRUE(files.SaveChartData(1));
-    EXPECT_TRUE(b1.endLine->isEmpty()); // not redrawn while the dialog was open
+    EXPECT_TRUE(b1.lines().endLine->isEmpty()); // not redrawn while the dialog was open
     curvefile::BlockCurveData d;
     ASSERT_TRUE(curvefile::ReadBlockCurve(fileBytes(path), d));
     ASSERT_TRUE(d.endMark && d.startMark);
@@ -562,7 +562,7 @@ TEST_F(SaveTest, ACurveHoldingAValueNoFileCanHoldIsNotSaved)
     family(false, true, false);
     for (const double bad : {std::nan(""), HUGE_VAL, -2e300}) {
         fillBlock(b1);
-        b1.curve->Add(3, bad, u"00:00:15");
+        probe(b1).curve->Add(3, bad, u"00:00:15");
         session.curve(Curve::B1).Unsaved = true;
         const QString path = folder("TRK_data") + "bad.dbd";
         name(path);
@@ -570,7 +570,7 @@ TEST_F(SaveTest, ACurveHoldingAValueNoFileCanHoldIsNotSaved)
         EXPECT_EQ(ui.messages().last(), "kom11\nkom_nie_liczba");
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
-        b1.curve->Clear();
+        probe(b1).curve->Clear();
     }
 }
 
@@ -602,17 +602,17 @@ TEST_F(LoadTest, DamagedFilesPipesAndHugeFilesAreRefusedAndTrailingEmptyLinesAre
     for (const Case& c : cases) {
         if (!c.bytes.isEmpty())
             writeBytes(c.path, c.bytes);
-        b1.curve->Clear();
-        b1.curve->Add(0, 42, u"live");
+        probe(b1).curve->Clear();
+        probe(b1).curve->Add(0, 42, u"live");
         chb_b1_off.setChecked(false);
         const size_t messages = size_t(ui.messages().size());
         pickFile(c.path);
         click(Curve::B1);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(b1.curve->Count(), 3) << c.what;
+            EXPECT_EQ(b1.lines().curve->Count(), 3) << c.what;
             EXPECT_EQ(size_t(ui.messages().size()), messages) << c.what;
         } else {
-            EXPECT_EQ(b1.curve->Count(), 1) << c.what;
+            EXPECT_EQ(b1.lines().curve->Count(), 1) << c.what;
             EXPECT_EQ(ui.messages().last(), c.message) << c.what;
         }
     }
@@ -625,34 +625,34 @@ TEST_F(LoadTest, SamplesThatArriveWhileTheFileIsChosenAfterASaveAreAskedAboutAga
     family(false, true, false);
     const QString path = folder("TRK_data") + "file.dbd";
     copyFixture("block_curve.dbd", path);
-    b1.curve->Add(0, 99, u"live");
+    probe(b1).curve->Add(0, 99, u"live");
     session.curve(Curve::B1).Unsaved = true;
     answers = {mrYes, mrNo};
     name(folder("TRK_data") + "saved.dbd");
     ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
-        b1.curve->Add(1, 98, u"late"); // a live sample behind the dialog
+        probe(b1).curve->Add(1, 98, u"late"); // a live sample behind the dialog
         auto* d = static_cast<TfrmOtworz*>(f);
         d->FileName = path;
         d->setModalResult(mrOk);
     });
     click(Curve::B1);
     EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(b1.curve->Count(), 3); // No: the file replaces them
+    EXPECT_EQ(b1.lines().curve->Count(), 3); // No: the file replaces them
     // With Cancel the second time, the chart keeps them.
-    b1.curve->Clear();
+    probe(b1).curve->Clear();
     chb_b1_off.setChecked(false);
-    b1.curve->Add(0, 99, u"live");
+    probe(b1).curve->Add(0, 99, u"live");
     session.curve(Curve::B1).Unsaved = true;
     answers = {mrYes, mrCancel};
     name(folder("TRK_data") + "saved2.dbd");
     ui.answer(mrOk, [&](const ScriptedUi::Call&, Form* f) {
-        b1.curve->Add(1, 98, u"late");
+        probe(b1).curve->Add(1, 98, u"late");
         auto* d = static_cast<TfrmOtworz*>(f);
         d->FileName = path;
         d->setModalResult(mrOk);
     });
     click(Curve::B1);
     EXPECT_EQ(asked.size(), 4u);
-    EXPECT_EQ(b1.curve->Count(), 2);
+    EXPECT_EQ(b1.lines().curve->Count(), 2);
     EXPECT_TRUE(session.curve(Curve::B1).Unsaved);
 }

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include "support/chart_probe.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
 {
     m().mei_r7Click();
     for (int i = 0; i < 3; ++i)
-        block(0).curve->Add(i, 30 + i, QStringLiteral("00:00:%1").arg(i * 5, 2, 10, QLatin1Char('0')));
+        probe(block(0)).curve->Add(i, 30 + i, QStringLiteral("00:00:%1").arg(i * 5, 2, 10, QLatin1Char('0')));
     Session& s = m().session();
     s.curve(Curve::B1).Unsaved = true;
     const QString folder = h.appDir + "TR7_data/";
@@ -33,7 +34,7 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
     EXPECT_FALSE(s.curve(Curve::B1).Unsaved);
 
     // Block 2 has a curve nobody saved: its question comes first, with the block's name.
-    block(1).curve->Add(0, 99, u"00:00:00");
+    probe(block(1)).curve->Add(0, 99, u"00:00:00");
     s.curve(Curve::B2).Unsaved = true;
     h.ui.answer(mrNo);
     h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) {
@@ -50,8 +51,8 @@ TEST_F(CurveProgramTest, SavedFromOneButtonLoadedFromTheOtherThroughTheListedFil
     EXPECT_EQ(question.text, m().GetText(keys::Block2Caption) + ": " + m().GetText(keys::kom14));
     EXPECT_EQ(question.buttons, Buttons::YesNo);
     EXPECT_FALSE(s.curve(Curve::B2).QuestionOpen);
-    EXPECT_EQ(block(1).curve->Count(), 3);
-    EXPECT_EQ(block(1).curve->Label(2), "00:00:10");
+    EXPECT_EQ(block(1).lines().curve->Count(), 3);
+    EXPECT_EQ(block(1).lines().curve->Label(2), "00:00:10");
     EXPECT_EQ(control<StatusBar>(m(), "stb_status")->panelText(7), folder + "morning.dbd");
     EXPECT_TRUE(control<CheckBox>(m(), "chb_b2_off")->isChecked());
     EXPECT_TRUE(s.curve(Curve::B2).Offline);
@@ -92,9 +93,9 @@ TEST_F(CurveProgramTest, ToFileOnAFullDiskSaysSoNamesTheFileKeepsTheCurveUnsaved
                           {"large, new", 3000, 32768, false},
                           {"large, over a file", 3000, 32768, true}};
     for (const Case& c : cases) {
-        block(0).curve->Clear();
+        probe(block(0)).curve->Clear();
         for (int i = 0; i < c.points; ++i)
-            block(0).curve->Add(i, 20 + i * 0.01, u"10:00:00");
+            probe(block(0)).curve->Add(i, 20 + i * 0.01, u"10:00:00");
         m().session().curve(Curve::B1).Unsaved = true;
         QFile::remove(path);
         if (c.existing)

@@ -195,14 +195,14 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
             answered = false; // its reply comes with the next one
         // A chart start between two polls: fewer points, another first point, or the block seen starting
         // (the instrument's own start restarts the chart, also the first status after an identification).
-        const double first = chart.curve->isEmpty() ? -1000 : chart.curve->Y(0);
+        const double first = chart.lines().curve->isEmpty() ? -1000 : chart.lines().curve->Y(0);
         const int state = b.main().session().blocks[0].State;
-        if (!polls.empty() && (chart.curve->Count() < polls.back().points || first != firstPoint ||
+        if (!polls.empty() && (chart.lines().curve->Count() < polls.back().points || first != firstPoint ||
                                ((lastState == 0 || lastState == 3) && (state == 1 || state == 2))))
             polls.back().restarted = true;
         firstPoint = first;
         lastState = state;
-        polls.push_back({SlotOf(b.h.sched.wallNow()), chart.curve->Count(), answered});
+        polls.push_back({SlotOf(b.h.sched.wallNow()), chart.lines().curve->Count(), answered});
     };
 
     std::mt19937 rng(20240611);
@@ -210,14 +210,14 @@ TEST(Soak, ADayOfProcessesOnAHeatingBlockGetsOneSamplePerAnsweredStatus)
     int faults = 0, starts = 0;
     const auto watch = [&](std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 1000) {
-            const int before = chart.curve->Count();
+            const int before = chart.lines().curve->Count();
             // The process ended: it is started again with the instrument's own key.
             if (b.main().session().blocks[0].State == 3 && sim.model().blocks[0].state == 3) {
                 sim.model().blocks[0].state = 1;
                 ++starts;
             }
             b.h.sched.advance(1000);
-            if (chart.curve->Count() < before && !polls.empty())
+            if (chart.lines().curve->Count() < before && !polls.empty())
                 polls.back().restarted = true;
         }
     };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
+#include "support/chart_probe.h"
 
 namespace {
 
@@ -58,15 +59,15 @@ protected:
     static void fillChart(ProcessChart& c, int n)
     {
         for (int i = 0; i < n; ++i)
-            c.curve->Add(i, 20 + i * 2.5, QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
-        c.ToleranceLow = 98;
-        c.ToleranceHigh = 102;
-        c.StartMark = 2;
-        c.EndMark = n - 3;
+            probe(c).curve->Add(i, 20 + i * 2.5, QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
+        probe(c).state.ToleranceLow = 98;
+        probe(c).state.ToleranceHigh = 102;
+        probe(c).state.StartMark = 2;
+        probe(c).state.EndMark = n - 3;
         c.AfterDraw();
-        if (!c.startLine->Count()) { // the thermometer draws its markers from its own marks
-            c.startLine->Add(2, 0);
-            c.startLine->Add(2, 200);
+        if (!c.lines().startLine->Count()) { // the thermometer draws its markers from its own marks
+            probe(c).startLine->Add(2, 0);
+            probe(c).startLine->Add(2, 200);
         }
     }
     void family(bool rk, bool r7, bool th)
@@ -157,11 +158,11 @@ TEST_F(WizardTest, EachButtonReportsItsOwnChartAndSerialNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         family(c.rk, c.r7, c.th);
-        r.curve->Clear();
+        probe(r).curve->Clear();
         h.ui.calls.clear();
         report(c.button, "p", "n", [](TfrmPreview&) {}, c.samples ? 0 : 2);
         EXPECT_EQ(wizard().Block, c.block);
-        EXPECT_EQ(r.curve->Count(), c.samples);
+        EXPECT_EQ(r.lines().curve->Count(), c.samples);
         const QString picture = "Cannot read picture from file " + h.appDir + "chart.bmp";
         EXPECT_EQ(h.ui.messages().count(picture), c.samples ? 0 : 2);
         const QString text = editors().raport.plainText();
@@ -180,8 +181,8 @@ TEST_F(WizardTest, EachButtonReportsItsOwnChartAndSerialNumber)
     // The thermometer's report drew its markers, not the start line of the block report before it.
     family(false, false, true);
     reports().TakeChartPictures(1);
-    EXPECT_EQ(r.startLine->xs(), a().thermoChart->startLine->xs());
-    EXPECT_TRUE(r.tolHigh->isEmpty());
+    EXPECT_EQ(r.lines().startLine->xs(), a().thermoChart->lines().startLine->xs());
+    EXPECT_TRUE(r.lines().tolHigh->isEmpty());
 }
 
 TEST_F(WizardTest, TheBlackAndWhitePictureIsTheColourOneWithBlackSeries)
@@ -203,7 +204,7 @@ TEST_F(WizardTest, TheBlackAndWhitePictureIsTheColourOneWithBlackSeries)
     EXPECT_GT(coloured, 100);
     EXPECT_GT(differing, 0);
     EXPECT_EQ(darker, differing); // axes, grid and background are the same
-    EXPECT_EQ(a().blockChart[1]->curve->Color(), QColor(Qt::cyan)); // the process chart keeps its colours
+    EXPECT_EQ(a().blockChart[1]->lines().curve->Color(), QColor(Qt::cyan)); // the process chart keeps its colours
 }
 
 TEST_F(WizardTest, AMissingOrEmptyTemplateIsNamedAndNothingIsShown)

@@ -5,7 +5,6 @@
 #include "files/curve_file.h"
 #include "files/datafolder.h"
 #include "link/link.h"
-#include "panels/process/ProcessChart.h"
 #include "platform/controls.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
@@ -14,19 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace {
-
-// The chart's series takes the file's points; it keeps its own colour, pen and drawing.
-void takePoints(ChartSeries& target, ChartSeries& points)
-{
-    points.setColor(target.Color());
-    points.setPenWidth(target.PenWidth());
-    points.setDrawing(target.drawing());
-    target.Assign(points);
-}
 
 // The busy cursor for as long as a file is written or read, whatever way the work ends.
 class BusyCursor {
@@ -112,7 +101,7 @@ int CurveFiles::chartKindOf(Curve c) const
     return 0;
 }
 
-ProcessChart& CurveFiles::chartOf(Curve c)
+CurveChart& CurveFiles::chartOf(Curve c) const
 {
     return c == Curve::Th ? widgets_.thermo : c == Curve::B2 ? widgets_.block2 : widgets_.block1;
 }
@@ -125,46 +114,42 @@ void CurveFiles::report(const TextKey& key, const QString& detail)
 std::optional<QByteArray> CurveFiles::curveBytes(Curve c) const
 {
     using curvefile::Savable;
-    const ProcessChart& ch = c == Curve::Th ? widgets_.thermo : c == Curve::B2 ? widgets_.block2 : widgets_.block1;
-    const ChartAxis& left = ch.chart->LeftAxis();
-    const ChartAxis& bottom = ch.chart->BottomAxis();
-    const auto savable = [](const ProcessChart::Mark& v) { return !v || Savable(*v); };
-    if (!Savable(*ch.curve) || !Savable(left.Minimum()) || !Savable(left.Maximum()))
+    const CurveOut ch = chartOf(c).ExportCurve();
+    const auto savable = [](const std::optional<double>& v) { return !v || Savable(*v); };
+    if (!Savable(ch.curve) || !Savable(ch.leftMin) || !Savable(ch.leftMax))
         return std::nullopt;
     if (c == Curve::Th) {
-        if (!Savable(*ch.startLine) || !Savable(*ch.endLine) || !savable(ch.MarkedRange.first) ||
-            !savable(ch.MarkedRange.second))
+        if (!Savable(ch.startLine) || !Savable(ch.endLine) || !savable(ch.rangeMin) || !savable(ch.rangeMax))
             return std::nullopt;
-        return curvefile::ThermoCurveBytes({*ch.curve, *ch.startLine, *ch.endLine, left.Minimum(), left.Maximum(),
-                                            ch.CurveStart, ch.MarkedRange.first, ch.MarkedRange.second});
+        return curvefile::ThermoCurveBytes(
+            {ch.curve, ch.startLine, ch.endLine, ch.leftMin, ch.leftMax, ch.curveStart, ch.rangeMin, ch.rangeMax});
     }
-    if (!Savable(*ch.setLine) || !Savable(bottom.Minimum()) || !Savable(bottom.Maximum()))
+    if (!ch.setLine || !Savable(*ch.setLine) || !Savable(ch.bottomMin) || !Savable(ch.bottomMax))
         return std::nullopt;
-    for (const ProcessChart::Mark& m : {ch.ToleranceHigh, ch.ToleranceLow, ch.StartMark, ch.EndMark})
+    for (const std::optional<double>& m : {ch.toleranceHigh, ch.toleranceLow, ch.startMark, ch.endMark})
         if (!savable(m))
             return std::nullopt;
     // The lines as the drawing rule draws them from the stored values: while the save dialog was open the
     // rule left the chart's own lines alone.
     ChartSeries tolHigh(nullptr, QStringLiteral("S3")), tolLow(nullptr, QStringLiteral("S4"));
     ChartSeries start(nullptr, QStringLiteral("S5")), end(nullptr, QStringLiteral("S6"));
-    const auto horizontal = [&](ChartSeries& s, const ProcessChart::Mark& v) {
+    const auto horizontal = [&](ChartSeries& s, const std::optional<double>& v) {
         if (v) {
-            s.Add(bottom.Minimum(), *v);
-            s.Add(bottom.Maximum(), *v);
+            s.Add(ch.bottomMin, *v);
+            s.Add(ch.bottomMax, *v);
         }
     };
-    const auto vertical = [&](ChartSeries& s, const ProcessChart::Mark& v) {
+    const auto vertical = [&](ChartSeries& s, const std::optional<double>& v) {
         if (v) {
-            s.Add(*v, left.Minimum());
-            s.Add(*v, left.Maximum());
+            s.Add(*v, ch.leftMin);
+            s.Add(*v, ch.leftMax);
         }
     };
-    horizontal(tolHigh, ch.ToleranceHigh);
-    horizontal(tolLow, ch.ToleranceLow);
-    vertical(start, ch.StartMark);
-    vertical(end, ch.EndMark);
-    return curvefile::BlockCurveBytes(
-        {*ch.curve, *ch.setLine, tolHigh, tolLow, start, end, left.Minimum(), left.Maximum()});
+    horizontal(tolHigh, ch.toleranceHigh);
+    horizontal(tolLow, ch.toleranceLow);
+    vertical(start, ch.startMark);
+    vertical(end, ch.endMark);
+    return curvefile::BlockCurveBytes({ch.curve, *ch.setLine, tolHigh, tolLow, start, end, ch.leftMin, ch.leftMax});
 }
 
 QString CurveFiles::askFileName(int kind)
@@ -202,8 +187,11 @@ bool CurveFiles::SaveChartData(int ChartKind)
         return false;
     }
     const Curve c = ChartKind == 0 ? Curve::Th : ChartKind == 3 ? Curve::B2 : Curve::B1;
-    const ProcessChart& ch = chartOf(c);
-    const auto marks = [&ch] { return std::array{ch.StartMark, ch.EndMark, ch.ToleranceLow, ch.ToleranceHigh}; };
+    const CurveChart& ch = chartOf(c);
+    const auto marks = [&ch] {
+        const CurveOut out = ch.ExportCurve();
+        return std::array{out.startMark, out.endMark, out.toleranceLow, out.toleranceHigh};
+    };
     const auto marksBefore = marks();
     const QString path = askFileName(ChartKind);
     if (path.isEmpty())
@@ -298,14 +286,15 @@ void CurveFiles::LoadCurve(Curve c)
 {
     const int kind = chartKindOf(c);
     CurveState& state = session_.curve(c);
-    const ProcessChart& ch = chartOf(c);
+    const CurveChart& ch = chartOf(c);
+    const auto samples = [&ch] { return ch.ExportCurve().curve.Count(); };
     // The samples the question's answer covered; after a save, newer ones are asked about before they go.
     std::optional<int> savedUpTo;
     if (state.Unsaved && !session_.serviceLevelOn()) {
         if (state.QuestionOpen || !calls_.mayReplace || !calls_.mayReplace(c))
             return; // kept: the curve stays as it is
         if (!state.Unsaved)
-            savedUpTo = ch.curve->Count();
+            savedUpTo = samples();
         // No: the curve goes only when a file actually replaces it.
     }
 
@@ -319,7 +308,7 @@ void CurveFiles::LoadCurve(Curve c)
     if (dialog.ShowModal() != mrOk)
         return; // nothing chosen: nothing changes
     const QString path = dialog.FileName;
-    if (savedUpTo && ch.curve->Count() != *savedUpTo && !session_.serviceLevelOn()) {
+    if (savedUpTo && samples() != *savedUpTo && !session_.serviceLevelOn()) {
         // Samples came while the file was chosen: they are unsaved, and asked about before the file replaces them.
         state.Unsaved = true;
         if (state.QuestionOpen || !calls_.mayReplace(c))
@@ -370,30 +359,8 @@ bool CurveFiles::loadBlock(Curve c, const QString& path, const QByteArray& file,
     const bool takeRange = c == Curve::B2;
     if (takeRange && !(d.axisMin && d.axisMax))
         return false;
-
-    ProcessChart& ch = chartOf(c);
     showFile(c, path);
-    for (ChartSeries* s : {ch.curve, ch.setLine, ch.tolHigh, ch.tolLow, ch.startLine, ch.endLine})
-        s->Clear();
-    if (takeRange) {
-        ChartAxis& left = ch.chart->LeftAxis();
-        left.setAutomatic(false);
-        SetAxisRange(session_.CurveSaveDialogOpen, left, *d.axisMin, *d.axisMax);
-    }
-    takePoints(*ch.setLine, d.setLine);
-    takePoints(*ch.curve, d.curve);
-    ch.PlannedSamples.reset();
-    ch.ToleranceHigh = d.toleranceHigh;
-    ch.ToleranceLow = d.toleranceLow;
-    ch.StartMark = d.startMark;
-    ch.EndMark = d.endMark;
-    // The labels count from the start line, as the live curve's did from its process start.
-    ch.CurveStart.reset();
-    if (d.startMark && std::fabs(*d.startMark) < 1e9)
-        ch.CurveStart = int(((std::llround(*d.startMark * 5) % 86400) + 86400) % 86400);
-    // The drawing rules once for the whole curve: they end where running them after every point would.
-    ch.AfterDraw();
-    ch.chart->Refresh();
+    chartOf(c).LoadBlockCurve(d, takeRange);
     CurveState& state = session_.curve(c);
     state.Unsaved = false;
     state.Since = UnsavedSinceReset();
@@ -406,28 +373,11 @@ bool CurveFiles::loadThermo(const QString& path, const QByteArray& file, int& sk
     curvefile::ThermoCurveData d;
     if (!curvefile::ReadThermoCurve(file, d))
         return false;
-    ProcessChart& ch = widgets_.thermo;
-    ch.imgZ4THClick(); // the loaded curve is shown whole
     showFile(Curve::Th, path);
-    for (ChartSeries* s : {ch.curve, ch.startLine, ch.endLine})
-        s->Clear();
-    ChartAxis& left = ch.chart->LeftAxis();
-    left.setAutomatic(false);
-    SetAxisRange(session_.CurveSaveDialogOpen, left, d.axisMin, d.axisMax);
-    takePoints(*ch.curve, d.readings);
-    takePoints(*ch.startLine, d.startLine);
-    takePoints(*ch.endLine, d.endLine);
-    ch.StartMark = d.startMark;
-    ch.EndMark = d.endMark;
-    ch.CurveStart = d.curveStart;
-    ch.MarkedRange = {d.rangeMin, d.rangeMax};
-    ch.MarkedRangeOpen = false;
-    ch.chart->BottomAxis().setAutomatic(false);
+    widgets_.thermo.LoadThermoCurve(d);
     CurveState& state = session_.curve(Curve::Th);
     state.Unsaved = false;
     state.Since = UnsavedSinceReset();
-    ch.AfterDraw();
-    ch.chart->Refresh();
     skipped = d.skipped;
     return true;
 }

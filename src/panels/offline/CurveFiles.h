@@ -2,6 +2,7 @@
 // The curve files of the process charts: the to-file buttons and SaveChartData, the from-file buttons and their
 // loaders. The formats are files/curve_file.h; the open/delete dialog is TfrmOtworz.
 #include "core/language.h"
+#include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
 #include "platform/wiring.h"
 
@@ -15,16 +16,15 @@
 
 class CheckBox;
 class Link;
-class ProcessChart;
 class TfrmOtworz;
 
 class CurveFiles : public QObject {
 public:
     // The charts and the controls of the process panels the files work with.
     struct Widgets {
-        ProcessChart& block1;
-        ProcessChart& block2;
-        ProcessChart& thermo;
+        CurveChart& block1;
+        CurveChart& block2;
+        CurveChart& thermo;
         CheckBox *chb_b1_off, *chb_b2_off, *chb_th_off;
         QPushButton *btn_p1_z, *btn_p1_do, *btn_p2_z, *btn_p2_do;
         QWidget* thermoProcess; // pan_t_proces: the thermometer's to-file and from-file buttons are built into it
@@ -87,7 +87,7 @@ private:
     // What is told after the reply in which curves were written by themselves.
     void afterReply();
     int chartKindOf(Curve c) const;
-    ProcessChart& chartOf(Curve c);
+    CurveChart& chartOf(Curve c) const;
     // Put a file's curve on its chart; false, and nothing changed, for a file that is no such curve.
     bool loadBlock(Curve c, const QString& path, const QByteArray& file, int& skipped);
     bool loadThermo(const QString& path, const QByteArray& file, int& skipped);

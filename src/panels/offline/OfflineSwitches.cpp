@@ -2,9 +2,6 @@
 
 #include "core/utils.h"
 #include "link/link.h"
-#include "panels/process/BlockFrontPanel.h"
-#include "panels/process/ProcessChart.h"
-#include "panels/thermometer/ThermometerPanel.h"
 
 #include <QSignalBlocker>
 
@@ -62,7 +59,7 @@ OfflineSwitches::OfflineSwitches(Widgets widgets, Session& session, Link& link, 
     widgets_.chb_b2_off->OnClick = [this] { chb_b2_offClick(); };
     // The boxes start ticked, before any handler has run: their displays' controls start off with them.
     widgets_.thermometer->SetReadingDisplayEnabled(!widgets_.chb_th_off->isChecked());
-    for (BlockFrontPanel* p : widgets_.frontPanel)
+    for (BlockOfflineBox* p : widgets_.frontPanel)
         p->chb_offClick();
 }
 
@@ -106,7 +103,7 @@ void OfflineSwitches::goOffline(Curve c)
     }
     const size_t b = c == Curve::B1 ? 0 : 1;
     widgets_.frontPanel[b]->chb_offClick();
-    widgets_.blockChart[b]->PlannedSamples.reset(); // planned for a process this display no longer follows
+    widgets_.blockChart[b]->DropPlannedSamples(); // planned for a process this display no longer follows
 }
 
 void OfflineSwitches::UntickAtIdentification(Curve c) { box(c)->setChecked(false); }
@@ -125,14 +122,10 @@ void OfflineSwitches::chb_th_offClick()
     }
     link_.MarkOnline(1, true);
     restartDetectionIfNoPort();
-    ProcessChart& chart = *widgets_.thermoChart;
-    chart.imgZClick(7);
-    SetAxisRange(session_.CurveSaveDialogOpen, chart.chart->BottomAxis(), 0, 720);
-    SetAxisRange(session_.CurveSaveDialogOpen, chart.chart->LeftAxis(), -50, 200);
     calls_.setCaption(session_.DeviceCaption);
     calls_.setStatusText(6, {});
     session_.curve(Curve::Th).Offline = false;
-    chart.ClearThermoCurve();
+    widgets_.thermoChart->RestartThermoChart();
     widgets_.thermometer->SetReadingDisplayEnabled(true);
 }
 

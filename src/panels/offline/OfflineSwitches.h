@@ -4,6 +4,7 @@
 // keeps the curve, its unsaved flag and its box. Every save question about a curve is asked here: the boxes',
 // the identification's, the device choice's, the front panel's (through its chart) and the close query's.
 #include "core/language.h"
+#include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -13,10 +14,7 @@
 #include <functional>
 #include <optional>
 
-class BlockFrontPanel;
 class Link;
-class ProcessChart;
-class ThermometerPanel;
 
 namespace offline {
 
@@ -41,10 +39,10 @@ class OfflineSwitches {
 public:
     struct Widgets {
         CheckBox *chb_th_off = nullptr, *chb_b1_off = nullptr, *chb_b2_off = nullptr;
-        ProcessChart* thermoChart = nullptr;
-        std::array<ProcessChart*, 2> blockChart{};
-        std::array<BlockFrontPanel*, 2> frontPanel{};
-        ThermometerPanel* thermometer = nullptr;
+        CurveChart* thermoChart = nullptr;
+        std::array<CurveChart*, 2> blockChart{};
+        std::array<BlockOfflineBox*, 2> frontPanel{};
+        ThermoDisplay* thermometer = nullptr;
     };
     struct Calls {
         // Writes the curve of a ChartKind; true when written. A failed write is reported by the writer itself,

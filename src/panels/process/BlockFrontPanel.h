@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "panels/process/block_curve.h"
 #include "panels/process/front_panel_rules.h"
+#include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
@@ -34,7 +35,7 @@ struct PresetList {
     void add(const QString& item, const QString& code, bool numeric);
 };
 
-class BlockFrontPanel {
+class BlockFrontPanel : public BlockOfflineBox {
 public:
     // Who pressed a key: the panel's own keys, or the table replies pressing one of them.
     enum class Key { Temp, Time, Ok };
@@ -71,7 +72,7 @@ public:
 
     // ---- the block's Off-Line box: the front panel's part of its handler (the Off-Line switches run it):
     // the displays and keys off while the box is ticked.
-    void chb_offClick();
+    void chb_offClick() override;
 
     // ---- preset lists, filled from the table lines as the model announces them
     void ClearLists();

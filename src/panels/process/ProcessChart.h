@@ -4,9 +4,11 @@
 // sample clock, label origins, the thermometer's marker memories. The drawing rules run after every drawing
 // and after every new sample.
 #include "panels/process/block_curve.h"
+#include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
-#include "panels/process/thermo_curve.h"
+#include "panels/shared/thermo_curve.h"
 #include "platform/chart.h"
+#include "reports/process_report.h"
 
 #include <QFrame>
 #include <QObject>
@@ -26,9 +28,9 @@ struct CurveSaveCalls {
     std::function<void()> saveBySelf;
 };
 
-class ProcessChart : public QObject, public BlockCurve, public ThermoCurve {
-public:
-    enum class Kind { B1, B2, Th, Report };
+// The chart's state: view modes, marks, tolerances, sample clock, label origins, the thermometer's marker
+// memories. Only the chart writes it; others read it through ProcessChart::state().
+struct ProcessChartState {
     // A mark (sample index) or a temperature that may be unset; -1.0 is a real value.
     using Mark = std::optional<double>;
     using MarkPair = std::pair<Mark, Mark>;
@@ -36,62 +38,6 @@ public:
         int x = 7, y = 7;
     };
 
-    // Builds the chart into its container (the process panel the form gives it; none for the report chart).
-    ProcessChart(Kind kind, QWidget* container, Session& session, Link& link, CurveSaveCalls calls = {});
-
-    ~ProcessChart() override;
-
-    Kind kind() const { return kind_; }
-
-    // ---- BlockCurve
-    bool StartBlockChart() override;
-    bool AskBeforeNewCurve() override;
-    void ClockLineSample(bool running, bool processEnded, bool endedInState3, double actualTemp) override;
-    // ---- ThermoCurve
-    void ReadingSample(double value) override;
-
-    // The block's axes from its set temperature and time (the chosen or last started items).
-    void SetBlockChartAxes();
-    // The drawing rule of this chart: axes per view mode, the lines, the left axis's format.
-    void AfterDraw();
-    void SetLeftAxisFormat();
-
-    // View keys 1 to 7 (imgZ1B1Click .. imgZ7THClick), and the thermometer's marker and memory keys.
-    void imgZClick(int key);
-    void imgZ4THClick() { imgZClick(4); }
-    void imgZ8THClick();
-    void imgZ9THClick() { memoryKey(0); }
-    void imgZ10THClick() { memoryKey(1); }
-    // Shows or hides the key panel.
-    void spbRozwinZwinClick();
-
-    void AllowScroll(bool& allow) const;
-    void Zoom();
-    void UndoZoom();
-
-    // The identification's fresh start of the thermometer markings: range, origins and memories.
-    void ResetThermoMarks();
-    // The thermometer chart emptied (its Off-Line box unticked): readings, marker lines, marks, range, origins.
-    void ClearThermoCurve();
-    // The block chart emptied and started again, with no question (a block coming on-line).
-    void RestartBlockChart();
-    // The report chart takes a copy of another chart: its curve and lines, its axes and its label origin.
-    void CopyForReport(const ProcessChart& from);
-
-    // Widgets, named as in the form.
-    Chart* chart = nullptr;
-    ChartSeries* curve = nullptr;                  // Series1 / LineSeries1 / Series7 / LineSeries7
-    ChartSeries* setLine = nullptr;                // Series2 / LineSeries2 / LineSeries8: kept for the curve file
-    ChartSeries *tolHigh = nullptr, *tolLow = nullptr;
-    ChartSeries *startLine = nullptr, *endLine = nullptr; // block start and end; thermometer Series9, Series10
-    QToolButton* spbRozwinZwin = nullptr;
-    QWidget* panKlawiszki = nullptr;
-    std::array<QFrame*, 10> panZ{};       // panZ1B1 .. (keys 8 to 10 only on the thermometer)
-    std::array<QToolButton*, 10> imgZ{};
-    int keyCount() const { return kind_ == Kind::Th ? 10 : 7; }
-    bool pressed(int key) const;
-
-    // ---- chart state
     ViewModes modes;
     long long SampleClock = 0;         // block: process clock of the next sample, in seconds
     QString SampledSlot;               // block: the poll slot that gave the last sample
@@ -107,8 +53,81 @@ public:
     bool MarkedRangeOpen = false;
     std::optional<int> CurveEnd;       // an origin a memory key has put aside
     bool MarkerPending = false;
+};
+
+class ProcessChart : public QObject,
+                     public BlockCurve,
+                     public ThermoCurve,
+                     public CurveChart,
+                     private ProcessChartState {
+public:
+    enum class Kind { B1, B2, Th, Report };
+    using State = ProcessChartState;
+    using Mark = State::Mark;
+    using MarkPair = State::MarkPair;
+
+    // Builds the chart into its container (the process panel the form gives it; none for the report chart).
+    ProcessChart(Kind kind, QWidget* container, Session& session, Link& link, CurveSaveCalls calls = {});
+
+    ~ProcessChart() override;
+
+    Kind kind() const { return kind_; }
+
+    // ---- BlockCurve
+    bool StartBlockChart() override;
+    bool AskBeforeNewCurve() override;
+    void ClockLineSample(bool running, bool processEnded, bool endedInState3, double actualTemp) override;
+    // ---- ThermoCurve
+    void ReadingSample(double value) override;
+    // ---- CurveChart
+    void LoadBlockCurve(curvefile::BlockCurveData& d, bool takeRange) override;
+    void LoadThermoCurve(curvefile::ThermoCurveData& d) override;
+    CurveOut ExportCurve() const override;
+    void DropPlannedSamples() override { PlannedSamples.reset(); }
+    // The block chart emptied and started again, with no question (a block coming on-line).
+    void RestartBlockChart() override;
+    void RestartThermoChart() override;
+
+    // The block's axes from its set temperature and time (the chosen or last started items).
+    void SetBlockChartAxes();
+    // The drawing rule of this chart: axes per view mode, the lines, the left axis's format.
+    void AfterDraw();
+    void SetLeftAxisFormat();
+
+    // View keys 1 to 7 (imgZ1B1Click .. imgZ7THClick), and the thermometer's marker key; the memory keys
+    // are their buttons'.
+    void imgZClick(int key);
+    void imgZ8THClick();
+    // Shows or hides the key panel.
+    void spbRozwinZwinClick();
+
+    void AllowScroll(bool& allow) const;
+    void Zoom();
+    void UndoZoom();
+
+    // The identification's fresh start of the thermometer markings: range, origins and memories.
+    void ResetThermoMarks();
+    // The thermometer chart emptied (its Off-Line box unticked): readings, marker lines, marks, range, origins.
+    void ClearThermoCurve();
+    // The report chart takes a copy of another chart (its curve and lines, its axes and its label origin) and
+    // gives its pictures at size: in colour, then in black, without the set-temperature line.
+    ChartPictures ReportPictures(const ProcessChart& from, const QSize& size);
+    void CopyForReport(const ProcessChart& from);
+
+    // ---- what the chart shows and holds, read-only
+    // The series in their roles; null where the chart has none (the thermometer's set and tolerance lines).
+    struct Lines {
+        const ChartSeries *curve, *setLine, *tolHigh, *tolLow, *startLine, *endLine;
+    };
+    Lines lines() const { return {curve, setLine, tolHigh, tolLow, startLine, endLine}; }
+    const Chart& view() const { return *chart; }
+    const State& state() const { return *this; }
+    int keyCount() const { return kind_ == Kind::Th ? 10 : 7; }
+    bool pressed(int key) const;
 
 private:
+    friend struct ChartProbe; // the tests' access to the widgets and the state
+
     int block() const { return kind_ == Kind::B2 ? 1 : 0; }
     Curve curveId() const { return kind_ == Kind::B2 ? Curve::B2 : kind_ == Kind::Th ? Curve::Th : Curve::B1; }
     BlockState& blockState() { return session_.blocks[size_t(block())]; }
@@ -131,6 +150,17 @@ private:
     LabelCandidates labelCandidates(const ChartSeries& s) const;
     void layoutIn(QWidget* container);
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Widgets, named as in the form.
+    Chart* chart = nullptr;
+    ChartSeries* curve = nullptr;                  // Series1 / LineSeries1 / Series7 / LineSeries7
+    ChartSeries* setLine = nullptr;                // Series2 / LineSeries2 / LineSeries8: kept for the curve file
+    ChartSeries *tolHigh = nullptr, *tolLow = nullptr;
+    ChartSeries *startLine = nullptr, *endLine = nullptr; // block start and end; thermometer Series9, Series10
+    QToolButton* spbRozwinZwin = nullptr;
+    QWidget* panKlawiszki = nullptr;
+    std::array<QFrame*, 10> panZ{};       // panZ1B1 .. (keys 8 to 10 only on the thermometer)
+    std::array<QToolButton*, 10> imgZ{};
 
     Kind kind_;
     Session& session_;

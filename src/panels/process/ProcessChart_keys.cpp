@@ -173,6 +173,14 @@ void ProcessChart::ResetThermoMarks()
     MarkSlot2 = {};
 }
 
+void ProcessChart::RestartThermoChart()
+{
+    imgZClick(7);
+    SetAxisRange(session_.CurveSaveDialogOpen, chart->BottomAxis(), 0, 720);
+    SetAxisRange(session_.CurveSaveDialogOpen, chart->LeftAxis(), -50, 200);
+    ClearThermoCurve();
+}
+
 void ProcessChart::ClearThermoCurve()
 {
     for (ChartSeries* s : {curve, startLine, endLine})

@@ -51,20 +51,7 @@ ChartPictures ProcessReports::TakeChartPictures(int block)
     ProcessChart* from = sourceChart(block);
     if (!from)
         return {};
-    ProcessChart& r = *charts_.report;
-    r.CopyForReport(*from);
-    // The set-temperature line is never part of a report; a thermometer's markers come as the start and
-    // end lines, so no line of an earlier block report stays.
-    const std::array<ChartSeries*, 5> copied{r.curve, r.tolHigh, r.tolLow, r.startLine, r.endLine};
-    for (ChartSeries* s : copied)
-        s->setVisible(true);
-    const QSize size(kPictureSize, kPictureSize);
-    ChartPictures p;
-    p.colour = r.chart->ToImage(size);
-    for (ChartSeries* s : copied)
-        s->setColor(Qt::black);
-    p.bw = r.chart->ToImage(size);
-    return p;
+    return charts_.report->ReportPictures(*from, QSize(kPictureSize, kPictureSize));
 }
 
 ProcessReportValues ProcessReports::Values() const

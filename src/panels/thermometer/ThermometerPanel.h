@@ -7,7 +7,8 @@
 #include "link/batch.h"
 #include "panels/shared/action_checks.h"
 #include "panels/shared/announcements.h"
-#include "panels/process/thermo_curve.h"
+#include "panels/shared/curve_displays.h"
+#include "panels/shared/thermo_curve.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 
@@ -88,7 +89,7 @@ QString AuditLine(const QDateTime& when, UnlockOutcome outcome);
 
 } // namespace thermo
 
-class ThermometerPanel : public QObject, public Announced {
+class ThermometerPanel : public QObject, public Announced, public ThermoDisplay {
     Q_OBJECT
 public:
     // settings: the container of the settings panel (pan_t_ustawienia); process: the reading's panel
@@ -101,7 +102,7 @@ public:
 
     // ---- calls of the shell and of the other areas
     // The reading display and its precision box, off while the thermometer is off-line.
-    void SetReadingDisplayEnabled(bool on);
+    void SetReadingDisplayEnabled(bool on) override;
     int PrecisionIndex() const { return th_cob_precyzja->currentIndex(); }
     void SetPrecisionIndex(int index);
     // The login shows the settings panel: the serial number is editable only under the full level and for
@@ -122,7 +123,7 @@ public:
     void th_btn_fabryczneClick();
     void th_btn_wyczyscClick();
     // Saves the panel as a settings file; true when it was written (false when cancelled or failed).
-    bool th_btn_doClick();
+    bool th_btn_doClick() override;
     void th_btn_zClick();
     void th_btn_zapiszClick();
     void th_btn_przeliczClick();

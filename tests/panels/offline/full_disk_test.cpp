@@ -32,11 +32,11 @@ TEST(FullDisk, AnInstrumentSideStartKeepsBothOldCurvesAndTellsNoSave)
     for (const Curve c : {Curve::B1, Curve::B2}) {
         ASSERT_TRUE(m.session().curve(c).Unsaved);
         const ProcessChart& ch = *m.areas().blockChart[c == Curve::B1 ? 0 : 1];
-        ASSERT_GT(ch.curve->Count(), 60);
+        ASSERT_GT(ch.lines().curve->Count(), 60);
         // Well below the toolkit's 16 KB buffer, where a refused write once passed for a saved file.
-        curves << curvefile::BlockCurveBytes({*ch.curve, *ch.setLine, *ch.tolHigh, *ch.tolLow, *ch.startLine,
-                                              *ch.endLine, ch.chart->LeftAxis().Minimum(),
-                                              ch.chart->LeftAxis().Maximum()});
+        curves << curvefile::BlockCurveBytes({*ch.lines().curve, *ch.lines().setLine, *ch.lines().tolHigh, *ch.lines().tolLow, *ch.lines().startLine,
+                                              *ch.lines().endLine, ch.view().LeftAxis().Minimum(),
+                                              ch.view().LeftAxis().Maximum()});
         ASSERT_LT(curves.back().size(), 16384);
     }
     const QString data = h.appDir + "TR7_data/";

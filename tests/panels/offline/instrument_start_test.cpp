@@ -38,7 +38,7 @@ struct InstrumentStart : ::testing::Test {
         ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
         h.sched.advance(6 * 60000);
         ASSERT_TRUE(curve().Unsaved);
-        ASSERT_GT(chart().curve->Count(), 60);
+        ASSERT_GT(chart().lines().curve->Count(), 60);
     }
     // Runs until the status reply of the next poll has been applied.
     void nextPoll() { h.sched.advance(5000); }
@@ -47,21 +47,21 @@ struct InstrumentStart : ::testing::Test {
 TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFirstLineAndTheOldCurveIsSaved)
 {
     startWithUnsavedCurve();
-    const std::vector<CurvePoint> old = pointsOf(*chart().curve);
+    const std::vector<CurvePoint> old = pointsOf(*chart().lines().curve);
     const size_t callsBefore = h.ui.calls.size();
     // 65 °C (row 2) for 00:30 (row 1), started with the instrument's own keys.
     ASSERT_EQ(sim->model().startFromKeys(1, 2, 1), "");
     std::vector<int> countsAfterReplies;
     for (int i = 0; i < 3; ++i) {
         nextPoll();
-        countsAfterReplies.push_back(chart().curve->Count());
+        countsAfterReplies.push_back(chart().lines().curve->Count());
     }
     // The new curve began at the first status line of the start: one sample per reply from there.
     EXPECT_EQ(countsAfterReplies, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m().session().blocks[0].State, 1);
-    ASSERT_TRUE(chart().ToleranceHigh && chart().ToleranceLow);
-    EXPECT_EQ(*chart().ToleranceHigh, 67);
-    EXPECT_EQ(*chart().ToleranceLow, 63);
+    ASSERT_TRUE(chart().state().ToleranceHigh && chart().state().ToleranceLow);
+    EXPECT_EQ(*chart().state().ToleranceHigh, 67);
+    EXPECT_EQ(*chart().state().ToleranceLow, 63);
     // The new curve holds a started process: unsaved from its first sample.
     EXPECT_TRUE(curve().Unsaved);
 
@@ -86,7 +86,7 @@ TEST_F(InstrumentStart, AStartAtTheInstrumentOnAnUnsavedCurveIsChartedFromItsFir
         d->setModalResult(mrOk);
     });
     control<QPushButton>(m(), "btn_p1_z")->click();
-    EXPECT_EQ(pointsOf(*chart().curve), old);
+    EXPECT_EQ(pointsOf(*chart().lines().curve), old);
     EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());
 }
 
@@ -110,8 +110,8 @@ TEST_F(InstrumentStart, AFailedSelfSaveLosesNeitherCurve)
 {
     startWithUnsavedCurve();
     const QByteArray oldBytes = curvefile::BlockCurveBytes(
-        {*chart().curve, *chart().setLine, *chart().tolHigh, *chart().tolLow, *chart().startLine, *chart().endLine,
-         chart().chart->LeftAxis().Minimum(), chart().chart->LeftAxis().Maximum()});
+        {*chart().lines().curve, *chart().lines().setLine, *chart().lines().tolHigh, *chart().lines().tolLow, *chart().lines().startLine, *chart().lines().endLine,
+         chart().view().LeftAxis().Minimum(), chart().view().LeftAxis().Maximum()});
     CurveFiles& files = *m().areas().curveFiles;
     const auto realWrite = files.writeFile;
     int failures = 1;
@@ -138,7 +138,7 @@ TEST_F(InstrumentStart, AFailedSelfSaveLosesNeitherCurve)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), oldBytes);
     // The new curve started all the same and kept its samples while the dialog was open.
-    EXPECT_GE(chart().curve->Count(), 2);
+    EXPECT_GE(chart().lines().curve->Count(), 2);
     EXPECT_EQ(m().session().blocks[0].State, 1);
 }
 
@@ -154,7 +154,7 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     h.sched.advance(3 * 60000);
     ASSERT_GE(m().session().blocks[0].State, 1);
     ASSERT_TRUE(curve().Unsaved);
-    const std::vector<CurvePoint> process = pointsOf(*chart().curve);
+    const std::vector<CurvePoint> process = pointsOf(*chart().lines().curve);
     const size_t callsBefore = h.ui.calls.size();
     sim->loseLink();
     h.sched.advance(25000);
@@ -178,9 +178,9 @@ TEST_F(InstrumentStart, AReconnectionWithAnUnsavedProcessCurveAsksNothingAndKeep
     // The new curve, begun mid-process, is a process curve again.
     EXPECT_TRUE(curve().Unsaved);
     // Polled on: samples come in again.
-    const int n = chart().curve->Count();
+    const int n = chart().lines().curve->Count();
     nextPoll();
-    EXPECT_EQ(chart().curve->Count(), n + 1);
+    EXPECT_EQ(chart().lines().curve->Count(), n + 1);
 }
 
 TEST_F(InstrumentStart, AnUnknownSetTemperatureDrawsNoBandAndTakesTheDefaultAxes)
@@ -188,19 +188,19 @@ TEST_F(InstrumentStart, AnUnknownSetTemperatureDrawsNoBandAndTakesTheDefaultAxes
     startWithUnsavedCurve();
     ASSERT_EQ(sim->model().startFromKeys(1, 2, 1), "");
     nextPoll();
-    ASSERT_TRUE(chart().ToleranceHigh);
+    ASSERT_TRUE(chart().state().ToleranceHigh);
     // The block is set, at the instrument, to a temperature row the program's preset list does not hold.
     sim->model().temps[7] = {80, true, false};
     ASSERT_EQ(sim->model().startFromKeys(1, 7, 1), "");
     nextPoll();
     nextPoll();
     EXPECT_EQ(m().areas().frontPanels[0]->edi_p_temp->text(), "65 °C"); // the display keeps its text
-    EXPECT_FALSE(chart().ToleranceHigh || chart().ToleranceLow);
-    EXPECT_TRUE(chart().tolHigh->isEmpty() && chart().tolLow->isEmpty() && chart().setLine->isEmpty());
-    EXPECT_EQ(chart().chart->BottomAxis().Minimum(), 0);
-    EXPECT_EQ(chart().chart->BottomAxis().Maximum(), 720);
-    EXPECT_EQ(chart().chart->LeftAxis().Minimum(), 20);
-    EXPECT_EQ(chart().chart->LeftAxis().Maximum(), 165);
+    EXPECT_FALSE(chart().state().ToleranceHigh || chart().state().ToleranceLow);
+    EXPECT_TRUE(chart().lines().tolHigh->isEmpty() && chart().lines().tolLow->isEmpty() && chart().lines().setLine->isEmpty());
+    EXPECT_EQ(chart().view().BottomAxis().Minimum(), 0);
+    EXPECT_EQ(chart().view().BottomAxis().Maximum(), 720);
+    EXPECT_EQ(chart().view().LeftAxis().Minimum(), 20);
+    EXPECT_EQ(chart().view().LeftAxis().Maximum(), 165);
 }
 
 } // namespace

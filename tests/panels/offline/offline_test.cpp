@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
 #include "link/reply_codes.h"
+#include "support/chart_probe.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ struct OneBox {
     void unsavedCurve(int points)
     {
         for (int i = 0; i < points; ++i)
-            chart().curve->Add(i, 30 + i);
+            probe(chart()).curve->Add(i, 30 + i);
         state().Unsaved = true;
     }
     QString questionText()
@@ -183,7 +184,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                         EXPECT_FALSE(t.check()->isChecked()) << what;
                         // Nothing has changed yet: the display is still off-line, the curve still there.
                         EXPECT_FALSE(t.live() || t.controlsOn()) << what;
-                        EXPECT_EQ(t.chart().curve->Count(), 3) << what;
+                        EXPECT_EQ(t.chart().lines().curve->Count(), 3) << what;
                     });
                 if (byHand)
                     clickByHand(t.check());
@@ -198,7 +199,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                     << what;
                 if (a.dropped) {
                     EXPECT_FALSE(t.check()->isChecked()) << what;
-                    EXPECT_EQ(t.chart().curve->Count(), 0) << what;
+                    EXPECT_EQ(t.chart().lines().curve->Count(), 0) << what;
                     EXPECT_FALSE(t.state().Offline) << what;
                     EXPECT_TRUE(t.live()) << what;
                     EXPECT_TRUE(t.controlsOn()) << what;
@@ -210,7 +211,7 @@ TEST(OfflineBoxes, GoingOnLineAsksAboutAnUnsavedCurveAndKeepsItUnlessNoOrSaved)
                 } else {
                     // Kept: the curve, its flag and its ticked box, still off-line.
                     EXPECT_TRUE(t.check()->isChecked()) << what;
-                    EXPECT_EQ(t.chart().curve->Count(), 3) << what;
+                    EXPECT_EQ(t.chart().lines().curve->Count(), 3) << what;
                     EXPECT_TRUE(t.state().Unsaved) << what;
                     EXPECT_TRUE(t.state().Offline) << what;
                     EXPECT_FALSE(t.live()) << what;
@@ -235,7 +236,7 @@ TEST(OfflineBoxes, AKeptCurveAsksAgainNextTimeAndGoingOffLineAsksNothing)
     t.h.ui.answer(mrNo);
     clickByHand(t.check());
     EXPECT_FALSE(t.check()->isChecked());
-    EXPECT_EQ(t.chart().curve->Count(), 0);
+    EXPECT_EQ(t.chart().lines().curve->Count(), 0);
     EXPECT_EQ(t.h.ui.calls.size(), 2u);
     clickByHand(t.check());
     EXPECT_TRUE(t.check()->isChecked() && t.state().Offline);
@@ -450,7 +451,7 @@ struct WithInstrument {
         Areas& a = m().areas();
         return c == Curve::Th ? *a.thermoChart : *a.blockChart[c == Curve::B2 ? 1 : 0];
     }
-    int points(Curve c) { return chart(c).curve->Count(); }
+    int points(Curve c) { return chart(c).lines().curve->Count(); }
     CheckBox* box(Curve c)
     {
         return c == Curve::Th ? control<CheckBox>(m(), "chb_th_off") : c == Curve::B1 ? control<CheckBox>(m(), "chb_b1_off") : control<CheckBox>(m(), "chb_b2_off");

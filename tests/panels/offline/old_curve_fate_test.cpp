@@ -64,11 +64,11 @@ void runCase(const Case& c)
     }
     h.sched.advance(c.old == Old::Idle6Min ? 6 * 60000 : 60000);
     if (c.old == Old::Process1Min) {
-        ASSERT_TRUE(chart.StartMark && chart.ToleranceHigh);
+        ASSERT_TRUE(chart.state().StartMark && chart.state().ToleranceHigh);
     }
 
-    const std::vector<CurvePoint> points = pointsOf(*chart.curve);
-    const Marks marks{chart.StartMark, chart.EndMark, chart.ToleranceHigh, chart.ToleranceLow};
+    const std::vector<CurvePoint> points = pointsOf(*chart.lines().curve);
+    const Marks marks{chart.state().StartMark, chart.state().EndMark, chart.state().ToleranceHigh, chart.state().ToleranceLow};
     ASSERT_GE(points.size(), 12u);
     const QString folder = h.appDir + "TRK_data/";
     const QString chosen = h.appDir + "asked.dbd"; // the file the user names where asked
@@ -89,7 +89,7 @@ void runCase(const Case& c)
     case Action::InstrumentStart:
         ASSERT_EQ(sim.model().startFromKeys(1, 2, 2), "");
         h.sched.advance(10000);
-        ASSERT_LE(chart.curve->Count(), 2); // the new curve
+        ASSERT_LE(chart.lines().curve->Count(), 2); // the new curve
         break;
     case Action::Close:
         m.close();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include "support/link_probe.h"
 #include "link/reply_codes.h"
+#include "support/chart_probe.h"
 
 using namespace chart_rules;
 
@@ -131,9 +132,9 @@ struct ProcessChartTest : ::testing::Test {
     ProcessChart& th() { return *m().areas().thermoChart; }
     BlockCurve& curve1() { return b1(); }
     ThermoCurve& thCurve() { return th(); }
-    void click(ProcessChart& c, int key) { c.imgZ[size_t(key - 1)]->click(); }
-    std::pair<double, double> bottom(ProcessChart& c) { return {c.chart->BottomAxis().Minimum(), c.chart->BottomAxis().Maximum()}; }
-    std::pair<double, double> left(ProcessChart& c) { return {c.chart->LeftAxis().Minimum(), c.chart->LeftAxis().Maximum()}; }
+    void click(ProcessChart& c, int key) { probe(c).imgZ[size_t(key - 1)]->click(); }
+    std::pair<double, double> bottom(ProcessChart& c) { return {c.view().BottomAxis().Minimum(), c.view().BottomAxis().Maximum()}; }
+    std::pair<double, double> left(ProcessChart& c) { return {c.view().LeftAxis().Minimum(), c.view().LeftAxis().Maximum()}; }
     // A running block 1: 120 °C for 00:30 on 230 V, the chart started as the OK key starts it.
     void runBlock1(int state = 2)
     {
@@ -156,20 +157,20 @@ struct ProcessChartTest : ::testing::Test {
 TEST_F(ProcessChartTest, StartValuesAndSeries)
 {
     ProcessChart& c = b1();
-    EXPECT_EQ(c.chart->objectName(), "wykres_b1");
-    EXPECT_EQ(c.curve->name(), "Series1");
-    EXPECT_EQ(m().areas().blockChart[1]->endLine->name(), "LineSeries6");
-    EXPECT_EQ(m().areas().reportChart->curve->name(), "LineSeries7");
-    EXPECT_EQ(th().startLine->name(), "Series9");
+    EXPECT_EQ(c.view().objectName(), "wykres_b1");
+    EXPECT_EQ(c.lines().curve->name(), "Series1");
+    EXPECT_EQ(m().areas().blockChart[1]->lines().endLine->name(), "LineSeries6");
+    EXPECT_EQ(m().areas().reportChart->lines().curve->name(), "LineSeries7");
+    EXPECT_EQ(th().lines().startLine->name(), "Series9");
     EXPECT_EQ(bottom(c), std::pair(0.0, 180.0));
     EXPECT_EQ(left(c), std::pair(20.0, 165.0));
     EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
-    EXPECT_FALSE(c.StartMark || c.EndMark || c.ToleranceLow || c.PlannedSamples || c.CurveStart);
-    EXPECT_TRUE(c.ProcessClockPending);
-    EXPECT_TRUE(c.panKlawiszki->isHidden());
+    EXPECT_FALSE(c.state().StartMark || c.state().EndMark || c.state().ToleranceLow || c.state().PlannedSamples || c.state().CurveStart);
+    EXPECT_TRUE(c.state().ProcessClockPending);
+    EXPECT_TRUE(probe(c).panKlawiszki->isHidden());
     EXPECT_TRUE(c.pressed(7));
-    EXPECT_FALSE(m().areas().reportChart->chart->isVisible());
+    EXPECT_FALSE(m().areas().reportChart->view().isVisible());
 }
 
 TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
@@ -184,7 +185,7 @@ TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
     for (const Case& c : cases) {
         s().blocks[0] = {c.state, c.temp, c.time};
         s().Mains230V = c.mains;
-        SetAxisRange(false, b1().chart->LeftAxis(), 20, 165);
+        SetAxisRange(false, probe(b1()).chart.LeftAxis(), 20, 165);
         b1().SetBlockChartAxes();
         EXPECT_EQ(bottom(b1()), std::pair(0.0, c.bottomMax)) << c.temp.toStdString() << " " << c.time.toStdString();
         EXPECT_EQ(left(b1()), std::pair(20.0, c.leftMax)) << c.temp.toStdString() << " " << c.time.toStdString();
@@ -195,13 +196,13 @@ TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothi
 {
     probe(m().link()).TypeRk = true;
     s().blocks[0] = {2, "120", "00:30"};
-    b1().curve->Add(0, 100, u"00:00:00");
-    b1().curve->Add(1, 101, u"00:00:05");
+    probe(b1()).curve->Add(0, 100, u"00:00:00");
+    probe(b1()).curve->Add(1, 101, u"00:00:05");
     s().curve(Curve::B1).Unsaved = true;
     const size_t calls = h.ui.calls.size();
     EXPECT_TRUE(curve1().StartBlockChart());
     EXPECT_EQ(h.ui.calls.size(), calls); // nothing asked inside the start
-    EXPECT_TRUE(b1().curve->isEmpty());
+    EXPECT_TRUE(b1().lines().curve->isEmpty());
     EXPECT_FALSE(s().curve(Curve::B1).Unsaved);
     const QStringList files = QDir(h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -210,7 +211,7 @@ TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothi
     ASSERT_EQ(h.ui.calls.size(), calls + 1);
     EXPECT_TRUE(h.ui.calls.back().text.contains(files[0]));
     // Nothing written without unsaved data, nor under a service level.
-    b1().curve->Add(0, 100, u"00:00:00");
+    probe(b1()).curve->Add(0, 100, u"00:00:00");
     s().curve(Curve::B1).Unsaved = true;
     s().ServiceLevelLimited = true;
     EXPECT_TRUE(curve1().StartBlockChart());
@@ -222,16 +223,16 @@ TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothi
     EXPECT_EQ(h.ui.calls.size(), calls + 1);
     EXPECT_EQ(QDir(h.appDir + "TRK_data").entryList({"B1_*.dbd"}, QDir::Files).size(), 1);
     // The started chart: the set line to the axis's end and the ±2 °C band.
-    EXPECT_EQ(b1().setLine->Count(), 2);
-    EXPECT_EQ(b1().setLine->X(1), 720);
-    EXPECT_EQ(b1().ToleranceHigh, 122);
-    EXPECT_EQ(b1().ToleranceLow, 118);
+    EXPECT_EQ(b1().lines().setLine->Count(), 2);
+    EXPECT_EQ(b1().lines().setLine->X(1), 720);
+    EXPECT_EQ(b1().state().ToleranceHigh, 122);
+    EXPECT_EQ(b1().state().ToleranceLow, 118);
     // A set temperature the instrument runs but the presets lack: no set line, no band, the default axes.
     s().blocks[0].TempKnown = false;
-    SetAxisRange(false, b1().chart->LeftAxis(), 20, 125);
+    SetAxisRange(false, probe(b1()).chart.LeftAxis(), 20, 125);
     EXPECT_TRUE(curve1().StartBlockChart());
-    EXPECT_TRUE(b1().setLine->isEmpty());
-    EXPECT_FALSE(b1().ToleranceHigh || b1().ToleranceLow);
+    EXPECT_TRUE(b1().lines().setLine->isEmpty());
+    EXPECT_FALSE(b1().state().ToleranceHigh || b1().state().ToleranceLow);
     EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(b1()), std::pair(20.0, 165.0));
 }
@@ -240,21 +241,21 @@ TEST_F(ProcessChartTest, ASampleEveryClockLineWithTheStartFixedByTheFirstRunning
 {
     runBlock1(1);
     samples(4, false); // heating up before the process clock runs
-    EXPECT_EQ(b1().curve->Count(), 4);
-    EXPECT_EQ(b1().curve->Label(3), "00:00:15");
-    EXPECT_TRUE(b1().ProcessClockPending);
+    EXPECT_EQ(b1().lines().curve->Count(), 4);
+    EXPECT_EQ(b1().lines().curve->Label(3), "00:00:15");
+    EXPECT_TRUE(b1().state().ProcessClockPending);
     samples(30, true);
-    EXPECT_EQ(b1().StartMark, 4);
-    EXPECT_EQ(b1().CurveStart, 20);
-    EXPECT_FALSE(b1().ProcessClockPending);
-    EXPECT_EQ(b1().curve->Count(), 34);
-    EXPECT_EQ(b1().SampleClock, 34 * 5);
-    EXPECT_FALSE(b1().EndMark);
+    EXPECT_EQ(b1().state().StartMark, 4);
+    EXPECT_EQ(b1().state().CurveStart, 20);
+    EXPECT_FALSE(b1().state().ProcessClockPending);
+    EXPECT_EQ(b1().lines().curve->Count(), 34);
+    EXPECT_EQ(b1().state().SampleClock, 34 * 5);
+    EXPECT_FALSE(b1().state().EndMark);
     s().blocks[0].State = 0;
     curve1().ClockLineSample(false, true, false, 100);
-    EXPECT_EQ(b1().EndMark, 4 + 24); // 30 points: 2.5 minutes, to 2
-    EXPECT_EQ(b1().endLine->Count(), 2);
-    EXPECT_EQ(b1().endLine->X(0), 28);
+    EXPECT_EQ(b1().state().EndMark, 4 + 24); // 30 points: 2.5 minutes, to 2
+    EXPECT_EQ(b1().lines().endLine->Count(), 2);
+    EXPECT_EQ(b1().lines().endLine->X(0), 28);
     EXPECT_TRUE(s().curve(Curve::B1).Unsaved); // a process curve: from its first sample, not after 5 minutes
 }
 
@@ -265,7 +266,7 @@ TEST_F(ProcessChartTest, EndMarkIsAWholeNumberOfMinutesAfterTheStart)
     samples(41, true);
     s().blocks[0].State = 3;
     curve1().ClockLineSample(false, true, true, 100);
-    EXPECT_EQ(b1().EndMark, 48); // 42 points: 3.5 minutes, to 4
+    EXPECT_EQ(b1().state().EndMark, 48); // 42 points: 3.5 minutes, to 4
     EXPECT_TRUE(s().curve(Curve::B1).Unsaved); // ended in state 3: at once
 }
 
@@ -274,8 +275,8 @@ TEST_F(ProcessChartTest, NoEndMarkFromAStartThatNeverCame)
     runBlock1();
     samples(5, false);
     curve1().ClockLineSample(false, true, false, 100);
-    EXPECT_FALSE(b1().EndMark);
-    EXPECT_TRUE(b1().endLine->isEmpty());
+    EXPECT_FALSE(b1().state().EndMark);
+    EXPECT_TRUE(b1().lines().endLine->isEmpty());
 }
 
 TEST_F(ProcessChartTest, OfflineBlockGetsNoPointButItsClockAdvances)
@@ -283,10 +284,10 @@ TEST_F(ProcessChartTest, OfflineBlockGetsNoPointButItsClockAdvances)
     runBlock1();
     s().curve(Curve::B1).Offline = true;
     samples(3, true);
-    EXPECT_TRUE(b1().curve->isEmpty());
-    EXPECT_EQ(b1().SampleClock, 15);
-    EXPECT_TRUE(b1().ProcessClockPending);
-    EXPECT_FALSE(b1().StartMark);
+    EXPECT_TRUE(b1().lines().curve->isEmpty());
+    EXPECT_EQ(b1().state().SampleClock, 15);
+    EXPECT_TRUE(b1().state().ProcessClockPending);
+    EXPECT_FALSE(b1().state().StartMark);
 }
 
 TEST_F(ProcessChartTest, AnIdleCurveIsUnsavedFiveMinutesAfterItsFirstSampleAProcessCurveAtItsFirst)
@@ -309,7 +310,7 @@ TEST_F(ProcessChartTest, AnIdleCurveIsUnsavedFiveMinutesAfterItsFirstSampleAProc
     for (const Case& c : cases) {
         runBlock1(c.state);
         if (c.startMark)
-            b1().StartMark = 0;
+            probe(b1()).state.StartMark = 0;
         CurveState& flag = s().curve(Curve::B1);
         flag.Unsaved = false;
         flag.Since = UnsavedSinceReset();
@@ -349,30 +350,30 @@ TEST_F(ProcessChartTest, AxisRulesPerViewMode)
         EXPECT_NEAR(b1v, c.bottom.second, 1e-9) << c.keys.back();
         EXPECT_NEAR(l0, c.left.first, 1e-9) << c.keys.back();
         EXPECT_NEAR(l1, c.left.second, 1e-9) << c.keys.back();
-        EXPECT_EQ(b1().chart->AllowZoom(), c.zoom) << c.keys.back();
+        EXPECT_EQ(b1().view().AllowZoom(), c.zoom) << c.keys.back();
     }
     // The lines follow the axes.
-    EXPECT_EQ(b1().startLine->X(0), 12);
-    EXPECT_EQ(b1().tolHigh->Y(0), 122);
-    EXPECT_EQ(b1().tolHigh->X(1), bottom(b1()).second);
+    EXPECT_EQ(b1().lines().startLine->X(0), 12);
+    EXPECT_EQ(b1().lines().tolHigh->Y(0), 122);
+    EXPECT_EQ(b1().lines().tolHigh->X(1), bottom(b1()).second);
 
     // Ended and on-line with both lines: from before the start to past the newest sample.
     s().blocks[0].State = 3;
     curve1().ClockLineSample(false, true, true, 119);
     click(b1(), 1);
-    EXPECT_EQ(b1().EndMark, 12 + 48);
+    EXPECT_EQ(b1().state().EndMark, 12 + 48);
     EXPECT_NEAR(bottom(b1()).first, 12 - 4.8, 1e-9);
     EXPECT_NEAR(bottom(b1()).second, 60 + 6, 1e-9);
-    EXPECT_FALSE(b1().PlannedSamples);
+    EXPECT_FALSE(b1().state().PlannedSamples);
 }
 
 TEST_F(ProcessChartTest, FlatCurveAndNoMarksInMarkedMode)
 {
     runBlock1();
     samples(3, false, 0); // t + i % 3 is not flat: make it flat
-    b1().curve->Clear();
+    probe(b1()).curve->Clear();
     for (int i = 0; i < 5; ++i)
-        b1().curve->Add(i, 50);
+        probe(b1()).curve->Add(i, 50);
     click(b1(), 5);
     EXPECT_EQ(left(b1()), std::pair(45.0, 55.0));
     // No start line, running: the heat-up estimate of the chosen items.
@@ -400,21 +401,21 @@ TEST_F(ProcessChartTest, NothingChangesWhileTheSaveDialogIsOpen)
     const auto before = bottom(b1());
     click(b1(), 4);
     EXPECT_EQ(bottom(b1()), before);
-    EXPECT_FALSE(b1().chart->AllowZoom()); // the permission is still set
+    EXPECT_FALSE(b1().view().AllowZoom()); // the permission is still set
     s().CurveSaveDialogOpen = false;
 }
 
 TEST_F(ProcessChartTest, ViewKeysThroughTheirButtons)
 {
     ProcessChart& c = b1();
-    c.spbRozwinZwin->click();
-    EXPECT_FALSE(c.panKlawiszki->isHidden());
+    probe(c).spbRozwinZwin->click();
+    EXPECT_FALSE(probe(c).panKlawiszki->isHidden());
     click(c, 3);
     click(c, 2);
     EXPECT_TRUE(c.pressed(3) && c.pressed(2));
     EXPECT_FALSE(c.pressed(7));
-    EXPECT_EQ(c.modes.x, 3);
-    EXPECT_EQ(c.modes.y, 2);
+    EXPECT_EQ(c.state().modes.x, 3);
+    EXPECT_EQ(c.state().modes.y, 2);
     bool allow = true;
     c.AllowScroll(allow);
     EXPECT_FALSE(allow);
@@ -425,12 +426,12 @@ TEST_F(ProcessChartTest, ViewKeysThroughTheirButtons)
     click(c, 7);
     for (int k = 1; k <= 6; ++k)
         EXPECT_FALSE(c.pressed(k)) << k;
-    EXPECT_EQ(c.modes.x, 7);
+    EXPECT_EQ(c.state().modes.x, 7);
     allow = true;
     c.AllowScroll(allow);
     EXPECT_TRUE(allow);
-    c.spbRozwinZwin->click();
-    EXPECT_TRUE(c.panKlawiszki->isHidden());
+    probe(c).spbRozwinZwin->click();
+    EXPECT_TRUE(probe(c).panKlawiszki->isHidden());
 }
 
 TEST_F(ProcessChartTest, KeysAreNotClippedAt800By600)
@@ -442,13 +443,13 @@ TEST_F(ProcessChartTest, KeysAreNotClippedAt800By600)
     m().FormResize();
     for (ProcessChart* c : {m().areas().blockChart[0].get(), m().areas().blockChart[1].get()}) {
         c->spbRozwinZwinClick();
-        QWidget* container = c->chart->parentWidget();
-        for (QWidget* w : {static_cast<QWidget*>(c->spbRozwinZwin), static_cast<QWidget*>(c->imgZ[6])}) {
+        QWidget* container = c->view().parentWidget();
+        for (QWidget* w : {static_cast<QWidget*>(probe(*c).spbRozwinZwin), static_cast<QWidget*>(probe(*c).imgZ[6])}) {
             const QRect r(w->mapTo(container, QPoint(0, 0)), w->size());
             EXPECT_TRUE(container->rect().contains(r)) << w->objectName().toStdString();
         }
-        EXPECT_TRUE(container->rect().contains(c->chart->geometry()));
-        EXPECT_LE(c->chart->geometry().right(), container->width() - 200);
+        EXPECT_TRUE(container->rect().contains(c->view().geometry()));
+        EXPECT_LE(c->view().geometry().right(), container->width() - 200);
     }
 }
 
@@ -473,18 +474,18 @@ TEST_F(ThermoChartTest, MarkedRangeFromTheStartMarkerToTheReadingAfterTheEnd)
 {
     reading(25);
     marker();
-    EXPECT_EQ(th().StartMark, 1);
+    EXPECT_EQ(th().state().StartMark, 1);
     for (double v : {20.5, 19.8, 21.1})
         reading(v);
-    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(21.1)));
-    EXPECT_EQ(th().CurveStart, 12 * 3600 + 5); // the first reading after the marker
+    EXPECT_EQ(th().state().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(21.1)));
+    EXPECT_EQ(th().state().CurveStart, 12 * 3600 + 5); // the first reading after the marker
     marker();
-    EXPECT_EQ(th().EndMark, 4);
+    EXPECT_EQ(th().state().EndMark, 4);
     reading(30); // once more after the end marker
     reading(40); // no longer
-    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(30.0)));
-    EXPECT_EQ(th().startLine->X(0), 1);
-    EXPECT_EQ(th().endLine->X(0), 4);
+    EXPECT_EQ(th().state().MarkedRange, std::pair(ProcessChart::Mark(19.8), ProcessChart::Mark(30.0)));
+    EXPECT_EQ(th().lines().startLine->X(0), 1);
+    EXPECT_EQ(th().lines().endLine->X(0), 4);
     click(th(), 1);
     EXPECT_NEAR(left(th()).first, 19.8 - 1.02, 1e-9);
     EXPECT_NEAR(bottom(th()).second, 4 + 0.3, 1e-9);
@@ -495,19 +496,19 @@ TEST_F(ThermoChartTest, AReadingOfMinusOneIsAValue)
     marker();
     reading(-1.0);
     reading(5);
-    EXPECT_EQ(th().MarkedRange, std::pair(ProcessChart::Mark(-1.0), ProcessChart::Mark(5.0)));
+    EXPECT_EQ(th().state().MarkedRange, std::pair(ProcessChart::Mark(-1.0), ProcessChart::Mark(5.0)));
 }
 
 TEST_F(ThermoChartTest, PointsAreLabelledWithThePollSlotOrTheClockUnderFullService)
 {
     probe(m().link()).PollSlotTime = "12:34:55";
     thCurve().ReadingSample(20);
-    EXPECT_EQ(th().curve->Label(0), "12:34:55");
+    EXPECT_EQ(th().lines().curve->Label(0), "12:34:55");
     probe(m().link()).tim_OdczytTemperatury.setEnabled(false);
     s().ServiceLevelFull = true;
     thCurve().ReadingSample(21);
-    EXPECT_EQ(th().curve->Label(1), "12:00:00");
-    EXPECT_EQ(th().curve->X(1), 1);
+    EXPECT_EQ(th().lines().curve->Label(1), "12:00:00");
+    EXPECT_EQ(th().lines().curve->X(1), 1);
 }
 
 TEST_F(ThermoChartTest, UnsavedAfterFiveMinutesOfReadings)
@@ -523,67 +524,67 @@ TEST_F(ThermoChartTest, UnsavedAfterFiveMinutesOfReadings)
 TEST_F(ThermoChartTest, MemoryKeysPutTheMarkingAsideAndBringItBack)
 {
     reading(20);
-    EXPECT_FALSE(th().imgZ[8]->isEnabled()); // nothing to put aside
+    EXPECT_FALSE(probe(th()).imgZ[8]->isEnabled()); // nothing to put aside
     marker();
     reading(21);
     reading(22);
     marker();
     reading(23);
-    EXPECT_TRUE(th().imgZ[8]->isEnabled());
-    const int origin = *th().CurveStart;
+    EXPECT_TRUE(probe(th()).imgZ[8]->isEnabled());
+    const int origin = *th().state().CurveStart;
     click(th(), 9);
-    EXPECT_EQ(th().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
-    EXPECT_FALSE(th().StartMark || th().EndMark || th().CurveStart);
-    EXPECT_FALSE(th().imgZ[7]->isEnabled()); // no marker while a memory key is down
-    EXPECT_EQ(th().startLine->X(0), 1);      // memory 1's lines are shown
+    EXPECT_EQ(th().state().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
+    EXPECT_FALSE(th().state().StartMark || th().state().EndMark || th().state().CurveStart);
+    EXPECT_FALSE(probe(th()).imgZ[7]->isEnabled()); // no marker while a memory key is down
+    EXPECT_EQ(th().lines().startLine->X(0), 1);      // memory 1's lines are shown
     // Memory 2 takes memory 1's marking; both down show no lines.
     click(th(), 10);
-    EXPECT_EQ(th().MarkSlot2, th().MarkSlot1);
-    EXPECT_TRUE(th().startLine->isEmpty());
+    EXPECT_EQ(th().state().MarkSlot2, th().state().MarkSlot1);
+    EXPECT_TRUE(th().lines().startLine->isEmpty());
     // Releasing memory 2 gives nothing back while memory 1 stays down.
     click(th(), 10);
-    EXPECT_FALSE(th().StartMark);
-    EXPECT_EQ(th().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
-    EXPECT_EQ(th().MarkSlot2, ProcessChart::MarkPair{});
+    EXPECT_FALSE(th().state().StartMark);
+    EXPECT_EQ(th().state().MarkSlot1, std::pair(ProcessChart::Mark(1), ProcessChart::Mark(3)));
+    EXPECT_EQ(th().state().MarkSlot2, ProcessChart::MarkPair{});
     click(th(), 9);
-    EXPECT_EQ(th().StartMark, 1);
-    EXPECT_EQ(th().EndMark, 3);
-    EXPECT_EQ(th().CurveStart, origin);
-    EXPECT_TRUE(th().imgZ[7]->isEnabled());
+    EXPECT_EQ(th().state().StartMark, 1);
+    EXPECT_EQ(th().state().EndMark, 3);
+    EXPECT_EQ(th().state().CurveStart, origin);
+    EXPECT_TRUE(probe(th()).imgZ[7]->isEnabled());
 }
 
 TEST_F(ThermoChartTest, OfflineNoPointAndNoMarkerUnlessFullService)
 {
     s().curve(Curve::Th).Offline = true;
     marker();
-    EXPECT_FALSE(th().StartMark);
+    EXPECT_FALSE(th().state().StartMark);
     EXPECT_FALSE(th().pressed(8));
     reading(20);
-    EXPECT_TRUE(th().curve->isEmpty());
+    EXPECT_TRUE(th().lines().curve->isEmpty());
     s().ServiceLevelFull = true;
     reading(20);
-    EXPECT_EQ(th().curve->Count(), 1);
+    EXPECT_EQ(th().lines().curve->Count(), 1);
 }
 
 TEST_F(ThermoChartTest, IdentificationResetsTheMarkings)
 {
     marker();
     reading(20);
-    th().MarkSlot1 = {1, 2};
+    probe(th()).state.MarkSlot1 = {1, 2};
     probe(m().link()).TypeTh = true;
     m().ApplyReply(reply::Identification, "th", true);
-    EXPECT_EQ(th().MarkedRange, ProcessChart::MarkPair{});
-    EXPECT_FALSE(th().CurveStart);
-    EXPECT_EQ(th().MarkSlot1, ProcessChart::MarkPair{});
-    EXPECT_EQ(th().curve->Count(), 1); // the readings stay
+    EXPECT_EQ(th().state().MarkedRange, ProcessChart::MarkPair{});
+    EXPECT_FALSE(th().state().CurveStart);
+    EXPECT_EQ(th().state().MarkSlot1, ProcessChart::MarkPair{});
+    EXPECT_EQ(th().lines().curve->Count(), 1); // the readings stay
     th().ClearThermoCurve();
-    EXPECT_TRUE(th().curve->isEmpty());
-    EXPECT_FALSE(th().StartMark);
+    EXPECT_TRUE(th().lines().curve->isEmpty());
+    EXPECT_FALSE(th().state().StartMark);
 }
 
 TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
 {
-    th().CurveStart = 23 * 3600 + 59 * 60 + 50;
+    probe(th()).state.CurveStart = 23 * 3600 + 59 * 60 + 50;
     probe(m().link()).PollSlotTime = "23:59:50";
     for (int i = 0; i < 20; ++i) {
         const int t = (23 * 3600 + 59 * 60 + 50 + 5 * i) % 86400;
@@ -591,11 +592,11 @@ TEST_F(ThermoChartTest, LabelsAndTitleInTheDrawing)
         thCurve().ReadingSample(20 + i % 2);
     }
     click(th(), 4); // all data: a span of about 23 samples, step 6 (30 s)
-    th().chart->resize(600, 300);
-    th().chart->grab();
-    EXPECT_EQ(th().chart->BottomAxis().Title(), "hh:mm:ss");
+    probe(th()).chart.resize(600, 300);
+    probe(th()).chart.grab();
+    EXPECT_EQ(th().view().BottomAxis().Title(), "hh:mm:ss");
     QStringList shown;
-    for (const auto& l : th().chart->BottomAxis().labelsShown())
+    for (const auto& l : th().view().BottomAxis().labelsShown())
         shown << l.text;
     EXPECT_TRUE(shown.contains("00:00:30")) << shown.join('|').toStdString() << " step "
                                             << bottom(th()).first << ".." << bottom(th()).second;
@@ -608,10 +609,10 @@ TEST_F(ProcessChartTest, AnEmptyChartNumbersNoSamplesUnderItsTimeTitle)
     // such a chart takes it.
     ProcessChart& report = *m().areas().reportChart;
     const auto shown = [](ProcessChart& c) {
-        c.chart->resize(600, 300);
-        c.chart->grab();
+        probe(c).chart.resize(600, 300);
+        probe(c).chart.grab();
         QStringList texts;
-        for (const auto& l : c.chart->BottomAxis().labelsShown())
+        for (const auto& l : c.view().BottomAxis().labelsShown())
             texts << l.text;
         return texts;
     };
@@ -630,7 +631,7 @@ TEST_F(ProcessChartTest, AnEmptyChartNumbersNoSamplesUnderItsTimeTitle)
         if (c.copied)
             c.chart->CopyForReport(*c.copied);
         EXPECT_EQ(shown(*c.chart), QStringList{}) << c.what;
-        EXPECT_EQ(c.chart->chart->BottomAxis().Title(), "hh:mm") << c.what;
+        EXPECT_EQ(c.chart->view().BottomAxis().Title(), "hh:mm") << c.what;
     }
     // The first sample brings the first label.
     runBlock1();
@@ -641,25 +642,25 @@ TEST_F(ProcessChartTest, AnEmptyChartNumbersNoSamplesUnderItsTimeTitle)
 TEST_F(ProcessChartTest, UndoZoomGoesBackToTheProcessViewAndTheFirstRunningClockUndoesAZoom)
 {
     runBlock1();
-    b1().chart->ZoomValues(10, 20, 50, 60);
-    b1().chart->UndoZoom();
+    probe(b1()).chart.ZoomValues(10, 20, 50, 60);
+    probe(b1()).chart.UndoZoom();
     EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(b1()), std::pair(20.0, 125.0));
-    EXPECT_EQ(b1().chart->LeftAxis().ValueFormat(), "##00");
+    EXPECT_EQ(b1().view().LeftAxis().ValueFormat(), "##00");
     // Idle: the full-hour view.
     s().blocks[0].State = 0;
-    b1().chart->ZoomValues(10, 20, 50, 60);
-    b1().chart->UndoZoom();
+    probe(b1()).chart.ZoomValues(10, 20, 50, 60);
+    probe(b1()).chart.UndoZoom();
     EXPECT_EQ(bottom(b1()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(b1()), std::pair(20.0, 165.0));
     // A zoomed chart is unzoomed when the process clock starts.
     s().blocks[0].State = 2;
-    b1().chart->ZoomValues(10, 20, 50, 60);
+    probe(b1()).chart.ZoomValues(10, 20, 50, 60);
     curve1().ClockLineSample(true, false, false, 100);
-    EXPECT_FALSE(b1().chart->zoomed());
+    EXPECT_FALSE(b1().view().zoomed());
 
-    th().chart->ZoomValues(10, 20, 50, 60);
-    th().chart->UndoZoom();
+    probe(th()).chart.ZoomValues(10, 20, 50, 60);
+    probe(th()).chart.UndoZoom();
     EXPECT_EQ(bottom(th()), std::pair(0.0, 720.0));
     EXPECT_EQ(left(th()), std::pair(-50.0, 200.0));
 }
@@ -707,20 +708,20 @@ TEST_F(ProcessChartTest, DrawingRulesAndLabelsNeverThrowWhateverTheState)
             for (int key = 1; key <= chart->keyCount(); ++key) {
                 const std::string where = c.temp.toStdString() + " key " + std::to_string(key);
                 click(*chart, key);
-                const QImage image = chart->chart->ToImage({320, 200});
+                const QImage image = probe(*chart).chart.ToImage({320, 200});
                 EXPECT_FALSE(image.isNull()) << where;
-                usable(chart->chart->BottomAxis(), "bottom", where);
-                usable(chart->chart->LeftAxis(), "left", where);
-                for (const ChartSeries* line : {chart->setLine, chart->tolHigh, chart->tolLow})
+                usable(chart->view().BottomAxis(), "bottom", where);
+                usable(chart->view().LeftAxis(), "left", where);
+                for (const ChartSeries* line : {chart->lines().setLine, chart->lines().tolHigh, chart->lines().tolLow})
                     sensible(line, false, where);
-                for (const ChartSeries* line : {chart->startLine, chart->endLine})
+                for (const ChartSeries* line : {chart->lines().startLine, chart->lines().endLine})
                     sensible(line, true, where);
             }
             ProcessChart& report = *m().areas().reportChart;
             report.CopyForReport(*chart);
-            EXPECT_FALSE(report.chart->ToImage({510, 510}).isNull());
-            usable(report.chart->BottomAxis(), "report bottom", c.temp.toStdString());
-            usable(report.chart->LeftAxis(), "report left", c.temp.toStdString());
+            EXPECT_FALSE(probe(report).chart.ToImage({510, 510}).isNull());
+            usable(report.view().BottomAxis(), "report bottom", c.temp.toStdString());
+            usable(report.view().LeftAxis(), "report left", c.temp.toStdString());
         }
     }
 }
@@ -738,10 +739,10 @@ TEST(FlatThermometerCurve, IsDrawnOnTheDefaultAxisFromItsFirstReadingInTheChartA
     ASSERT_EQ(control<StatusBar>(h.main(), "stb_status")->panelText(0), "ON");
     h.sched.advance(60000);
     ProcessChart& th = *h.main().areas().thermoChart;
-    const int n = th.curve->Count();
+    const int n = th.lines().curve->Count();
     ASSERT_GE(n, 12);
-    ASSERT_EQ(th.curve->MinY(), 21.5);
-    ASSERT_EQ(th.curve->MaxY(), 21.5);
+    ASSERT_EQ(th.lines().curve->MinY(), 21.5);
+    ASSERT_EQ(th.lines().curve->MaxY(), 21.5);
 
     // The columns from the first reading's to the last's where the row of 21.5 °C lacks the colour.
     const auto missing = [&](Chart& chart, const QImage& image, QColor colour) {
@@ -755,13 +756,13 @@ TEST(FlatThermometerCurve, IsDrawnOnTheDefaultAxisFromItsFirstReadingInTheChartA
                 out << x;
         return out;
     };
-    EXPECT_EQ(std::pair(th.chart->LeftAxis().Minimum(), th.chart->LeftAxis().Maximum()), std::pair(-50.0, 200.0));
-    EXPECT_EQ(std::pair(th.chart->BottomAxis().Minimum(), th.chart->BottomAxis().Maximum()), std::pair(0.0, 720.0));
-    const QImage screen = th.chart->grab().toImage();
-    EXPECT_EQ(missing(*th.chart, screen, Qt::red), QList<int>{});
+    EXPECT_EQ(std::pair(th.view().LeftAxis().Minimum(), th.view().LeftAxis().Maximum()), std::pair(-50.0, 200.0));
+    EXPECT_EQ(std::pair(th.view().BottomAxis().Minimum(), th.view().BottomAxis().Maximum()), std::pair(0.0, 720.0));
+    const QImage screen = probe(th).chart.grab().toImage();
+    EXPECT_EQ(missing(probe(th).chart, screen, Qt::red), QList<int>{});
 
     const ChartPictures pictures = h.main().areas().processReports->TakeChartPictures(1);
-    Chart& report = *h.main().areas().reportChart->chart;
+    Chart& report = probe(*h.main().areas().reportChart).chart;
     report.resize(pictures.colour.size());
     report.grab(); // the plot's place in a drawing of the pictures' size
     EXPECT_EQ(missing(report, pictures.colour, Qt::red), QList<int>{});

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include "support/chart_probe.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct ProcessRun : ::testing::Test {
             if (recording && bytes == "\x02oh\r") {
                 pollSlots.push_back((h.sched.wallNow().toSecsSinceEpoch() + 2) / 5);
                 for (int b = 0; b < 2; ++b)
-                    pointsAtPoll[size_t(b)].push_back(chart(b).curve->Count());
+                    pointsAtPoll[size_t(b)].push_back(chart(b).lines().curve->Count());
             }
         });
         h.sched.advance(20000);
@@ -81,13 +82,13 @@ struct ProcessRun : ::testing::Test {
     {
         SCOPED_TRACE(b);
         const ProcessChart& c = chart(b);
-        ASSERT_TRUE(c.StartMark && c.EndMark);
-        const double span = *c.EndMark - *c.StartMark;
+        ASSERT_TRUE(c.state().StartMark && c.state().EndMark);
+        const double span = *c.state().EndMark - *c.state().StartMark;
         EXPECT_EQ(std::fmod(span, 12.0), 0.0) << span;
         // The clock runs from the start: heating, then the held time.
         EXPECT_GE(span, heldMinutes * 12);
         EXPECT_LE(span, (heldMinutes + 4) * 12);
-        EXPECT_LE(*c.EndMark, c.curve->Count());
+        EXPECT_LE(*c.state().EndMark, c.lines().curve->Count());
         EXPECT_EQ(panel(b).edi_p_czas->text(), frontpanel::End);
     }
 };
@@ -104,9 +105,9 @@ TEST_F(ProcessRun, FirstFamilyBlockFromTheKeysToItsEnd)
     EXPECT_EQ(panel(0).edi_p_czas->text(), "00:10");
     // The start emptied the chart and asked nothing; the started process's first sample marks the new curve
     // unsaved: a process gets no five minutes.
-    for (int i = 0; i < 100 && !(m().session().blocks[0].State == 1 && chart(0).curve->Count() == 1); ++i)
+    for (int i = 0; i < 100 && !(m().session().blocks[0].State == 1 && chart(0).lines().curve->Count() == 1); ++i)
         h.sched.advance(100);
-    ASSERT_EQ(chart(0).curve->Count(), 1);
+    ASSERT_EQ(chart(0).lines().curve->Count(), 1);
     EXPECT_TRUE(curve(0).Unsaved);
     h.sched.advance(6000);
     ASSERT_EQ(sim->model().blocks[0].state, 1);
@@ -115,7 +116,7 @@ TEST_F(ProcessRun, FirstFamilyBlockFromTheKeysToItsEnd)
     ASSERT_EQ(sim->model().blocks[0].state, 3);
     ASSERT_EQ(m().session().blocks[0].State, 3);
 
-    expectOneSamplePerPoll(0, chart(0).curve->Count());
+    expectOneSamplePerPoll(0, chart(0).lines().curve->Count());
     expectMarks(0, 10);
     EXPECT_TRUE(curve(0).Unsaved);
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
@@ -138,7 +139,7 @@ TEST_F(ProcessRun, AnEndInStateThreeMarksASavedCurveUnsavedAtOnce)
     h.sched.advance(1000); // the rest of the end's reply
     // Raised by the end's own reply, not 5 minutes after the save.
     EXPECT_TRUE(curve(0).Unsaved);
-    EXPECT_TRUE(chart(0).EndMark.has_value());
+    EXPECT_TRUE(chart(0).state().EndMark.has_value());
     h.sched.advance(30000);
     EXPECT_TRUE(curve(0).Unsaved);
 }
@@ -156,12 +157,12 @@ TEST_F(ProcessRun, SecondFamilyBothBlocksAtOnce)
     runToEnd(2, 20 * 60000);
     for (int b = 0; b < 2; ++b) {
         EXPECT_EQ(sim->model().blocks[size_t(b)].state, 3) << b;
-        expectOneSamplePerPoll(b, chart(b).curve->Count());
+        expectOneSamplePerPoll(b, chart(b).lines().curve->Count());
         expectMarks(b, 10);
         EXPECT_TRUE(curve(b).Unsaved) << b;
     }
     // Each block's curve is its own: block 2 held a lower temperature.
-    EXPECT_LT(chart(1).curve->MaxY(), chart(0).curve->MaxY());
+    EXPECT_LT(chart(1).lines().curve->MaxY(), chart(0).lines().curve->MaxY());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
 
@@ -169,17 +170,17 @@ TEST_F(ProcessRun, TheTimeAxisBetweenTheOKKeyAndTheFirstSampleNumbersNoSamples)
 {
     startWith(InstrumentKind::FirstFamily);
     const auto shown = [&] {
-        chart(0).chart->grab();
+        probe(chart(0)).chart.grab();
         QStringList texts;
-        for (const auto& l : chart(0).chart->BottomAxis().labelsShown())
+        for (const auto& l : chart(0).view().BottomAxis().labelsShown())
             texts << l.text;
         return texts;
     };
     ASSERT_FALSE(shown().isEmpty()); // the idle curve's times
     startProcess(0, 2, 1);
-    ASSERT_TRUE(chart(0).curve->isEmpty());
+    ASSERT_TRUE(chart(0).lines().curve->isEmpty());
     EXPECT_EQ(shown(), QStringList{});
-    while (chart(0).curve->isEmpty())
+    while (chart(0).lines().curve->isEmpty())
         h.sched.advance(100);
     EXPECT_EQ(shown(), QStringList{"00:00"});
 }
@@ -189,17 +190,17 @@ TEST_F(ProcessRun, AStatusReadBesideThePollAddsNoSecondSampleToItsSlot)
     startWith(InstrumentKind::FirstFamily);
     startProcess(0, 1, 1);
     h.sched.advance(30000);
-    const int before = chart(0).curve->Count();
-    const long long clock = chart(0).SampleClock;
+    const int before = chart(0).lines().curve->Count();
+    const long long clock = chart(0).state().SampleClock;
     // A read of the status right after the poll (the parameter panels' read-back does this): its reply still
     // marks, but the slot keeps one point and the curve's clock one step.
-    while (m().link().pollSlotTime() == chart(0).SampledSlot)
+    while (m().link().pollSlotTime() == chart(0).state().SampledSlot)
         h.sched.advance(100);
     h.sched.advance(1500); // the poll's reply
     m().link().RequestStatus();
     h.sched.advance(1500);
-    EXPECT_EQ(chart(0).curve->Count(), before + 1);
-    EXPECT_EQ(chart(0).SampleClock, clock + 5);
+    EXPECT_EQ(chart(0).lines().curve->Count(), before + 1);
+    EXPECT_EQ(chart(0).state().SampleClock, clock + 5);
 }
 
 } // namespace
