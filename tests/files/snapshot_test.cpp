@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
+#include "support/qt_print.h"
 
 #include <QDateEdit>
 #include <QDir>
