@@ -8,6 +8,7 @@
 #include "support/scripted_ui.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
+#include "support/qt_print.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -279,6 +280,62 @@ TEST_F(SnapshotTest, ReadingBackRestoresWhatEachPanelTakesAndNothingElse)
             EXPECT_EQ(p.fields.text(r.control), expected) << r.control << " with panel " << int(panel);
         }
         EXPECT_TRUE(ui.calls.empty());
+    }
+}
+
+// The golden file loaded as the user loads one, with each panel shown in turn: every control of the four panels
+// is compared, so a field written that the panel does not take shows as well as one left out.
+TEST_F(SnapshotTest, LoadingTheGoldenFileChangesExactlyWhatTheVisiblePanelTakes)
+{
+    const std::map<QString, QString> check = {
+        {"edi_b1_sp_s", "123/2026"}, {"dtp_b1_sp_wzorc", "2026-01-15"},
+        {"mem_b1_sp_uwagi",
+         "Blok sprawdzony w trzech punktach zakresu\nroboczego, wyniki w tolerancji.\nZałącznik: protokół 7."},
+        {"edi_b2_sp_s", "124/2026"}, {"dtp_b2_sp_wzorc", "2026-01-15"}, {"mem_b2_sp_uwagi", ""}};
+    const std::map<QString, QString> calibration = {
+        {"edi_b1_ka_s", "K/55"}, {"dtp_b1_ka_wzorc", "2026-06-30"}, {"mem_b1_ka_uwagi", "a\nb\nc\nd e f"},
+        {"edi_b2_ka_s", "K/56"}, {"dtp_b2_ka_wzorc", "2025-05-05"}, {"mem_b2_ka_uwagi", "1\n2\n3\n4"}};
+    const std::map<QString, QString> service = {
+        {"edi_b2_us_sn", "trk0001"}, {"dtp_b2_us_dp", "2024-02-29"}, {"dtp_b2_us_ds", "2026-12-16"},
+        {"edi_b1_us_a", "1.0012"}, {"edi_b2_us_a", " "}, {"edi_b1_us_b", "-0.03"}, {"edi_b2_us_b", " "},
+        {"dtp_b1_us_data", "2026-12-01"}, {"dtp_b2_us_data", "2001-01-01"}, {"edi_b2_us_v", "1.23a"},
+        {"edi_b1_us_idwz", "WZ-01"}}; // the only empty edit whose stored identifier is not empty
+    struct Case {
+        QWidget* shown;
+        const std::map<QString, QString>* taken;
+    };
+    const std::map<QString, QString> nothing;
+    const QStringList keys = {"dtp_b1_sp", "edi_b1_sp_i", "dtp_b2_sp", "edi_b2_sp_i",
+                              "dtp_b1_ka", "edi_b1_ka_i", "dtp_b2_ka", "edi_b2_ka_i"};
+    for (const Case& c : {Case{nullptr, &nothing}, Case{p.check, &check}, Case{p.calibration, &calibration},
+                          Case{p.service, &service}}) {
+        // Every control but the keys the certificates are matched by holds something the file does not.
+        FillSample(p);
+        for (const auto& [name, value] : p.state()) {
+            if (keys.contains(name))
+                continue;
+            if (name.startsWith("dtp_"))
+                p.set(name, "2019-09-09");
+            else if (name.startsWith("chb_") || name.startsWith("rbt_"))
+                p.fields.setChecked(name, !p.fields.checked(name));
+            else
+                p.set(name, "typed " + name);
+        }
+        for (const char* empty : {"edi_b1_us_idwz", "edi_b2_us_idwz"})
+            p.set(empty, "");
+        const auto before = p.state();
+        p.showOnly(c.shown);
+        ui.answerPath(kFixtures + kGoldenName);
+        file.btnLadujClick();
+        std::map<QString, QString> expected = before;
+        for (const auto& [name, value] : *c.taken)
+            expected[name] = value;
+        const auto after = p.state();
+        for (const auto& [name, value] : expected)
+            EXPECT_EQ(after.at(name), value) << name.toStdString() << " with " << (c.shown ? c.shown->objectName() : "none").toStdString();
+        EXPECT_EQ(after.size(), expected.size());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(" | ").toStdString();
+        ui.calls.clear();
     }
 }
 

@@ -261,6 +261,12 @@ void CertificatePanels::buildBox(Kind k, int block, QWidget* panel)
 
 // ---- certificate boxes
 
+cert::BoxForm CertificatePanels::Form(Kind k, int block) const
+{
+    const Box& b = box(k, block);
+    return {b.id->text(), b.certificate->text(), b.notes->toPlainText(), b.date->date()};
+}
+
 QString CertificatePanels::FieldName(Kind k, int block, const QString& labelKey) const
 {
     const QString section = k == Check ? "panDraloSprawdzenie" : "panDraloKalibracja";

@@ -54,6 +54,12 @@ inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen 
 // Text the instrument could not store as typed: any control character.
 bool HasControlCharacters(const QString& s);
 
+// What the user can edit in one block's certificate box, as certify, its checks and the data file take it.
+struct BoxForm {
+    QString id, certificate, notes;
+    QDate date; // the certificate date certify writes to the points
+};
+
 } // namespace cert
 
 class CertificatePanels : public QObject, public Announced {
@@ -123,6 +129,9 @@ public:
         bool stamped = false; // the date is today's proposal, not a date read or typed
     };
     Box& box(Kind k, int block) { return boxes_[size_t(k)][size_t(block - 1)]; }
+    const Box& box(Kind k, int block) const { return boxes_[size_t(k)][size_t(block - 1)]; }
+    // The box's fields, read from its controls in one place.
+    cert::BoxForm Form(Kind k, int block) const;
     // A field of a box as a message names it: its label ("labIdWz", "labUwagi") and the block's caption.
     QString FieldName(Kind k, int block, const QString& labelKey) const;
     std::array<QPushButton*, 8> copyButtons{}; // btn1 .. btn8

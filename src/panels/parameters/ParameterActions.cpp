@@ -67,8 +67,6 @@ QString ReadsMissing(const QString& sequence, const QString& done)
 std::vector<Missing> CertifyPreChecks(const CertifyForm& f)
 {
     std::vector<Missing> out;
-    if (!f.readComplete)
-        out.push_back(Missing::CompleteRead);
     bool any = false;
     for (int b = 0; b < f.blocks; ++b)
         any = any || f.hasValue[size_t(b)];
@@ -273,7 +271,9 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     const TextKey step = panel == Panel::Check         ? keys::StepCertifyCheck
                          : panel == Panel::Calibration ? keys::StepCertifyCalibration
                                                        : keys::StepSend;
-    if (certifying && !certify(panel == Panel::Check))
+    // The certificate boxes as certify checks and writes them.
+    const std::array<cert::BoxForm, 2> boxes = certificates(panel == Panel::Check);
+    if (certifying && !certify(panel == Panel::Check, boxes))
         return false;
     // Every check before the first frame: the panel's own value rules, then what every action checks.
     if ((panel == Panel::Settings && !areas_.settings.CheckSend()) ||
@@ -297,11 +297,11 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
         if (KeepsStandardIds(session_.FirmwareVersionValue()))
             for (int block = 1; block <= blocks && !BatchFailed(link_.Outcome()); ++block) {
                 link_.LabelWrites(areas_.certificates.FieldName(kind, block, "labIdWz"));
-                link_.WriteStandardId(block, check ? 3 : 2, certificate(check, block).id->text());
+                link_.WriteStandardId(block, check ? 3 : 2, boxes[size_t(block - 1)].id);
             }
         const PointArrays& p = session_.points;
         for (int block = 1; block <= blocks; ++block) {
-            const QDate date = certificate(check, block).date->date();
+            const QDate& date = boxes[size_t(block - 1)].date;
             for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
                 if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
                     const QString temperature = session_.TT.at(entry, 1);
@@ -322,41 +322,38 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     return sent;
 }
 
-CertificatePanels::Box& ParameterActions::certificate(bool check, int block) const
+std::array<cert::BoxForm, 2> ParameterActions::certificates(bool check) const
 {
-    return areas_.certificates.box(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
+    const CertificatePanels::Kind kind = check ? CertificatePanels::Check : CertificatePanels::Calibration;
+    return {areas_.certificates.Form(kind, 1), areas_.certificates.Form(kind, 2)};
 }
 
-bool ParameterActions::certify(bool check)
+bool ParameterActions::certify(bool check, const std::array<cert::BoxForm, 2>& boxes)
 {
     const int blocks = link_.typeR7() ? 2 : 1;
+    const CertificatePanels::Kind kind = check ? CertificatePanels::Check : CertificatePanels::Calibration;
     for (int block = 1; block <= blocks; ++block) {
-        // The identifier goes out as it stands, or not at all: one the wire cannot carry is refused.
-        const QString id = certificate(check, block).id->text();
-        const QString field = areas_.certificates.FieldName(
-            check ? CertificatePanels::Check : CertificatePanels::Calibration, block, "labIdWz");
-        const QString uncarried = fieldrules::Uncarried(id);
+        // The identifier goes out as it stands, or not at all (what the code page cannot carry is one of the
+        // checks every action makes).
+        const QString& id = boxes[size_t(block - 1)].id;
+        const QString field = areas_.certificates.FieldName(kind, block, "labIdWz");
         if (cert::HasControlCharacters(id))
             tell(text(keys::ControlCharacters) + " " + field);
         else if (fieldrules::TooWide(id, fieldrules::StandardIdWidth))
             tell(text(keys::TooWide) + " " + field + " (" + QString::number(fieldrules::StandardIdWidth) + ")");
-        else if (!uncarried.isEmpty())
-            tell(text(keys::Uncarried) + " " + uncarried + ". " + text(keys::FieldLabel) + " " + field);
         else
             continue;
-        areas_.certificates.FocusId(check ? CertificatePanels::Check : CertificatePanels::Calibration, block);
+        areas_.certificates.FocusId(kind, block);
         return false;
     }
     actions::CertifyForm form;
-    form.readComplete =
-        !readRunning_ && session_.reads.valid(actions::ReadWithServiceData(check ? Panel::Check : Panel::Calibration));
     form.blocks = blocks;
     const PointArrays& p = session_.points;
     for (int block = 1; block <= blocks; ++block) {
         for (int entry = 1; entry <= 16; ++entry)
             if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty())
                 form.hasValue[size_t(block - 1)] = true;
-        form.date[size_t(block - 1)] = certificate(check, block).date->date();
+        form.date[size_t(block - 1)] = boxes[size_t(block - 1)].date;
     }
     const std::vector<actions::Missing> missing = actions::CertifyPreChecks(form);
     if (missing.empty())
@@ -364,7 +361,6 @@ bool ParameterActions::certify(bool check)
     QStringList names;
     for (actions::Missing m : missing) {
         switch (m) {
-        case actions::Missing::CompleteRead: names << text(keys::CertifyNoRead); break;
         case actions::Missing::PointValue: names << text(keys::CertifyNoValue); break;
         case actions::Missing::DateBlock1:
         case actions::Missing::DateBlock2: {
@@ -384,10 +380,11 @@ bool ParameterActions::certify(bool check)
 void ParameterActions::certifiedDates(bool check)
 {
     PointArrays& p = session_.points;
+    const std::array<cert::BoxForm, 2> boxes = certificates(check);
     for (int block = 1; block <= (link_.typeR7() ? 2 : 1); ++block) {
-        const QDate date = certificate(check, block).date->date();
+        const QString date = fmt::dateToStr(boxes[size_t(block - 1)].date);
         for (int entry = 1; entry <= 16; ++entry)
-            PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = fmt::dateToStr(date);
+            PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = date;
     }
 }
 
@@ -435,7 +432,7 @@ void ParameterActions::spb_raportClick()
     if (panel == Panel::Check || panel == Panel::Calibration)
         certifiedDates(panel == Panel::Check);
     if (panel == Panel::Service)
-        areas_.settings.ShowSerialSent(areas_.service.edi_b2_us_sn->text());
+        areas_.settings.ShowSerialSent(areas_.service.SendForm().serial);
 
     // 2. The day's snapshot, of what went through; it keeps the certificate fields the instrument does not store.
     // A file that cannot be written now is told with what went to the instrument before it.

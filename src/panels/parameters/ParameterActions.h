@@ -41,14 +41,13 @@ QChar ReadOfReply(const QString& replyCode);
 // The letters of `sequence` not in `done`, in order.
 QString ReadsMissing(const QString& sequence, const QString& done);
 
-// What certify needs before anything is sent.
+// What certify needs before anything is sent (the reads it stands on are checked before it).
 struct CertifyForm {
-    bool readComplete = false;     // the panel's last read went through
     int blocks = 1;                // blocks of the instrument
     std::array<bool, 2> hasValue{}; // per block: a point of the list has a value
     std::array<QDate, 2> date{};    // per block: the certificate date written to its points
 };
-enum class Missing { CompleteRead, PointValue, DateBlock1, DateBlock2 };
+enum class Missing { PointValue, DateBlock1, DateBlock2 };
 // Every missing thing, in that order; empty when certify may go.
 std::vector<Missing> CertifyPreChecks(const CertifyForm& f);
 
@@ -125,9 +124,10 @@ private:
     bool actionChecks(Panel panel, bool files) const;
     checks::ActionForm actionForm(Panel panel, bool files) const;
     std::vector<checks::Field> snapshotFields() const;
-    // The pre-checks of certify; false (told) when something is missing.
-    bool certify(bool check);
-    CertificatePanels::Box& certificate(bool check, int block) const;
+    // The pre-checks of certify over its boxes; false (told) when something is missing.
+    bool certify(bool check, const std::array<cert::BoxForm, 2>& boxes);
+    // The certificate boxes of the check or calibration panel, block 1 first.
+    std::array<cert::BoxForm, 2> certificates(bool check) const;
     // After certify went through: the certified points carry the date written.
     void certifiedDates(bool check);
     // Waits under the modal progress window for the running batch; true when it ended Done.

@@ -7,6 +7,7 @@
 #include "panels/shared/numeric_keys.h"
 #include "platform/controls.h"
 
+#include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,10 +80,19 @@ struct SendForm {
     std::array<QString, 2> a{}, b{}, linearId{}, factoryId{};
     bool twoBlocks = false;      // block 2 is written
     bool standardIds = false;    // the firmware keeps standard identifiers
+    // Per row and block: the measured edit takes input (white); only those values are written.
+    std::array<std::array<bool, 2>, Rows> measuredOpen{};
+    QDate productionDate, serviceDate;
+    std::array<QDate, 2> factoryCalibrationDate{}, linearCalibrationDate{};
+    bool buzzerOn = false;
 };
 
 // Which field a refused send names, and why.
-enum class FieldKind { Serial, Temperature, Time, Measured, CoefficientA, CoefficientB, LinearId, FactoryId };
+enum class FieldKind {
+    Serial, Temperature, Time, Measured, CoefficientA, CoefficientB, LinearId, FactoryId,
+    // fields no value rule refuses, named for the labels of their writes
+    FactoryCalibrationDate, ProductionDate, Buzzer, LinearCalibrationDate, ServiceDate
+};
 enum class Fault {
     EmptyValue, NotWholeDegrees, NotATime, NotANumber, BadCoefficient, ControlCharacters,
     MoreThanTenths, TooWide, Uncarried
@@ -123,6 +133,9 @@ public:
     // The service send, inside the batch of the parameter actions; false when it refused before anything was
     // sent.
     bool Send();
+    // What the user has typed and chosen on the panel, as the send, its checks and the data file take it; the
+    // family and the firmware from the instrument.
+    service::SendForm SendForm() const;
     // The values the send would refuse: the first is told, named and focused; true when none is.
     bool CheckSend();
     // A field as a refusal names it: its caption, the row (1..16) of a table field, the block (1, 2) of a
@@ -180,7 +193,6 @@ private:
     // Rows of a table as the compaction reads and writes them.
     std::vector<service::Row> GatherRows(bool time) const;
     void WriteRows(const std::vector<service::Row>& rows, bool time);
-    service::SendForm GatherSendForm() const;
     bool twoBlocks() const;
     // The edit a refused send names.
     QWidget* FieldControl(const service::FieldFault& f) const;

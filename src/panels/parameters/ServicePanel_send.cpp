@@ -81,7 +81,7 @@ bool ServicePanel::twoBlocks() const
     return link_.typeR7();
 }
 
-service::SendForm ServicePanel::GatherSendForm() const
+service::SendForm ServicePanel::SendForm() const
 {
     service::SendForm f;
     f.serial = edi_b2_us_sn->text();
@@ -89,13 +89,19 @@ service::SendForm ServicePanel::GatherSendForm() const
         f.temps[i] = {chb_b2_us_tu[i]->isChecked(), chb_b2_us_ts[i]->isChecked(), edi_b2_us_t[i]->text(),
                       {edi_b1_us_z[i]->text(), edi_b2_us_z[i]->text()}};
         f.times[i] = {chb_b2_us_cu[i]->isChecked(), chb_b2_us_cs[i]->isChecked(), edi_b2_us_c[i]->text(), {}};
+        f.measuredOpen[i] = {colorOf(edi_b1_us_z[i]) == clWindow, colorOf(edi_b2_us_z[i]) == clWindow};
     }
     for (size_t b = 0; b < 2; ++b) {
         f.a[b] = edi_us_a[b]->text();
         f.b[b] = edi_us_b[b]->text();
         f.linearId[b] = edi_us_idwz[b]->text();
         f.factoryId[b] = edi_us_idwzp[b]->text();
+        f.factoryCalibrationDate[b] = dtp_us_d1[b]->date();
+        f.linearCalibrationDate[b] = dtp_us_data[b]->date();
     }
+    f.productionDate = dtp_b2_us_dp->date();
+    f.serviceDate = dtp_b2_us_ds->date();
+    f.buzzerOn = rbt_b2_us_buzer_wl->isChecked();
     f.twoBlocks = twoBlocks();
     f.standardIds = KeepsStandardIds(session_.FirmwareVersionValue());
     return f;
@@ -127,6 +133,11 @@ QString ServicePanel::FieldName(const service::FieldFault& f) const
     case FieldKind::CoefficientB: return caption(lab_us2_b) + block;
     case FieldKind::LinearId: return caption(lab_us2_idwz) + " " + caption(lab_us2_call) + block;
     case FieldKind::FactoryId: return caption(lab_us2_idwzp) + " " + caption(lab_us2_calp) + block;
+    case FieldKind::FactoryCalibrationDate: return caption(lab_us1_datacalp) + block;
+    case FieldKind::ProductionDate: return caption(lab_us2_dp) + block;
+    case FieldKind::Buzzer: return caption(lab_us2_buzzer) + block;
+    case FieldKind::LinearCalibrationDate: return caption(lab_us2_datacall) + block;
+    case FieldKind::ServiceDate: return caption(lab_us2_ds) + block;
     }
     return {};
 }
@@ -149,6 +160,11 @@ QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
     case FieldKind::CoefficientB: return edi_us_b[block];
     case FieldKind::LinearId: return edi_us_idwz[block];
     case FieldKind::FactoryId: return edi_us_idwzp[block];
+    case FieldKind::FactoryCalibrationDate: return dtp_us_d1[block];
+    case FieldKind::ProductionDate: return dtp_b2_us_dp;
+    case FieldKind::Buzzer: return rbt_b2_us_buzer_wl;
+    case FieldKind::LinearCalibrationDate: return dtp_us_data[block];
+    case FieldKind::ServiceDate: return dtp_b2_us_ds;
     }
     return nullptr;
 }
@@ -156,7 +172,7 @@ QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
 bool ServicePanel::CheckSend()
 {
     using service::Fault;
-    const auto fault = service::CheckSendForm(GatherSendForm());
+    const auto fault = service::CheckSendForm(SendForm());
     if (!fault)
         return true;
     static const std::map<Fault, TextKey> why = {
@@ -184,7 +200,7 @@ bool ServicePanel::Send()
 {
     if (!CheckSend())
         return false;
-    const service::SendForm form = GatherSendForm();
+    service::SendForm form = SendForm();
     // Any error on the way ends the sequence with the program's message. Once the batch has failed nothing
     // more goes out, and a write's own message would only repeat what its owner tells once.
     const bool inBatch = link_.Outcome() == BatchOutcome::Running;
@@ -196,9 +212,6 @@ bool ServicePanel::Send()
     // Each write carries the field it belongs to, which an "er" to it names.
     using service::FieldKind;
     const auto label = [this](FieldKind k, int row = 0, int block = 0) { link_.LabelWrites(FieldName(k, row, block)); };
-    const auto labelOf = [this](const QLabel* caption, int block = 0) {
-        link_.LabelWrites(caption->text().trimmed() + BlockSuffix(block));
-    };
     try {
         Link& l = link_;
         const bool two = form.twoBlocks;
@@ -212,62 +225,62 @@ bool ServicePanel::Send()
             return true;
         CompactServiceTemperatures(2);
         CompactServiceTimes(2);
+        // The tables as the compaction left them.
+        form = SendForm();
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
-            const bool used = chb_b2_us_tu[i]->isChecked();
-            const QString t = edi_b2_us_t[i]->text();
+            const service::TableRow& r = form.temps[i];
             label(FieldKind::Temperature, int(i) + 1);
-            l.WriteServiceTemperature(int(i), used, chb_b2_us_ts[i]->isChecked(), used && !t.isEmpty() ? t : "0");
+            l.WriteServiceTemperature(int(i), r.inUse, r.fixed, r.inUse && !r.value.isEmpty() ? r.value : "0");
         }
         if (failed())
             return true;
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
-            const auto& measured = b == 0 ? edi_b1_us_z : edi_b2_us_z;
             for (size_t i = 0; i < size_t(service::Rows); ++i)
-                if (colorOf(measured[i]) == clWindow)
-                    if (const auto v = service::EncodeTenths(measured[i]->text())) {
+                if (form.measuredOpen[i][b])
+                    if (const auto v = service::EncodeTenths(form.temps[i].measured[b])) {
                         label(FieldKind::Measured, int(i) + 1, int(b) + 1);
                         l.WriteMeasuredValue(int(b) + 1, int(i), *v);
                     }
-            labelOf(lab_us1_datacalp, int(b) + 1);
-            l.WriteFactoryCalibrationDate(int(b) + 1, dtp_us_d1[b]->date());
+            label(FieldKind::FactoryCalibrationDate, 0, int(b) + 1);
+            l.WriteFactoryCalibrationDate(int(b) + 1, form.factoryCalibrationDate[b]);
         }
         if (failed())
             return true;
         for (size_t i = 0; i < size_t(service::Rows); ++i) {
-            const bool used = chb_b2_us_cu[i]->isChecked();
-            const QString t = used ? service::EncodeTime(edi_b2_us_c[i]->text()).value_or("0000") : "0000";
+            const service::TableRow& r = form.times[i];
+            const QString t = r.inUse ? service::EncodeTime(r.value).value_or("0000") : "0000";
             label(FieldKind::Time, int(i) + 1);
-            l.WriteServiceTime(int(i), used, chb_b2_us_cs[i]->isChecked(), t);
+            l.WriteServiceTime(int(i), r.inUse, r.fixed, t);
         }
         if (failed())
             return true;
-        labelOf(lab_us2_dp);
-        if (!l.WriteProductionDate(dtp_b2_us_dp->date()))
+        label(FieldKind::ProductionDate);
+        if (!l.WriteProductionDate(form.productionDate))
             tellUnlessFailed(keys::kom06);
-        labelOf(lab_us2_buzzer);
-        if (!l.WriteBuzzer(rbt_b2_us_buzer_wl->isChecked()))
+        label(FieldKind::Buzzer);
+        if (!l.WriteBuzzer(form.buzzerOn))
             tellUnlessFailed(keys::kom04);
         if (failed())
             return true;
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
             label(FieldKind::CoefficientA, 0, int(b) + 1);
-            l.WriteCoefficientA(int(b) + 1, edi_us_a[b]->text());
+            l.WriteCoefficientA(int(b) + 1, form.a[b]);
             label(FieldKind::CoefficientB, 0, int(b) + 1);
-            l.WriteCoefficientB(int(b) + 1, edi_us_b[b]->text());
+            l.WriteCoefficientB(int(b) + 1, form.b[b]);
         }
         for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
-            labelOf(lab_us2_datacall, int(b) + 1);
-            if (!l.WriteLinearCalibrationDate(int(b) + 1, dtp_us_data[b]->date()))
+            label(FieldKind::LinearCalibrationDate, 0, int(b) + 1);
+            if (!l.WriteLinearCalibrationDate(int(b) + 1, form.linearCalibrationDate[b]))
                 tellUnlessFailed(keys::kom08);
         }
-        labelOf(lab_us2_ds);
-        if (!l.WriteServiceDate(dtp_b2_us_ds->date()))
+        label(FieldKind::ServiceDate);
+        if (!l.WriteServiceDate(form.serviceDate))
             tellUnlessFailed(keys::kom09);
         if (form.standardIds && !failed())
             for (int kind = 0; kind < 2; ++kind)
                 for (size_t b = 0; b < (two ? 2u : 1u); ++b) {
                     label(kind == 0 ? FieldKind::LinearId : FieldKind::FactoryId, 0, int(b) + 1);
-                    if (!l.WriteStandardId(int(b) + 1, kind, (kind == 0 ? edi_us_idwz : edi_us_idwzp)[b]->text()))
+                    if (!l.WriteStandardId(int(b) + 1, kind, (kind == 0 ? form.linearId : form.factoryId)[b]))
                         tellUnlessFailed(keys::kom10);
                 }
     } catch (const std::exception&) {

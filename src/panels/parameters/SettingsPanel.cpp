@@ -164,11 +164,11 @@ void SettingsPanel::TemperatureTableReadStarts()
 
 // ---- the table and the panel's rows
 
-bool SettingsPanel::UserEntry(const QLineEdit* e)
+settings::EntryForm SettingsPanel::EntryOf(const QLineEdit* e)
 {
-    // Hidden edits keep their enabled state from an earlier read: without the other two tests an entry
-    // could be sorted or packed into a row the send does not write.
-    return e->isEnabled() && !e->isHidden() && colorOf(e) == clWindow;
+    // Hidden edits keep their enabled state from an earlier read: without the other two an entry could be
+    // sorted or packed into a row the send does not write.
+    return {e->text(), e->isEnabled(), !e->isHidden(), colorOf(e) == clWindow};
 }
 
 std::vector<int> SettingsPanel::changeableEntries() const
@@ -245,6 +245,19 @@ void SettingsPanel::HideUserSettings()
 
 // ---- the send
 
+settings::SendForm SettingsPanel::SendForm() const
+{
+    settings::SendForm f;
+    for (size_t i = 0; i < 16; ++i) {
+        f.temps[i] = EntryOf(edi_u_t[i]);
+        f.times[i] = EntryOf(edi_u_c[i]);
+    }
+    f.buzzerOn = rbt_u_buzer_wl->isChecked();
+    return f;
+}
+
+QString SettingsPanel::BuzzerField() const { return lab_u_buz->text().trimmed(); }
+
 bool SettingsPanel::CheckSend()
 {
     UiServices& ui = UiServices::current();
@@ -254,10 +267,11 @@ bool SettingsPanel::CheckSend()
         e->setFocus();
         return false;
     };
+    const settings::SendForm form = SendForm();
     for (size_t i = 0; i < 16; ++i) {
-        if (UserEntry(edi_u_t[i]) && !settings::UserTemperature(edi_u_t[i]->text()))
+        if (form.temps[i].user() && !settings::UserTemperature(form.temps[i].text))
             return refuseTyped(keys::SettingsNotWholeDegrees, keys::SettingsTemperatureColumn, edi_u_t[i], i);
-        if (UserEntry(edi_u_c[i]) && !settings::UserTime(edi_u_c[i]->text()))
+        if (form.times[i].user() && !settings::UserTime(form.times[i].text))
             return refuseTyped(keys::ServiceNotATime, keys::SettingsTimeColumn, edi_u_c[i], i);
     }
     return true;
@@ -276,14 +290,17 @@ bool SettingsPanel::SendSettings()
     if (!CheckSend())
         return false;
     // Whole degrees and two-digit hours as the instrument shows them, so the order below is the right one.
+    const settings::SendForm typed = SendForm();
     for (size_t i = 0; i < 16; ++i) {
-        if (UserEntry(edi_u_t[i]))
-            edi_u_t[i]->setText(*settings::UserTemperature(edi_u_t[i]->text()));
-        if (UserEntry(edi_u_c[i]))
-            edi_u_c[i]->setText(*settings::UserTime(edi_u_c[i]->text()));
+        if (typed.temps[i].user())
+            edi_u_t[i]->setText(*settings::UserTemperature(typed.temps[i].text));
+        if (typed.times[i].user())
+            edi_u_c[i]->setText(*settings::UserTime(typed.times[i].text));
     }
     TakeUserTemperatures();
     CompactUserTimes();
+    // The panel as the compaction left it: every frame below is built from it and the table.
+    const settings::SendForm form = SendForm();
 
     const int blocks = link_.typeR7() ? 2 : 1; // a one-block instrument has no block 2 to write to
     struct Entry {
@@ -294,10 +311,10 @@ bool SettingsPanel::SendSettings()
     std::vector<Entry> entries;
     const SettingsTable& TT = session_.TT;
     for (int n = 1; n <= 16; ++n) {
-        QLineEdit* e = edi_u_t[size_t(n - 1)];
-        if (!UserEntry(e))
+        const settings::EntryForm& t = form.temps[size_t(n - 1)];
+        if (!t.user())
             continue;
-        Entry entry{n - 1, e->text().isEmpty() ? QStringLiteral("0") : TT.at(n, 1), {}};
+        Entry entry{n - 1, t.text.isEmpty() ? QStringLiteral("0") : TT.at(n, 1), {}};
         const int cells[4] = {3, 4, 6, 7};
         for (size_t k = 0; k < 4; ++k) {
             const std::optional<QString> v = settings::ValueOnWire(TT.at(n, cells[k]));
@@ -322,12 +339,12 @@ bool SettingsPanel::SendSettings()
         }
     }
     for (int n = 1; n <= 16 && !failed(); ++n)
-        if (QLineEdit* e = edi_u_c[size_t(n - 1)]; UserEntry(e)) {
+        if (const settings::EntryForm& t = form.times[size_t(n - 1)]; t.user()) {
             link_.LabelWrites(text(keys::SettingsTimeColumn) + " " + QString::number(n));
-            link_.WriteUserTime(n - 1, settings::TimeOnWire(settings::UserTime(e->text()).value_or(QString())));
+            link_.WriteUserTime(n - 1, settings::TimeOnWire(settings::UserTime(t.text).value_or(QString())));
         }
-    link_.LabelWrites(lab_u_buz->text().trimmed());
-    if (!failed() && !link_.WriteBuzzer(rbt_u_buzer_wl->isChecked()) && !failed())
+    link_.LabelWrites(BuzzerField());
+    if (!failed() && !link_.WriteBuzzer(form.buzzerOn) && !failed())
         ui.showMessage(text(keys::kom04));
     link_.LabelWrites({});
     return true;

@@ -42,6 +42,19 @@ QString TimeOnWire(const QString& userTime);
 // the cell is no number.
 std::optional<QString> ValueOnWire(const QString& cell);
 
+// One entry edit of the panel as the send and the checks before it take it.
+struct EntryForm {
+    QString text;
+    bool enabled = false, shown = false, white = false;
+    // An entry the user may change and the send writes.
+    bool user() const { return enabled && shown && white; }
+};
+// Everything the user can change on the panel, read from its controls in one place.
+struct SendForm {
+    std::array<EntryForm, 16> temps{}, times{}; // index 0 is entry 1
+    bool buzzerOn = false;
+};
+
 } // namespace settings
 
 class SettingsPanel : public QObject, public Announced {
@@ -68,6 +81,8 @@ public:
     double FirmwareVersionValue() const { return session_.FirmwareVersionValue(); }
 
     // ---- the send (inside the batch of the parameter actions, which check the read first)
+    // What the user has typed and chosen, as the send, its checks and the data file take it.
+    settings::SendForm SendForm() const;
     // Writes the changeable entries, their times and the buzzer; false when it refused and sent nothing.
     bool SendSettings();
     // The typed temperatures and times the send would refuse: the first is told, named and focused; true when
@@ -99,8 +114,11 @@ private:
 
     void buildForm(QWidget* panel);
     QString text(const TextKey& k) const;
+    static settings::EntryForm EntryOf(const QLineEdit* e);
     // An entry the user may change and the send writes: enabled, shown and white.
-    static bool UserEntry(const QLineEdit* e);
+    static bool UserEntry(const QLineEdit* e) { return EntryOf(e).user(); }
+    // The buzzer's caption, which its write is labelled with.
+    QString BuzzerField() const;
     // The changeable entries of the temperature column.
     std::vector<int> changeableEntries() const;
     bool sortingHeld() const;

@@ -174,18 +174,18 @@ void ThermometerPanel::th_btn_przeliczClick()
 void ThermometerPanel::th_btn_zapiszClick()
 {
     // Everything is checked before anything goes out: a refusal sends nothing and keeps what was typed.
-    const auto a = fmt::strToFloat(th_edi_a->text());
-    const auto b = fmt::strToFloat(th_edi_b->text());
+    const thermo::Settings s = CurrentSettings();
+    const auto a = fmt::strToFloat(s.a);
+    const auto b = fmt::strToFloat(s.b);
     if (!a || !b) {
         message(keys::ThermoNotANumber);
         return;
     }
-    if (th_edi_v->text().isEmpty()) {
+    if (s.version.isEmpty()) {
         message(keys::ThermoNoVersion);
         return;
     }
-    PendingWrite p{th_edi_sn->text(), th_edi_v->text()[0], *a, *b, th_dtp_data_kal->date(),
-                   {th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()}};
+    PendingWrite p{s.serial, s.version[0], *a, *b, s.calibrationDate, {s.w1, s.w2, s.t1, s.t2}};
     // The long form carries the serial number: a character the code page cannot carry would reach the
     // thermometer as another one.
     checks::ActionForm sent;
@@ -214,14 +214,14 @@ void ThermometerPanel::th_btn_zapiszClick()
 checks::ActionForm ThermometerPanel::CertificateForm() const
 {
     checks::ActionForm f;
-    const QStringList lines = thermo::SettingsFileLines(CurrentSettings());
+    const thermo::Settings s = CurrentSettings();
+    const QStringList lines = thermo::SettingsFileLines(s);
     for (int i = 0; i < int(lines.size()); ++i)
         f.printed.push_back({FieldName(i), lines[i]});
     // A certificate of the thermometer's calibration prints the A and B the thermometer holds: none read, or
     // recomputed and not yet written, is not that.
     const auto& read = session_.thermoCalibration.readAB;
-    if (!read || th_edi_a->text() != thermo::CoefficientText(read->first) ||
-        th_edi_b->text() != thermo::CoefficientText(read->second))
+    if (!read || s.a != thermo::CoefficientText(read->first) || s.b != thermo::CoefficientText(read->second))
         f.abNotRead = {FieldName(7), FieldName(8)};
     return f;
 }

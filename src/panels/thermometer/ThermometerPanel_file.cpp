@@ -149,7 +149,8 @@ FileDialogRequest ThermometerPanel::SettingsFileDialog() const
 bool ThermometerPanel::th_btn_doClick()
 {
     // Checked as a load would check it, before the dialog: a file this program writes it can read back.
-    const QStringList lines = thermo::SettingsFileLines(CurrentSettings());
+    const thermo::Settings s = CurrentSettings();
+    const QStringList lines = thermo::SettingsFileLines(s);
     if (const auto bad = thermo::BadSettingsLine(lines)) {
         message(keys::ThermoBadField, " " + FieldName(*bad));
         FieldOfLine(*bad)->setFocus();
@@ -162,7 +163,7 @@ bool ThermometerPanel::th_btn_doClick()
             return false;
         }
     FileDialogRequest req = SettingsFileDialog();
-    req.fileName = thermo::SettingsFileName(th_edi_sn->text(), Scheduler::current().wallNow().date());
+    req.fileName = thermo::SettingsFileName(s.serial, Scheduler::current().wallNow().date());
     const QString path = UiServices::current().saveFileDialog(req);
     if (path.isEmpty())
         return false;

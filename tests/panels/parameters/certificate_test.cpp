@@ -753,16 +753,14 @@ TEST(CertifyPreChecks, NameEverythingMissing)
         std::vector<Missing> missing;
     };
     const Case cases[] = {
-        {"all there", {true, 1, {true, false}, {day, none}}, {}},
-        {"a block without points needs no date", {true, 2, {true, false}, {day, none}}, {}},
-        {"the last read did not complete", {false, 1, {true, false}, {day, none}}, {Missing::CompleteRead}},
-        {"no point has a value", {true, 2, {false, false}, {day, day}}, {Missing::PointValue}},
-        {"block 2 beyond a one-block instrument counts for nothing", {true, 1, {false, true}, {none, day}},
+        {"all there", {1, {true, false}, {day, none}}, {}},
+        {"a block without points needs no date", {2, {true, false}, {day, none}}, {}},
+        {"no point has a value", {2, {false, false}, {day, day}}, {Missing::PointValue}},
+        {"block 2 beyond a one-block instrument counts for nothing", {1, {false, true}, {none, day}},
          {Missing::PointValue}},
-        {"the null date of a box switched on by hand", {true, 1, {true, false}, {none, none}}, {Missing::DateBlock1}},
-        {"no date at all", {true, 2, {true, true}, {day, QDate()}}, {Missing::DateBlock2}},
-        {"everything at once", {false, 2, {true, true}, {none, none}},
-         {Missing::CompleteRead, Missing::DateBlock1, Missing::DateBlock2}},
+        {"the null date of a box switched on by hand", {1, {true, false}, {none, none}}, {Missing::DateBlock1}},
+        {"no date at all", {2, {true, true}, {day, QDate()}}, {Missing::DateBlock2}},
+        {"both dates at once", {2, {true, true}, {none, none}}, {Missing::DateBlock1, Missing::DateBlock2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(actions::CertifyPreChecks(c.form), c.missing) << c.name;
