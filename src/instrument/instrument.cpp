@@ -1,6 +1,8 @@
 #include "instrument/instrument.h"
 #include "platform/formats.h"
 
+#include <algorithm>
+
 bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
 
 double Instrument::FirmwareVersionValue() const
@@ -19,8 +21,11 @@ void Instrument::resetInstrument()
     AcceptBuzzerReply = true;
     Mains230V = false;
     thermoCalibration = {};
+    thermometer = {};
     TT.clear();
     points.clear();
+    programme.clear();
+    pointLists = {};
     reads = {};
 }
 
@@ -32,9 +37,16 @@ void Instrument::ForgetInstrument()
     service = {};
     TT.clear();
     points.clear();
+    programme.clear();
+    pointLists = {};
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});
+}
+
+bool Instrument::inProgramme(int entry) const
+{
+    return std::find(programme.begin(), programme.end(), entry) != programme.end();
 }
 
 void Instrument::announce(const InstrumentEvent& e) const

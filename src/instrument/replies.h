@@ -3,8 +3,9 @@
 // Built once, with the dispatcher they register their codes with; the window's areas draw from the model.
 #include "instrument/dispatcher.h"
 #include "instrument/instrument.h"
-
-class Link;
+#include "instrument/point_replies.h"
+#include "instrument/thermometer_replies.h"
+#include "link/link.h"
 
 class InstrumentReplies {
 public:
@@ -13,7 +14,13 @@ public:
     InstrumentReplies(const InstrumentReplies&) = delete;
     InstrumentReplies& operator=(const InstrumentReplies&) = delete;
 
+    // The link's news of a read: the temperature table is asked for again (its programme starts empty), or a
+    // second-family point list moved on to block 2.
+    void TellRead(LinkWindow::ReadNews news);
+
 private:
     Instrument& model_;
     Link& link_;
+    PointReplies points_;
+    ThermometerReplies thermometer_;
 };

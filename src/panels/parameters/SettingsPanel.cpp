@@ -202,8 +202,11 @@ void SettingsPanel::ApplyTableLineRest(const table::TableLine* line, bool time, 
             }
         }
         const bool inUse = line->flag2.isNull() || line->flag1 == u'u';
-        if (!time && inUse && !line->value.trimmed().isEmpty() && calls_.AddProgrammePoint)
-            calls_.AddProgrammePoint(n, line->value);
+        if (!time && inUse && !line->value.trimmed().isEmpty()) {
+            session_.programme.push_back(n);
+            if (calls_.AddProgrammePoint)
+                calls_.AddProgrammePoint(n, line->value);
+        }
     } catch (...) {
         session_.reads.lineNotApplied(time ? u'c' : u't');
     }
