@@ -175,21 +175,16 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
     PointArrays::at(datesOf(model_.points, test), p->entry, block) = fmt::dateToStr(dated ? p->date : fmt::NullDate());
 }
 
-void PointReplies::EndList(bool test, int block)
+void PointReplies::EndList(bool test, int block, InstrumentEvent::Kind told)
 {
+    // The certificate's edit mode follows what the list brought; the next list starts from nothing.
     Instrument::PointList& list = model_.pointList(test, block);
     list.editMode = cert::EditModeAfterList(list.valueSeen, list.dateSeen);
     list.dateSeen = list.valueSeen = false;
-    model_.announce({.kind = InstrumentEvent::PointListEnded, .block = block, .testPoints = test});
+    model_.announce({.kind = told, .block = block, .testPoints = test});
 }
 
-void PointReplies::ListLeftBlock1(bool testPoints)
-{
-    Instrument::PointList& list = model_.pointList(testPoints, 1);
-    list.editMode = cert::EditModeAfterList(list.valueSeen, list.dateSeen);
-    list.dateSeen = list.valueSeen = false;
-    model_.announce({.kind = InstrumentEvent::PointListLeftBlock1, .block = 1, .testPoints = testPoints});
-}
+void PointReplies::ListLeftBlock1(bool testPoints) { EndList(testPoints, 1, InstrumentEvent::PointListLeftBlock1); }
 
 void PointReplies::ApplyCalibrationDate(InstrumentEvent::Kind which, const QString& text)
 {

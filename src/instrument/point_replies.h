@@ -55,7 +55,7 @@ public:
 
 private:
     void ApplyPointLine(bool test, const QString& text, bool lastLine);
-    void EndList(bool test, int block);
+    void EndList(bool test, int block, InstrumentEvent::Kind told = InstrumentEvent::PointListEnded);
     void ApplyCalibrationDate(InstrumentEvent::Kind which, const QString& text);
     void ApplyCoefficient(InstrumentEvent::Kind which, const QString& text);
     void ApplyCalibrationPoint(const QString& text);
