@@ -1,6 +1,8 @@
 #include "instrument/instrument.h"
 #include "platform/formats.h"
 
+#include <algorithm>
+
 bool KeepsStandardIds(double version) { return version >= 2.181 - 1e-9; }
 
 double Instrument::FirmwareVersionValue() const
@@ -19,11 +21,14 @@ void Instrument::resetInstrument()
     AcceptBuzzerReply = true;
     Mains230V = false;
     thermoCalibration = {};
+    thermometer = {};
     TT.clear();
     points.clear();
     temperatureLines = {};
     timeLines = {};
     blockStatus = {};
+    programme.clear();
+    pointLists = {};
     reads = {};
 }
 
@@ -38,6 +43,8 @@ void Instrument::ForgetInstrument()
     temperatureLines = {};
     timeLines = {};
     blockStatus = {};
+    programme.clear();
+    pointLists = {};
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});
@@ -48,6 +55,9 @@ void Instrument::ClearPresets()
     temperatureLines = {};
     timeLines = {};
     announce({InstrumentEvent::PresetsCleared});
+bool Instrument::inProgramme(int entry) const
+{
+    return std::find(programme.begin(), programme.end(), entry) != programme.end();
 }
 
 void Instrument::announce(const InstrumentEvent& e) const

@@ -6,6 +6,7 @@
 #include "instrument/read_validity.h"
 #include "instrument/settings_table.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
@@ -29,12 +30,16 @@ struct InstrumentEvent {
         PresetsCleared,     // the preset lists are emptied: the tables are read again
         CoefficientA, CoefficientB, CalibrationDate, PointCalibrationDate, // block
         CalibrationPoint,   // block, row: TT's measured cell of the block
+        PointListDate,      // block, testPoints: the certificate date the list brought so far
+        PointLine,          // block, row, testPoints: TT's point cell of a programme entry
+        PointListEnded,     // block, testPoints: the list's last line came; its edit mode
         TemperatureTableReadStarts, // the temperature table is requested again
         PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
         InstrumentForgotten,        // a new identification: nothing of the instrument before is known
         // A block's status line (block 1 or 2, as the line was routed): its value is in blockStatus.
         BlockState, BlockError, BlockSetTempCode, BlockSetTimeCode, BlockClock,
         BlockActualTemp, // block 0: a "t = " line that named no block
+        ThermoReading, ThermoSerial, ThermoCalibrationDate, ThermoCoefficients,
     };
     Kind kind;
     int block = 0;   // 1 or 2
@@ -79,6 +84,17 @@ public:
         std::optional<std::pair<double, double>> readAB;
         std::optional<std::array<QString, 4>> usedPoints;
     } thermoCalibration;
+    // The thermometer as its replies last gave it; its A and B are thermoCalibration.readAB.
+    struct Thermometer {
+        double reading = 0;
+        // The serial reply without its last character, and that character (the firmware version); both empty
+        // when the reply was.
+        QString serial, version;
+        QDate calibrationDate;
+        bool serviceMode = false;     // the thermometer answered the access code with "Service mode."
+        bool readCodeSent = false;    // a read sent the access code and waits for its answer
+        bool readCodeRefused = false; // ... and the thermometer answered it with "User mode."
+    } thermometer;
 
     // The settings table and the point lists: filled by the table and point replies, read by the sends, the
     // certify steps and the reports.
@@ -97,6 +113,21 @@ public:
     void ClearPresets();
     // The blocks' status lines (index 0 is block 1).
     std::array<BlockStatus, 2> blockStatus{};
+    // The temperature table's entries that hold a programme point, in the table's order: the point grids' rows.
+    std::vector<int> programme;
+    bool inProgramme(int entry) const;
+    // A point list as its reply comes, per list (check points, user-calibration points) and block.
+    struct PointList {
+        bool dateSeen = false, valueSeen = false; // a point so far had a date / a value
+        QDate date;            // the certificate date: the first dated point's, fmt::NullDate() before one came
+        bool editMode = false; // as the list ended: values but no date, points not yet certified
+    };
+    std::array<std::array<PointList, 2>, 2> pointLists{};
+    PointList& pointList(bool testPoints, int block) { return pointLists[testPoints ? 0 : 1][size_t(block - 1)]; }
+    const PointList& pointList(bool testPoints, int block) const
+    {
+        return pointLists[testPoints ? 0 : 1][size_t(block - 1)];
+    }
     // Which of the reads above still hold for the instrument on the line.
     ReadValidity reads;
 

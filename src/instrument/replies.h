@@ -6,8 +6,9 @@
 #include "instrument/service_replies.h"
 #include "instrument/table_replies.h"
 #include "instrument/status_replies.h"
-
-class Link;
+#include "instrument/point_replies.h"
+#include "instrument/thermometer_replies.h"
+#include "link/link.h"
 
 class InstrumentReplies {
 public:
@@ -16,10 +17,16 @@ public:
     InstrumentReplies(const InstrumentReplies&) = delete;
     InstrumentReplies& operator=(const InstrumentReplies&) = delete;
 
+    // The link's news of a read: the temperature table is asked for again (its programme starts empty), or a
+    // second-family point list moved on to block 2.
+    void TellRead(LinkWindow::ReadNews news);
+
 private:
     Instrument& model_;
     Link& link_;
     ServiceReplies service_;
     TableReplies tables_;
     StatusReplies status_;
+    PointReplies points_;
+    ThermometerReplies thermometer_;
 };

@@ -37,8 +37,10 @@ void TableReplies::ApplyTableLine(const QString& text, bool time)
             model_.announce({.kind = InstrumentEvent::SettingsEntry, .row = n, .time = time});
         }
         const bool inUse = line->flag2.isNull() || line->flag1 == u'u';
-        if (!time && inUse && !line->value.trimmed().isEmpty())
+        if (!time && inUse && !line->value.trimmed().isEmpty()) {
+            model_.programme.push_back(n);
             model_.announce({.kind = InstrumentEvent::ProgrammePoint, .row = n});
+        }
     } catch (...) {
         model_.reads.lineNotApplied(read);
     }

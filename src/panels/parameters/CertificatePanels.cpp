@@ -1,8 +1,5 @@
 #include "panels/parameters/CertificatePanels.h"
-#include "link/reply_codes.h"
 #include "link/link.h"
-#include "panels/dialogs/TfrmPasek.h"
-#include "instrument/dispatcher.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/grid_title.h"
 #include "panels/shared/numeric_keys.h"
@@ -14,115 +11,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <cmath>
-#include <stdexcept>
-
-namespace cert {
-
-namespace {
-std::optional<int> wireRow(const QString& text)
-{
-    const std::optional<int> row = fmt::strToInt(text.trimmed());
-    if (!row || *row < 0 || *row > 15)
-        return std::nullopt;
-    return row;
-}
-
-std::optional<long long> tenths(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // Whole numbers only: a hex prefix or a fraction is not what the instrument sends.
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (!t[i].isDigit() && !(i == 0 && t[i] == u'-'))
-            return std::nullopt;
-    bool ok = false;
-    const long long v = t.toLongLong(&ok);
-    return ok ? std::optional<long long>(v) : std::nullopt;
-}
-
-QString withoutControls(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.unicode() >= 0x20)
-            out += c;
-    return out;
-}
-} // namespace
-
-std::optional<QDate> WireDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.size() < 8)
-        return std::nullopt;
-    bool okD = false, okM = false, okY = false;
-    const int d = t.mid(0, 2).toInt(&okD), m = t.mid(3, 2).toInt(&okM), y = t.mid(6, 2).toInt(&okY);
-    const QDate date(2000 + y, m, d);
-    if (!okD || !okM || !okY || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-std::optional<PointLine> ParsePointLine(const QString& line)
-{
-    const QString t = withoutControls(line);
-    const qsizetype colon = t.indexOf(u':');
-    if (colon < 1)
-        return std::nullopt;
-    const std::optional<int> row = wireRow(t.left(colon));
-    if (!row)
-        return std::nullopt;
-    const qsizetype blank = t.indexOf(u' ');
-    if (blank < 0)
-        return std::nullopt;
-    const QStringList words = t.mid(blank + 1).trimmed().split(u' ', Qt::SkipEmptyParts);
-    const std::optional<long long> v = words.isEmpty() ? std::nullopt : tenths(words[0]);
-    if (!v)
-        return std::nullopt;
-    PointLine p;
-    p.entry = *row + 1;
-    const QString shown = fmt::floatToStrF(double(*v) / 10.0, 1);
-    p.value = shown == QLatin1String("0.0") ? QString() : shown;
-    const QString date = words.value(1);
-    p.dateFits = replyform::IsDate(date);
-    p.dated = !date.isEmpty() && date != QLatin1String("00.00.00") && date != QLatin1String("01.01.01");
-    if (p.dated)
-        p.date = WireDate(date).value_or(QDate());
-    return p;
-}
-
-std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line)
-{
-    const QString t = withoutControls(line).trimmed();
-    const qsizetype colon = t.indexOf(u':');
-    if (colon < 1)
-        return std::nullopt;
-    const std::optional<int> row = wireRow(t.left(colon));
-    const std::optional<long long> v = tenths(t.mid(colon + 1));
-    if (!row || !v)
-        return std::nullopt;
-    return CalibrationPoint{*row + 1, *v == 0 ? QString() : fmt::floatToStr(double(*v) / 10.0)};
-}
-
-bool HasControlCharacters(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
-}
-
-} // namespace cert
-
-namespace {
-// The point arrays and the settings table's cells of a list kind: values, dates, and TT's cell per block.
-PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTemps : p.UserCalTemps; }
-PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
-int ttCell(bool test, int block) { return (test ? 4 : 3) + (block == 2 ? 3 : 0); }
-int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
-} // namespace
 
 CertificatePanels::CertificatePanels(const Widgets& widgets, Session& session, Link& link, const TextSource& texts)
     : widgets_(widgets), session_(session), link_(link), texts_(texts)
@@ -158,7 +46,6 @@ void CertificatePanels::Show(const InstrumentEvent& e)
         break;
     case InstrumentEvent::InstrumentForgotten:
         // No point, programme entry or identifier of the instrument before stays on screen.
-        seen_ = {};
         ClearTemperatureTableViews();
         ClearCalibrationGrids();
         for (Kind k : {Calibration, Check})
@@ -170,7 +57,10 @@ void CertificatePanels::Show(const InstrumentEvent& e)
         if (const std::optional<table::TableLine>& line = session_.tableLine(false, e.row))
             AddProgrammePoint(e.row, line->value);
         break;
-    case InstrumentEvent::PointListLeftBlock1: PointListLeftBlock1(e.testPoints); break;
+    case InstrumentEvent::PointListDate:
+    case InstrumentEvent::PointLine:
+    case InstrumentEvent::PointListEnded:
+    case InstrumentEvent::PointListLeftBlock1: ShowPointList(e); break;
     default: break;
     }
 }
@@ -429,142 +319,35 @@ void CertificatePanels::AddProgrammePoint(int entry, const QString& value)
     syncGridRows(row + 2);
 }
 
-// ---- replies
+// ---- point lists
 
-void CertificatePanels::registerReplies(ReplyDispatcher& d)
+void CertificatePanels::ShowPointList(const InstrumentEvent& e)
 {
-    d.add(reply::TestPointLine, [this](const QString& t, bool last) { ApplyPointLine(true, t, last); });
-    d.add(reply::CalibrationPointLine, [this](const QString& t, bool last) { ApplyPointLine(false, t, last); });
-    d.add(reply::CalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(InstrumentEvent::CalibrationDate, t); });
-    d.add(reply::PointCalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(InstrumentEvent::PointCalibrationDate, t); });
-    d.add(reply::CoefficientA, [this](const QString& t, bool) {
-        NumberForm(t);
-        const int block = link_.currentBlock();
-        if (block == 1 || block == 2) {
-            session_.service.block(block).A = t;
-            session_.announce({.kind = InstrumentEvent::CoefficientA, .block = block});
-        }
-    });
-    d.add(reply::CoefficientB, [this](const QString& t, bool) {
-        NumberForm(t);
-        const int block = link_.currentBlock();
-        if (block == 1 || block == 2) {
-            session_.service.block(block).B = t;
-            session_.announce({.kind = InstrumentEvent::CoefficientB, .block = block});
-        } else {
-            UiServices::current().showMessage("error");
-        }
-    });
-    d.add(reply::CalibrationPoint, [this](const QString& t, bool) { ApplyCalibrationPoint(t); });
-}
-
-void CertificatePanels::ApplyPointLine(bool test, const QString& text, bool lastLine)
-{
-    // A line that is no point (bad number, row beyond the table) changes nothing: the rest of the list still
-    // goes where it belongs.
-    const std::optional<cert::PointLine> p = cert::ParsePointLine(text);
-    const Kind k = test ? Check : Calibration;
-    const int side = link_.currentBlock() == 1 ? 1 : 2;
-    if (!p) {
-        // A refused last line still closes its list: the next list must not start from this one's flags.
-        if (lastLine)
-            EndPointList(test, side);
-        throw std::runtime_error("not a point line");
-    }
-    // A date damaged on the wire is handled as no valid date, but the list was not read as the instrument holds it.
-    if (!p->dateFits)
-        session_.reads.lineNotApplied(test ? u'n' : u'u');
-    Box& b = box(k, side);
-    Seen& seen = seen_[test ? 0 : 1][size_t(side - 1)];
-    if (!seen.date) {
-        if (p->dated) {
-            seen.date = true;
-            if (p->date.isValid()) {
-                b.date->setDate(p->date);
-                // Read from the instrument, even when it equals the today the box proposed.
-                b.stamped = false;
-            }
-        } else {
-            b.date->setDate(fmt::NullDate());
-        }
-    }
-    if (!p->value.isEmpty())
-        seen.value = true;
-    if (lastLine)
-        EndPointList(test, side);
-
-    const int block = link_.currentBlock();
-    if (const int row = programmeRow(p->entry); row >= 1) {
-        if (block == 1 || block == 2) {
-            QTableWidget* grid = box(k, block).grid;
-            setCell(grid, row, 1, p->value);
+    const bool test = e.testPoints;
+    const Instrument::PointList& list = session_.pointList(test, e.block);
+    Box& b = box(test ? Check : Calibration, e.block);
+    switch (e.kind) {
+    case InstrumentEvent::PointListDate:
+        b.date->setDate(list.date);
+        if (list.date != fmt::NullDate())
+            b.stamped = false; // read from the instrument, even when it equals the today the box proposed
+        break;
+    case InstrumentEvent::PointLine:
+        if (const int row = programmeRow(e.row); row >= 1) {
+            const QString& value = session_.TT.at(e.row, cert::PointCell(test, e.block));
+            setCell(b.grid, row, 1, value);
             if (!test)
-                setCell(grid, row, 2, p->value.trimmed().isEmpty() ? QString() : cell(grid, row, 0));
-            session_.TT.at(p->entry, ttCell(test, block)) = p->value;
-        } else if (test) {
-            UiServices::current().showMessage("ERR53");
+                setCell(b.grid, row, 2, value.trimmed().isEmpty() ? QString() : cell(b.grid, row, 0));
         }
+        break;
+    case InstrumentEvent::PointListEnded:
+        SetBlockEditMode(b.box, list.editMode);
+        if (test)
+            syncGridRows(libProg->count() + 1); // no empty row below the programme points
+        break;
+    case InstrumentEvent::PointListLeftBlock1: SetBlockEditMode(b.box, list.editMode); break;
+    default: break;
     }
-    if (block != 1 && block != 2)
-        throw std::runtime_error("point line outside a block");
-    PointArrays::at(valuesOf(session_.points, test), p->entry, block) = p->value;
-    const bool dated = !p->value.isEmpty() && p->dated && p->date.isValid();
-    PointArrays::at(datesOf(session_.points, test), p->entry, block) = fmt::dateToStr(dated ? p->date : fmt::NullDate());
-}
-
-void CertificatePanels::EndPointList(bool test, int side)
-{
-    const Kind k = test ? Check : Calibration;
-    Seen& seen = seen_[test ? 0 : 1][size_t(side - 1)];
-    SetBlockEditMode(box(k, side).box, cert::EditModeAfterList(seen.value, seen.date));
-    seen = {};
-    if (test)
-        syncGridRows(libProg->count() + 1); // no empty row below the programme points
-}
-
-void CertificatePanels::PointListLeftBlock1(bool testPoints)
-{
-    Seen& seen = seen_[testPoints ? 0 : 1][0];
-    SetBlockEditMode(box(testPoints ? Check : Calibration, 1).box, cert::EditModeAfterList(seen.value, seen.date));
-    seen = {};
-}
-
-void CertificatePanels::ApplyCalibrationDate(InstrumentEvent::Kind which, const QString& text)
-{
-    const int block = link_.currentBlock();
-    if (block != 1 && block != 2) {
-        UiServices::current().showMessage("error");
-        return;
-    }
-    if (!replyform::IsDate(text))
-        session_.reads.lineNotApplied(u'k'); // shown as no date, but the calibration data were not read whole
-    ServiceData::Block& b = session_.service.block(block);
-    (which == InstrumentEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
-        cert::WireDate(text).value_or(fmt::NullDate());
-    session_.announce({.kind = which, .block = block});
-}
-
-void CertificatePanels::NumberForm(const QString& coefficient)
-{
-    // Shown as it came; a coefficient that is no number was damaged on the wire and its read is not whole.
-    if (!fmt::strToFloat(coefficient.trimmed()))
-        session_.reads.lineNotApplied(u'k');
-}
-
-void CertificatePanels::ApplyCalibrationPoint(const QString& text)
-{
-    const std::optional<cert::CalibrationPoint> p = cert::ParseCalibrationPoint(text);
-    if (!p)
-        throw std::runtime_error("not a calibration point");
-    const int block = link_.currentBlock();
-    if (block != 1 && block != 2) {
-        UiServices::current().showMessage("ERR53");
-        return;
-    }
-    session_.TT.at(p->entry, ttCalibrationCell(block)) = p->value;
-    session_.announce({.kind = InstrumentEvent::CalibrationPoint, .block = block, .row = p->entry});
-    if (libProg->count() > 0 && programmeRow(p->entry) < 1)
-        UiServices::current().showMessage("ERR52");
 }
 
 void CertificatePanels::ClearPoints()

@@ -45,7 +45,6 @@ void TfrmMain::CreateAreas()
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
                                                              *a.thermoChart, *this,
                                                              [this]() -> TfrmPass& { return *program_.frmPass; });
-    a.thermometer->registerReplies(dispatcher_);
     a.snapshot = std::make_unique<SnapshotFile>(SnapshotFile::Context{
         a.parameterFields, *this,
         [this] { return GetDataFolder(AppDir, link_.typeTh(), link_.typeRk(), link_.typeR7()); },
@@ -78,7 +77,6 @@ void TfrmMain::CreateAreas()
 
     a.certificates = std::make_unique<CertificatePanels>(
         CertificatePanels::Widgets{pan_v_sprawdzenie, pan_v_kalibracja}, session_, link_, *this);
-    a.certificates->registerReplies(dispatcher_);
     a.parameterReports = CreateParameterReports(
         *this, ReportWidgets{pan_v_sprawdzenie, pan_v_kalibracja, pan_v_serwis, pan_t_ustawienia, spb_laduj_raport});
     const CurveFiles::Calls curveCalls{
@@ -136,11 +134,4 @@ void TfrmMain::AnnounceFamilyChosen(Family f, bool identified)
 }
 
 // The link's news of a read goes to the areas that show those tables.
-void TfrmMain::TellRead(ReadNews news)
-{
-    if (news == ReadNews::TemperatureTableRequested)
-        session_.announce({InstrumentEvent::TemperatureTableReadStarts});
-    else
-        session_.announce(
-            {.kind = InstrumentEvent::PointListLeftBlock1, .testPoints = news == ReadNews::TestPointsLeftBlock1});
-}
+void TfrmMain::TellRead(ReadNews news) { areas_->replies->TellRead(news); }

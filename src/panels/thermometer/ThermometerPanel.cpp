@@ -1,10 +1,7 @@
 #include "panels/thermometer/ThermometerPanel.h"
-#include "link/reply_codes.h"
-#include "core/hexfloat.h"
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/dialogs/TfrmPass.h"
-#include "instrument/dispatcher.h"
 #include "panels/shared/field_rules.h"
 #include "panels/shared/numeric_keys.h"
 #include "panels/shared/typed_dates.h"
@@ -15,8 +12,6 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
-#include <QRegularExpression>
-#include <stdexcept>
 
 // The panel's form, its reply lines and the unlock of calibration editing. The settings file is in
 // ThermometerPanel_file.cpp, the calibration write and recompute in ThermometerPanel_calibration.cpp.
@@ -38,39 +33,6 @@ QString CoefficientText(double value)
     return QString::number(value, 'g', 9);
 }
 
-std::optional<std::pair<double, double>> CoefficientsOf(const QString& line)
-{
-    static const QRegularExpression hex8(QStringLiteral("^[0-9A-Fa-f]{8}$"));
-    const qsizetype first = line.indexOf('=');
-    if (first < 0)
-        return std::nullopt;
-    const qsizetype second = line.indexOf('=', first + 1);
-    if (second < 0)
-        return std::nullopt;
-    const qsizetype blank = line.indexOf(' ', first + 1);
-    const QString a = line.mid(first + 1, (blank < 0 ? line.size() : blank) - first - 1);
-    const QString b = line.mid(second + 1).trimmed();
-    if (!hex8.match(a).hasMatch() || !hex8.match(b).hasMatch())
-        return std::nullopt;
-    return std::make_pair(HexToFloat(a), HexToFloat(b));
-}
-
-std::optional<QDate> CalibrationDateOf(const QString& t)
-{
-    if (t.size() < 8)
-        return std::nullopt;
-    for (int i : {0, 1, 3, 4, 6, 7})
-        if (t[i] < u'0' || t[i] > u'9')
-            return std::nullopt; // digits only: "-1" is no year
-    const auto yy = fmt::strToInt(t.mid(0, 2)), mm = fmt::strToInt(t.mid(3, 2)), dd = fmt::strToInt(t.mid(6, 2));
-    if (!yy || !mm || !dd)
-        return std::nullopt;
-    const QDate d(2000 + *yy, *mm, *dd);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
 QString AuditLine(const QDateTime& when, UnlockOutcome outcome)
 {
     QString stamp = fmt::dateToStr(when.date());
@@ -90,8 +52,6 @@ QString AuditLine(const QDateTime& when, UnlockOutcome outcome)
 // The panel
 
 namespace {
-
-[[noreturn]] void refuse(const char* why) { throw std::runtime_error(why); }
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w = 110)
 {
@@ -118,6 +78,7 @@ ThermometerPanel::ThermometerPanel(QWidget* settings, QWidget* process, Session&
     setObjectName("ThermometerPanel");
     buildReading(process);
     buildSettings(settings);
+    session_.subscribe([this](const InstrumentEvent& e) { Show(e); });
 }
 
 void ThermometerPanel::buildReading(QWidget* process)
@@ -223,27 +184,6 @@ void ThermometerPanel::buildSettings(QWidget* s)
     }
 }
 
-void ThermometerPanel::registerReplies(ReplyDispatcher& d)
-{
-    d.add(reply::ThReading, [this](const QString& t, bool) { ApplyReading(t); });
-    d.add(reply::ThCalibrationDate, [this](const QString& t, bool) { ApplyCalibrationDate(t); });
-    d.add(reply::ThSerial, [this](const QString& t, bool) { ApplySerial(t); });
-    d.add(reply::ThCoefficients, [this](const QString& t, bool) { ApplyCoefficients(t); });
-    d.add(reply::ThServiceMode, [this](const QString&, bool) {
-        serviceMode_ = true;
-        readCodeSent_ = false;
-    });
-    // A read's code answered with "User mode.": the code set up is not the thermometer's.
-    d.add(reply::ThUserMode, [this](const QString&, bool) {
-        readCodeRefused_ = readCodeRefused_ || readCodeSent_;
-        readCodeSent_ = false;
-    });
-    // "Precision:" has opened the write gate in the parser already; a line of "." says nothing. The
-    // write's and the factory reset's confirmations and "User mode." end their batches in the link, whose
-    // outcome the panel builds on.
-    d.addNoAction({reply::ThPrecision, reply::ThDot, reply::ThCalibrationDone, reply::ThFactoryRestored});
-}
-
 QString ThermometerPanel::text(const TextKey& k) const { return host_.GetText(k.section, k.key); }
 
 void ThermometerPanel::message(const TextKey& k, const QString& tail) const
@@ -273,57 +213,53 @@ void ThermometerPanel::ShowUnderServiceLevel(bool full)
 
 void ThermometerPanel::ServiceLevelEnded() { th_chb_edycja->setChecked(false); }
 
-// ---- reply cases
+// ---- replies
 
-void ThermometerPanel::ApplyReading(const QString& t)
+void ThermometerPanel::Show(const InstrumentEvent& e)
 {
-    const auto value = fmt::strToFloat(t);
-    if (!value)
-        refuse("reading is not a number");
-    th_mem_temp->setPlainText(thermo::ReadingText(*value, th_cob_precyzja->currentIndex()));
-    if (session_.curve(Curve::Th).Offline && !session_.ServiceLevelFull)
-        return;
-    curve_.ReadingSample(*value);
-}
-
-void ThermometerPanel::ApplyCalibrationDate(const QString& t)
-{
-    const auto date = thermo::CalibrationDateOf(t);
-    if (!date)
-        refuse("no such calibration date");
-    Filling f(*this);
-    th_dtp_data_kal->setDate(*date);
-    setColor(th_dtp_data_kal, clWindow);
-}
-
-void ThermometerPanel::ApplySerial(const QString& t)
-{
-    Filling f(*this);
-    if (colorOf(th_edi_a) == clYellow)
-        setColor(th_edi_a, clWindow);
-    if (t.isEmpty()) {
-        th_edi_sn->clear();
-        refuse("empty serial number");
+    const Instrument::Thermometer& th = session_.thermometer;
+    switch (e.kind) {
+    case InstrumentEvent::ThermoReading:
+        th_mem_temp->setPlainText(thermo::ReadingText(th.reading, th_cob_precyzja->currentIndex()));
+        if (session_.curve(Curve::Th).Offline && !session_.ServiceLevelFull)
+            return;
+        curve_.ReadingSample(th.reading);
+        break;
+    case InstrumentEvent::ThermoCalibrationDate: {
+        Filling f(*this);
+        th_dtp_data_kal->setDate(th.calibrationDate);
+        setColor(th_dtp_data_kal, clWindow);
+        break;
     }
-    th_edi_sn->setText(t.left(t.size() - 1));
-    if (colorOf(th_edi_sn) == clYellow)
-        setColor(th_edi_sn, clWindow);
-    th_edi_v->setText(t.right(1));
+    case InstrumentEvent::ThermoSerial: {
+        Filling f(*this);
+        if (colorOf(th_edi_a) == clYellow)
+            setColor(th_edi_a, clWindow);
+        if (th.version.isEmpty()) { // an empty reply
+            th_edi_sn->clear();
+            return;
+        }
+        th_edi_sn->setText(th.serial);
+        if (colorOf(th_edi_sn) == clYellow)
+            setColor(th_edi_sn, clWindow);
+        th_edi_v->setText(th.version);
+        break;
+    }
+    case InstrumentEvent::ThermoCoefficients: {
+        const auto& ab = session_.thermoCalibration.readAB;
+        if (!ab)
+            return;
+        Filling f(*this);
+        th_edi_a->setText(thermo::CoefficientText(ab->first));
+        th_edi_b->setText(thermo::CoefficientText(ab->second));
+        setColor(th_edi_a, clWindow);
+        setColor(th_edi_b, clWindow);
+        break;
+    }
+    default: break;
+    }
 }
 
-void ThermometerPanel::ApplyCoefficients(const QString& t)
-{
-    // A line that is not two 8-digit numbers is refused whole: nothing may show as if it had been read.
-    const auto ab = thermo::CoefficientsOf(t);
-    if (!ab)
-        refuse("bad coefficient line");
-    Filling f(*this);
-    session_.thermoCalibration.readAB = *ab; // what a recompute folds the points into
-    th_edi_a->setText(thermo::CoefficientText(ab->first));
-    th_edi_b->setText(thermo::CoefficientText(ab->second));
-    setColor(th_edi_a, clWindow);
-    setColor(th_edi_b, clWindow);
-}
 // ---- handlers
 
 void ThermometerPanel::th_btn_odczytClick()
@@ -347,13 +283,13 @@ void ThermometerPanel::ReadFromThermometer()
     // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
     // and the notes, which only a save or a load replaces.
     session_.thermoCalibration.readAB.reset();
-    readCodeSent_ = readCodeRefused_ = false;
+    session_.thermometer.readCodeSent = session_.thermometer.readCodeRefused = false;
     link_.RequestThermoD();
     link_.RequestThermoHash();
     if (session_.install.ThermoAccessCode.isEmpty())
         return; // no code to send: A and B would only be refused
     link_.SendAccessCode(session_.install.ThermoAccessCode);
-    readCodeSent_ = true;
+    session_.thermometer.readCodeSent = true;
     link_.RequestThermoT();
 }
 

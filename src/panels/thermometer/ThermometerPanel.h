@@ -1,9 +1,10 @@
 #pragma once
 // The thermometer panel: the reading display beside the thermometer's chart, and the settings and
 // calibration panel shown under a service level (factory data, reference standard, calibration with the
-// recompute of A and B, the settings file, the audit of every unlock in serwis.log). It applies the
-// thermometer's reply lines; the chart of the readings is the thermometer curve's.
+// recompute of A and B, the settings file, the audit of every unlock in serwis.log). It draws the thermometer's
+// replies from the model and gives each reading to the thermometer curve, whose chart it is.
 #include "core/language.h"
+#include "instrument/thermometer_replies.h"
 #include "link/batch.h"
 #include "panels/shared/action_checks.h"
 #include "panels/shared/announcements.h"
@@ -29,8 +30,8 @@
 #include <optional>
 
 class Link;
-class ReplyDispatcher;
 class Session;
+struct InstrumentEvent;
 class TfrmPass;
 
 namespace thermo {
@@ -39,10 +40,6 @@ namespace thermo {
 QString ReadingText(double value, int precisionIndex);
 // A coefficient with enough significant digits to come back as the same single-precision number.
 QString CoefficientText(double value);
-// The two HexFloat numbers of a coefficient line "A=xxxxxxxx B=xxxxxxxx"; none for any other line.
-std::optional<std::pair<double, double>> CoefficientsOf(const QString& line);
-// The calibration date of a "yy-mm-dd" text (digits only); none for a date that does not exist.
-std::optional<QDate> CalibrationDateOf(const QString& yymmdd);
 
 // The reference points give the line W = c x T + d, folded into the coefficients, which come out as the
 // thermometer stores them (single precision). None when the slope c is more than MaxSlopeOffset away from 1
@@ -97,9 +94,6 @@ public:
     ThermometerPanel(QWidget* settings, QWidget* process, Session& session, Link& link, ThermoCurve& curve,
                      const LanguageHost& host, std::function<TfrmPass&()> passDialog);
 
-    // The thermometer's reply codes, all ten of them.
-    void registerReplies(ReplyDispatcher& d);
-
     // ---- calls of the shell and of the other areas
     // The reading display and its precision box, off while the thermometer is off-line.
     void SetReadingDisplayEnabled(bool on) override;
@@ -129,12 +123,6 @@ public:
     void th_btn_przeliczClick();
     void th_edi_idChange(QWidget* sender);
 
-    // ---- reply cases (they throw to refuse a line)
-    void ApplyReading(const QString& text);
-    void ApplyCalibrationDate(const QString& text);
-    void ApplySerial(const QString& text);
-    void ApplyCoefficients(const QString& text);
-
     // ---- controls (named as in the form)
     QPlainTextEdit* th_mem_temp = nullptr;
     QComboBox* th_cob_precyzja = nullptr;
@@ -157,6 +145,8 @@ public:
     checks::ActionForm CertificateForm() const;
 
 private:
+    // Draws what a thermometer reply gave, from the model; a reading also goes to the curve.
+    void Show(const InstrumentEvent& e);
     void buildSettings(QWidget* settings);
     void buildReading(QWidget* process);
     void SetCalibrationEditing(bool on);
@@ -187,9 +177,6 @@ private:
     const LanguageHost& host_;
     std::function<TfrmPass&()> passDialog_;
     int filling_ = 0;
-    bool serviceMode_ = false; // the thermometer answered the access code with "Service mode."
-    bool readCodeSent_ = false;    // a read sent the access code and waits for its answer
-    bool readCodeRefused_ = false; // ... and the thermometer answered it with "User mode."
     bool stepSent_ = false;    // the write or the factory reset went out
     struct PendingWrite {
         QString serial;

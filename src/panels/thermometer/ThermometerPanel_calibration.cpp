@@ -39,8 +39,7 @@ bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
     // The write and the factory reset go out only once the thermometer has taken the access code ("Service
     // mode."): a batch of their own after the code's batch, so a request queued ahead can never put them
     // before the code.
-    serviceMode_ = false;
-    readCodeSent_ = false;
+    session_.thermometer.serviceMode = session_.thermometer.readCodeSent = false;
     if (!link_.BeginBatch([this, next](BatchOutcome o) { AccessCodeEnded(o, next); })) {
         tellNotDone(QString(), keys::StepSend); // another batch is still running
         return false;
@@ -56,7 +55,7 @@ void ThermometerPanel::AccessCodeEnded(BatchOutcome o, Unlocked next)
         tellNotDone(link_.OutcomeMessage(), keys::StepSend);
         return;
     }
-    if (!serviceMode_) {
+    if (!session_.thermometer.serviceMode) {
         // "User mode.": the thermometer would not take the code, nothing was written and everything typed stays.
         message(keys::WriteRefused);
         return;
@@ -90,7 +89,7 @@ void ThermometerPanel::ReadBack()
     if (!link_.BeginBatch([this](BatchOutcome o) {
             if (o != BatchOutcome::Done)
                 tellNotDone(link_.OutcomeMessage(), keys::StepReadBack);
-            else if (readCodeRefused_)
+            else if (session_.thermometer.readCodeRefused)
                 message(keys::ThermoCodeRefused);
         })) {
         tellNotDone(QString(), keys::StepReadBack);

@@ -91,7 +91,7 @@ struct CertificateTest : ::testing::Test {
     // A programme of the given temperatures, entries 1.. in order.
     void programme(std::initializer_list<int> temps)
     {
-        cp().ClearTemperatureTableViews();
+        m().TellRead(LinkWindow::ReadNews::TemperatureTableRequested); // the temperature table asked for again
         int row = 0;
         for (int t : temps)
             apply(reply::TemperatureTableLine, QString("%1: %2 u s").arg(row++, 2, 10, QChar('0')).arg(t));
@@ -262,7 +262,7 @@ TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillAppli
 
 TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThereIsAProgramme)
 {
-    cp().ClearTemperatureTableViews();
+    m().TellRead(LinkWindow::ReadNews::TemperatureTableRequested); // the temperature table asked for again
     EXPECT_TRUE(apply(reply::CalibrationPoint, "05:372"));
     EXPECT_TRUE(h.ui.messages().isEmpty());
     EXPECT_EQ(m().session().TT.at(6, 2), "37.2");
@@ -280,7 +280,7 @@ TEST_F(CertificateTest, GridsNeverLoseTheirTitleRow)
     QTableWidget* g = box(CertificatePanels::Check, 1).grid;
     const QString title = text(g, 0, 0);
     ASSERT_FALSE(title.isEmpty());
-    cp().ClearTemperatureTableViews();
+    m().TellRead(LinkWindow::ReadNews::TemperatureTableRequested); // the temperature table asked for again
     // Point lists ending over and over with no programme shrink nothing below the title.
     for (int i = 0; i < 3; ++i)
         apply(reply::TestPointLine, "00: 0 00.00.00", true);

@@ -7,7 +7,7 @@
 #include "support/program_fixture.h"
 #include "panels/dialogs/TfrmPass.h"
 #include "panels/thermometer/ThermometerPanel.h"
-#include "instrument/dispatcher.h"
+#include "instrument/replies.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
 #include "platform/textfile.h"
@@ -39,11 +39,11 @@ struct ThermometerTest : LinkTest {
     KeyTexts texts{link.appDir()};
     TfrmPass pass{texts};
     ReplyDispatcher dispatcher;
+    InstrumentReplies replies{dispatcher, session, link};
     ThermometerPanel p{&settings, &process, session, link, curve, texts, [this]() -> TfrmPass& { return pass; }};
 
     ThermometerTest()
     {
-        p.registerReplies(dispatcher);
         // The shell's frame: a case that throws refuses its line.
         win.onApply = [this](const AppliedLine& a) { return apply(a.code, a.text); };
         identified(true);
