@@ -159,23 +159,23 @@ TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
         const char* box;  // the message the line shows, "" when none
     };
     const Case cases[] = {
-        {"0205", "16: 372 14.02.24", 1, false, "", ""},   // row 17
-        {"0205", "02: 3a2 14.02.24", 1, false, "", ""},   // no number
-        {"0205", "02: 372 1x.02.24", 1, true, "n", ""},   // a date damaged on the wire
-        {"0209", "02: 372 14-02-24", 1, true, "u", ""},
-        {"0205", "02: 372 14.02.24", 0, false, "", "ERR53"}, // a programme entry outside any block
-        {"0209", "02: 372 14.02.24", 0, false, "", ""},
-        {"0208", "1x.02.24", 1, true, "k", ""},
-        {"0508", "00.00.0", 1, true, "k", ""},
-        {"0208", "14.02.24", 0, true, "", "error"},
-        {"0308", "1.2.3", 1, true, "k", ""},   // shown as it came
-        {"0408", "abc", 1, true, "k", ""},
-        {"0308", "1.5", 0, true, "", ""},      // A outside a block goes nowhere
-        {"0408", "1.5", 0, true, "", "error"}, // B outside a block says so
-        {"0608", "03:3.7", 1, false, "", ""},
-        {"0608", "16:372", 1, false, "", ""},
-        {"0608", "03:372", 0, true, "", "ERR53"},
-        {"0608", "15:372", 1, true, "", "ERR52"}, // a measured point outside the programme
+        {reply::TestPointLine, "16: 372 14.02.24", 1, false, "", ""},   // row 17
+        {reply::TestPointLine, "02: 3a2 14.02.24", 1, false, "", ""},   // no number
+        {reply::TestPointLine, "02: 372 1x.02.24", 1, true, "n", ""},   // a date damaged on the wire
+        {reply::CalibrationPointLine, "02: 372 14-02-24", 1, true, "u", ""},
+        {reply::TestPointLine, "02: 372 14.02.24", 0, false, "", "ERR53"}, // a programme entry outside any block
+        {reply::CalibrationPointLine, "02: 372 14.02.24", 0, false, "", ""},
+        {reply::CalibrationDate, "1x.02.24", 1, true, "k", ""},
+        {reply::PointCalibrationDate, "00.00.0", 1, true, "k", ""},
+        {reply::CalibrationDate, "14.02.24", 0, true, "", "error"},
+        {reply::CoefficientA, "1.2.3", 1, true, "k", ""},   // shown as it came
+        {reply::CoefficientB, "abc", 1, true, "k", ""},
+        {reply::CoefficientA, "1.5", 0, true, "", ""},      // A outside a block goes nowhere
+        {reply::CoefficientB, "1.5", 0, true, "", "error"}, // B outside a block says so
+        {reply::CalibrationPoint, "03:3.7", 1, false, "", ""},
+        {reply::CalibrationPoint, "16:372", 1, false, "", ""},
+        {reply::CalibrationPoint, "03:372", 0, true, "", "ERR53"},
+        {reply::CalibrationPoint, "15:372", 1, true, "", "ERR52"}, // a measured point outside the programme
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " \"" + c.text + "\" in block " + std::to_string(c.block));
@@ -204,13 +204,13 @@ TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
 TEST_F(PointRepliesTest, ARefusedLastLineStillEndsItsList)
 {
     start(InstrumentKind::FirstFamily);
-    EXPECT_TRUE(feedIn(1, "0205", "00: 371 00.00.00"));
-    EXPECT_FALSE(feedIn(1, "0205", "16: 0 00.00.00", true));
+    EXPECT_TRUE(feedIn(1, reply::TestPointLine, "00: 371 00.00.00"));
+    EXPECT_FALSE(feedIn(1, reply::TestPointLine, "16: 0 00.00.00", true));
     EXPECT_EQ(Said(events), (QStringList{"date 1 test", "line 1/1 test", "end 1 test"}));
     EXPECT_TRUE(model.pointList(true, 1).editMode);
     // The next list starts from nothing: its one dated point certifies it.
     events.clear();
-    EXPECT_TRUE(feedIn(1, "0205", "01: 502 03.04.24", true));
+    EXPECT_TRUE(feedIn(1, reply::TestPointLine, "01: 502 03.04.24", true));
     EXPECT_FALSE(model.pointList(true, 1).editMode);
     EXPECT_EQ(Said(events), (QStringList{"date 1 test", "end 1 test", "line 1/2 test"}));
     // The temperature table asked for again: no programme entry holds a point until it comes.
@@ -218,7 +218,7 @@ TEST_F(PointRepliesTest, ARefusedLastLineStillEndsItsList)
     link.RequestTemperatureTable();
     EXPECT_TRUE(model.programme.empty());
     EXPECT_EQ(Said(events).first(), "table");
-    EXPECT_TRUE(feedIn(1, "0205", "00: 371 00.00.00"));
+    EXPECT_TRUE(feedIn(1, reply::TestPointLine, "00: 371 00.00.00"));
     EXPECT_FALSE(Said(events).contains("line 1/1 test"));
     EXPECT_EQ(PointArrays::at(model.points.TestTemps, 1, 1), "37.1") << "the point itself is still read";
 }

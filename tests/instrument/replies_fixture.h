@@ -3,6 +3,7 @@
 // port, with a stand-in for the shell's frame (a handler that throws refuses its line; codes of other areas
 // pass) and for its forwarding of the link's read news. Every announced event is recorded.
 #include "instrument/replies.h"
+#include "link/reply_codes.h"
 #include "link/link_fixture.h"
 
 #include <QStringList>

@@ -62,7 +62,7 @@ TEST_F(ThermometerRepliesTest, AWrongAccessCodeIsRememberedAsRefusedAndBringsNoC
     EXPECT_FALSE(Said(events).contains("AB"));
     // "User mode." with no read's code waiting (a write's answer) refuses no read.
     model.thermometer.readCodeRefused = false;
-    ASSERT_TRUE(feed("1012", "User mode."));
+    ASSERT_TRUE(feed(reply::ThUserMode, "User mode."));
     EXPECT_FALSE(model.thermometer.readCodeRefused);
 }
 
@@ -77,12 +77,12 @@ TEST_F(ThermometerRepliesTest, DamagedLinesAreRefusedAndChangeNothing)
         const char* event; // what the refused line still told, "" for nothing
     };
     const Case cases[] = {
-        {"0212", "12.x", ""},
-        {"0312", "24-13-01", ""}, // no thirteenth month
-        {"0312", "-1-01-01", ""},
-        {"0612", "A=3F80000 B=00000000", ""},
-        {"0612", "A=3F800000", ""},
-        {"0412", "", "serial"}, // an empty serial number: the one shown goes, and the line is refused
+        {reply::ThReading, "12.x", ""},
+        {reply::ThCalibrationDate, "24-13-01", ""}, // no thirteenth month
+        {reply::ThCalibrationDate, "-1-01-01", ""},
+        {reply::ThCoefficients, "A=3F80000 B=00000000", ""},
+        {reply::ThCoefficients, "A=3F800000", ""},
+        {reply::ThSerial, "", "serial"}, // an empty serial number: the one shown goes, and the line is refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " \"" + c.text + "\"");
@@ -96,7 +96,7 @@ TEST_F(ThermometerRepliesTest, DamagedLinesAreRefusedAndChangeNothing)
     EXPECT_EQ(model.thermometer.serial, "");
     EXPECT_EQ(model.thermometer.version, "");
     // Nothing to apply, but every line the parser can give the thermometer has its handler.
-    for (const char* code : {"0112", "0512", "0812", "0912"})
+    for (const char* code : {reply::ThPrecision, reply::ThDot, reply::ThCalibrationDone, reply::ThFactoryRestored})
         EXPECT_TRUE(dispatcher.find(code)) << code;
 }
 
