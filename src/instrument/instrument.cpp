@@ -55,6 +55,8 @@ void Instrument::ClearPresets()
     temperatureLines = {};
     timeLines = {};
     announce({InstrumentEvent::PresetsCleared});
+}
+
 bool Instrument::inProgramme(int entry) const
 {
     return std::find(programme.begin(), programme.end(), entry) != programme.end();
