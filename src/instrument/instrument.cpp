@@ -13,6 +13,7 @@ double Instrument::FirmwareVersionValue() const
 
 void Instrument::resetInstrument()
 {
+    IdentificationWord.clear();
     InstrumentSerial.clear();
     FirmwareVersion.clear();
     ErrorRegisterEmpty = false;

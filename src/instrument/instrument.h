@@ -36,6 +36,7 @@ struct InstrumentEvent {
         TemperatureTableReadStarts, // the temperature table is requested again
         PointListLeftBlock1,        // a second-family point list moved on to block 2; testPoints
         InstrumentForgotten,        // a new identification: nothing of the instrument before is known
+        Identified,                 // the instrument answered the identification: IdentificationWord
         // A block's status line (block 1 or 2, as the line was routed): its value is in blockStatus.
         BlockState, BlockError, BlockSetTempCode, BlockSetTimeCode, BlockClock,
         BlockActualTemp, // block 0: a "t = " line that named no block
@@ -67,6 +68,8 @@ public:
     // The block instrument's serial number and firmware version as last reported, and whether its error
     // register was empty.
     QString InstrumentSerial, FirmwareVersion;
+    // The word the instrument identified itself with, as it came ("rk", "r7", "th", or one the program does not know).
+    QString IdentificationWord;
     // FirmwareVersion as a number; -1 when it is none.
     double FirmwareVersionValue() const;
     bool ErrorRegisterEmpty = false;

@@ -7,6 +7,19 @@ InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& mo
 {
     points_.registerWith(dispatcher);
     thermometer_.registerWith(dispatcher);
+    // The identification names the instrument on the line; the window sets itself up for it as it is told.
+    dispatcher.add(reply::Identification, [this](const QString& word, bool) {
+        model_.IdentificationWord = word;
+        model_.announce({InstrumentEvent::Identified});
+    });
+    dispatcher.add(reply::NotDone, [this](const QString&, bool) {
+        // A failure in these steps is ignored: the instrument has already answered.
+        try {
+            link_.NotDone(); // the queues, the batch it refuses, kom03 and the progress window
+        } catch (...) {
+        }
+    });
+    dispatcher.addNoAction({reply::Refused, reply::Ok}); // "er" and "ok": the parser has reopened the write gate
 }
 
 InstrumentReplies::~InstrumentReplies() = default;

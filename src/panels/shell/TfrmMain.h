@@ -133,7 +133,6 @@ private:
     void ChooseDevice(Family f);
     void ServiceLogin();
     void ApplyIdentification(const QString& word);
-    void ApplyNotDone();
     void registerReplies();
     // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
     void CreateAreas();

@@ -1,6 +1,5 @@
-// The reply dispatcher's frame, and the codes the shell applies itself: the identification and the
-#include "link/reply_codes.h"
-// acknowledgements. The status, data-table, point-list and thermometer codes are registered by their areas.
+// The reply dispatcher's frame, and the window set up for an identified instrument. Every code is applied by
+// the instrument model's handlers (src/instrument).
 #include "panels/shell/TfrmMain.h"
 #include "panels/dialogs/TfrmPasek.h"
 #include "panels/shell/program.h"
@@ -10,11 +9,12 @@
 
 void TfrmMain::registerReplies()
 {
-    // The shell's own codes: the identification and the acknowledgements. The other codes are registered by
-    // the areas that apply them.
-    dispatcher_.add(reply::Identification, [this](const QString& word, bool) { ApplyIdentification(word); });
-    dispatcher_.add(reply::NotDone, [this](const QString&, bool) { ApplyNotDone(); });
-    dispatcher_.addNoAction({reply::Refused, reply::Ok}); // "er" and "ok": the parser has already reopened the write gate
+    // Every code is applied by the model's handlers; the shell draws the identification, which sets the
+    // whole window up for the instrument.
+    session_.subscribe([this](const InstrumentEvent& e) {
+        if (e.kind == InstrumentEvent::Identified)
+            ApplyIdentification(session_.IdentificationWord);
+    });
 }
 
 bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
@@ -139,13 +139,4 @@ void TfrmMain::ApplyIdentification(const QString& word)
     }
     FormResize();
     l.StartPolling();
-}
-
-void TfrmMain::ApplyNotDone()
-{
-    // A failure in these steps is ignored: the instrument has already answered.
-    try {
-        link_.NotDone(); // the queues, the batch it refuses, kom03 and the progress window
-    } catch (...) {
-    }
 }
