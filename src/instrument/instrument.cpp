@@ -11,41 +11,36 @@ double Instrument::FirmwareVersionValue() const
     return v ? *v : -1;
 }
 
-void Instrument::resetInstrument()
+void Instrument::clearReadValues()
 {
-    IdentificationWord.clear();
     InstrumentSerial.clear();
     FirmwareVersion.clear();
     ErrorRegisterEmpty = false;
     service = {};
+    TT.clear();
+    points.clear();
+    temperatureLines = {};
+    timeLines = {};
+    blockStatus = {};
+    programme.clear();
+    pointLists = {};
+}
+
+void Instrument::resetInstrument()
+{
+    IdentificationWord.clear();
+    clearReadValues();
     BuzzerOn = false;
     AcceptBuzzerReply = true;
     Mains230V = false;
     thermoCalibration = {};
     thermometer = {};
-    TT.clear();
-    points.clear();
-    temperatureLines = {};
-    timeLines = {};
-    blockStatus = {};
-    programme.clear();
-    pointLists = {};
     reads = {};
 }
 
 void Instrument::ForgetInstrument()
 {
-    InstrumentSerial.clear();
-    FirmwareVersion.clear();
-    ErrorRegisterEmpty = false;
-    service = {};
-    TT.clear();
-    points.clear();
-    temperatureLines = {};
-    timeLines = {};
-    blockStatus = {};
-    programme.clear();
-    pointLists = {};
+    clearReadValues();
     reads.forget();
     forgetBeyond();
     announce({InstrumentEvent::InstrumentForgotten});

@@ -153,5 +153,7 @@ protected:
     virtual void forgetBeyond() {}
 
 private:
+    // Every value a read of the block instrument brings.
+    void clearReadValues();
     std::vector<Listener> listeners_;
 };

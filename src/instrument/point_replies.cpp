@@ -96,14 +96,6 @@ std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line)
     return CalibrationPoint{*row + 1, *v == 0 ? QString() : fmt::floatToStr(double(*v) / 10.0)};
 }
 
-bool HasControlCharacters(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
-}
-
 } // namespace cert
 
 namespace {

@@ -39,9 +39,6 @@ inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen 
 // The settings table's column of a point list's value (check or user calibration) in a block.
 inline int PointCell(bool testPoints, int block) { return (testPoints ? 4 : 3) + (block == 2 ? 3 : 0); }
 
-// Text the instrument could not store as typed: any control character.
-bool HasControlCharacters(const QString& s);
-
 } // namespace cert
 
 // The point-list and calibration-data replies. A handler throws to refuse its line.

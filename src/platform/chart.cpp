@@ -172,7 +172,7 @@ void Chart::UndoZoom()
 
 void Chart::ScrollBy(int dxPixels, int dyPixels)
 {
-    if (!allowScroll_ || plot_.isEmpty())
+    if (plot_.isEmpty())
         return; // no screen drawing yet: pixels mean nothing
     bool moved = false;
     auto scroll = [&](ChartAxis& axis, double delta) {
@@ -202,7 +202,7 @@ void Chart::mousePressEvent(QMouseEvent* e)
         return;
     if (e->button() == Qt::LeftButton && allowZoom_)
         drag_ = Drag::Zoom;
-    else if (e->button() == Qt::RightButton && allowScroll_)
+    else if (e->button() == Qt::RightButton)
         drag_ = Drag::Scroll;
     dragFrom_ = dragTo_ = pos;
 }

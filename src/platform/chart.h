@@ -63,9 +63,6 @@ struct ChartCanvas {
 class ChartAxis {
 public:
     enum class Position { Bottom, Left };
-    // Where the labels come from: the axis's values, or the labels of a series' points in view.
-    // Automatic takes point labels when a visible series of the axis has any, values otherwise.
-    enum class LabelSource { Automatic, Values, PointLabels };
 
     // A free-standing axis (no chart) is allowed, for code that only needs the range rules.
     explicit ChartAxis(Chart* chart = nullptr, Position position = Position::Bottom);
@@ -97,8 +94,6 @@ public:
     // Minor ticks between two labelled ticks.
     int MinorTickCount() const { return minorTicks_; }
     void setMinorTickCount(int n);
-    LabelSource labelSource() const { return labelSource_; }
-    bool Grid() const { return grid_; }
 
     // Takes every setting of another axis (range, automatic, increment, format, title, ticks, label source).
     void Assign(const ChartAxis& other);
@@ -130,8 +125,6 @@ private:
     QString format_;
     QString title_;
     int minorTicks_ = 3;
-    LabelSource labelSource_ = LabelSource::Automatic;
-    bool grid_ = true;
     AxisMap screen_; // set by each screen drawing
     std::vector<ShownLabel> shown_;
 };
@@ -257,7 +250,6 @@ public:
 
     bool AllowZoom() const { return allowZoom_; }
     void setAllowZoom(bool on) { allowZoom_ = on; }
-    bool AllowScroll() const { return allowScroll_; }
 
     // Zooms to a rectangle in widget pixels (both axes); remembers the view before the first zoom or scroll.
     void ZoomRect(const QRect& pixels);
@@ -304,7 +296,7 @@ private:
 
     ChartAxis bottom_, left_;
     std::vector<std::unique_ptr<ChartSeries>> series_;
-    bool allowZoom_ = true, allowScroll_ = true;
+    bool allowZoom_ = true;
 
     // Repaint bookkeeping: changes made while drawing or in the after-draw callback.
     int drawing_ = 0;

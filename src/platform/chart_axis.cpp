@@ -119,8 +119,6 @@ void ChartAxis::Assign(const ChartAxis& other)
     format_ = other.format_;
     title_ = other.title_;
     minorTicks_ = other.minorTicks_;
-    labelSource_ = other.labelSource_;
-    grid_ = other.grid_;
     changed();
 }
 

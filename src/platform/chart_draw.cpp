@@ -83,14 +83,15 @@ void minorTicks(std::vector<int>& out, double a, double b, int count)
         out.push_back(int(std::floor(a + (b - a) * k / (count + 1) + 0.5)));
 }
 
-// The series whose point labels an axis shows, or nullptr for value labels.
+// The series whose point labels a horizontal axis shows: the first visible one that has labels; nullptr for
+// value labels.
 const ChartSeries* labelSeries(const Chart& chart, const ChartAxis& axis)
 {
-    if (!axis.horizontal() || axis.labelSource() == ChartAxis::LabelSource::Values)
+    if (!axis.horizontal())
         return nullptr;
     for (int i = 0; i < chart.SeriesCount(); ++i) {
         const ChartSeries* s = chart.Series(i);
-        if (s->Visible() && (s->hasLabels() || axis.labelSource() == ChartAxis::LabelSource::PointLabels))
+        if (s->Visible() && s->hasLabels())
             return s;
     }
     return nullptr;
@@ -208,12 +209,10 @@ void Chart::drawAxes(QPainter& p, const Layout& l, const QFontMetrics& fm)
     QPen axis(Qt::black, 0);
 
     p.setPen(grid);
-    if (left_.Grid())
-        for (const auto& lab : l.lLabels)
-            p.drawLine(r.left(), lab.pixel, r.right(), lab.pixel);
-    if (bottom_.Grid())
-        for (const auto& lab : l.bLabels)
-            p.drawLine(lab.pixel, r.top(), lab.pixel, r.bottom());
+    for (const auto& lab : l.lLabels)
+        p.drawLine(r.left(), lab.pixel, r.right(), lab.pixel);
+    for (const auto& lab : l.bLabels)
+        p.drawLine(lab.pixel, r.top(), lab.pixel, r.bottom());
 
     p.setPen(axis);
     p.drawRect(r);

@@ -96,6 +96,16 @@ struct Panels {
         return s;
     }
     void set(const QString& name, const QString& value) const { fields.setText(name, value); }
+    // Makes a control hold something other than it did: a date, the other checked state, or `text`.
+    void overwrite(const QString& name, const QString& text) const
+    {
+        if (name.startsWith("dtp_"))
+            set(name, "2019-09-09");
+        else if (name.startsWith("chb_") || name.startsWith("rbt_"))
+            fields.setChecked(name, !fields.checked(name));
+        else
+            set(name, text);
+    }
 };
 
 // The values behind the golden file.
@@ -265,12 +275,7 @@ TEST_F(SnapshotTest, ReadingBackRestoresWhatEachPanelTakesAndNothingElse)
             const QString name = r.control;
             if (name == "dtp_b1_sp" || name == "dtp_b2_ka")
                 continue;
-            if (name.startsWith("dtp_"))
-                p.set(name, "2019-09-09");
-            else if (name.startsWith("chb_") || name.startsWith("rbt_"))
-                p.fields.setChecked(name, !p.fields.checked(name));
-            else
-                p.set(name, "changed");
+            p.overwrite(name, "changed");
         }
         const auto before = p.state();
         p.showOnly(own);
@@ -314,12 +319,7 @@ TEST_F(SnapshotTest, LoadingTheGoldenFileChangesExactlyWhatTheVisiblePanelTakes)
         for (const auto& [name, value] : p.state()) {
             if (keys.contains(name))
                 continue;
-            if (name.startsWith("dtp_"))
-                p.set(name, "2019-09-09");
-            else if (name.startsWith("chb_") || name.startsWith("rbt_"))
-                p.fields.setChecked(name, !p.fields.checked(name));
-            else
-                p.set(name, "typed " + name);
+            p.overwrite(name, "typed " + name);
         }
         for (const char* empty : {"edi_b1_us_idwz", "edi_b2_us_idwz"})
             p.set(empty, "");

@@ -3,6 +3,7 @@
 // handler at once. What one handler leaves for another (the programme the table read gives the point lists,
 // the identifiers the version asks for, the block a "Blok" line names) must hold across them.
 #include "replies_fixture.h"
+#include "support/family_names.h"
 #include "platform/formats.h"
 
 namespace {
@@ -96,11 +97,6 @@ TEST_P(WholeRead, FillsTheModelAsTheInstrumentHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(EachFamily, WholeRead,
                          ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily,
-                                           InstrumentKind::Thermometer),
-                         [](const auto& info) {
-                             return info.param == InstrumentKind::FirstFamily    ? std::string("rk")
-                                    : info.param == InstrumentKind::SecondFamily ? std::string("r7")
-                                                                                 : std::string("th");
-                         });
+                                           InstrumentKind::Thermometer), FamilyWord);
 
 } // namespace

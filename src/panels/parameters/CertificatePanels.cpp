@@ -425,3 +425,11 @@ void CertificatePanels::LanguageChanged()
     if (f == Family::Rk || f == Family::R7)
         SetBlock1Captions(f == Family::R7);
 }
+
+bool cert::HasControlCharacters(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}

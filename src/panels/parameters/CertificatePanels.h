@@ -27,6 +27,9 @@ class Link;
 
 namespace cert {
 
+// Text the instrument could not store as typed: any control character.
+bool HasControlCharacters(const QString& s);
+
 // What the user can edit in one block's certificate box, as certify, its checks and the data file take it.
 struct BoxForm {
     QString id, certificate, notes;

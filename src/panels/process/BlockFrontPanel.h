@@ -3,6 +3,8 @@
 // time and OK keys, the hidden preset lists, the choice, stop-confirm and blink timers, and what the block's
 // status lines show on it. One class, one instance per block (index 0 is block 1), built into the block's
 // process panel as a strip beside its chart; the chart is reached only through BlockCurve.
+// BlockFrontPanel.cpp: the form, keys, start and stop, timers; BlockFrontPanel_status.cpp: what the model's
+// status lines and table lines draw on it.
 #include "core/language.h"
 #include "panels/process/block_curve.h"
 #include "panels/process/front_panel_rules.h"

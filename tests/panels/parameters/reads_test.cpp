@@ -2,6 +2,7 @@
 // the whole program against the simulated instrument, an instrument swapped on the same port, reply lines damaged
 // on the wire, actions of one panel after another's, and an action whose read is missing.
 #include "panels/parameters/ParameterActions.h"
+#include "support/family_names.h"
 #include "panels/parameters/ServicePanel.h"
 #include "panels/parameters/SettingsPanel.h"
 #include "instrument_sim.h"
@@ -405,9 +406,7 @@ TEST_P(Reads, AReadBackWithADamagedLineReportsNothing)
                                            text(keys::StepFailed) + " " + text(keys::StepReadBack)});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFamilies, Reads, ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily),
-                         [](const auto& info) {
-                             return info.param == InstrumentKind::FirstFamily ? std::string("rk") : std::string("r7");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothFamilies, Reads,
+                         ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily), FamilyWord);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The whole program against the simulated instrument: it finds the instrument by itself, sets the window
 // up for its type, reads its data under the progress window and polls it.
 #include "panels/shell/TfrmAutowykrywanie.h"
+#include "support/family_names.h"
 #include "panels/dialogs/TfrmPasek.h"
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
@@ -121,11 +122,6 @@ TEST_P(EndToEnd, ARepeatedIdentificationWritesTheUnsavedCurveByItselfAndAsksNoth
 
 INSTANTIATE_TEST_SUITE_P(EachInstrument, EndToEnd,
                          ::testing::Values(InstrumentKind::FirstFamily, InstrumentKind::SecondFamily,
-                                           InstrumentKind::Thermometer),
-                         [](const auto& info) {
-                             return info.param == InstrumentKind::FirstFamily    ? std::string("rk")
-                                    : info.param == InstrumentKind::SecondFamily ? std::string("r7")
-                                                                                 : std::string("th");
-                         });
+                                           InstrumentKind::Thermometer), FamilyWord);
 
 } // namespace
