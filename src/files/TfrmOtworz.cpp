@@ -34,6 +34,8 @@ TfrmOtworz::TfrmOtworz(const LanguageHost& host, QWidget* parent) : Form("frmOtw
     btnSkasuj = makeControl<QPushButton>(this, "btnSkasuj", 136, 184, 120, 25, QStringLiteral("Skasuj plik"));
     btnAnuluj = makeControl<QPushButton>(this, "btnAnuluj", 336, 184, 100, 25, QStringLiteral("Anuluj"));
     btnOtworz = makeControl<QPushButton>(this, "btnOtworz", 444, 184, 100, 25, QString::fromUtf8("Otwórz"));
+    // Enter in the list opens the selected file; a button that has the focus still takes Enter itself.
+    btnOtworz->setDefault(true);
     connect(btnWiecej, &QPushButton::clicked, this, [this] { btnWiecejClick(); });
     connect(btnSkasuj, &QPushButton::clicked, this, [this] { btnSkasujClick(); });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { btnAnulujClick(); });

@@ -4,6 +4,7 @@
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "platform/wholefile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -337,13 +338,19 @@ bool SnapshotFile::btn_u_doClick(const QString& failedText)
         return false;
     }
 
+    const QString failed = failedText.isEmpty() ? text(keys::kom11) : failedText;
+    // A link planted under the day's name would carry the file outside the data folder.
+    if (IsSymLinkName(path)) {
+        UiServices::current().showMessage(failed + " " + path);
+        return false;
+    }
     if (QFileInfo::exists(path) && c_.serviceLevelOn() &&
         UiServices::current().messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02),
                                          Buttons::YesNoCancel, MsgIcon::Question) != mrYes)
         return false;
     // The old file is replaced only once the new one is whole (a temporary file renamed over it).
     if (!text::writeAll(path, lines_.join(QStringLiteral("\r\n")))) {
-        UiServices::current().showMessage((failedText.isEmpty() ? text(keys::kom11) : failedText) + " " + path);
+        UiServices::current().showMessage(failed + " " + path);
         return false;
     }
     return true;

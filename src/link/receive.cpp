@@ -84,8 +84,7 @@ bool WriteRefusalNote(const QString& dir, const QString& note, int start)
     constexpr int Names = 99999;
     for (int k = 0; k < Names; ++k) {
         const QString path = dir + "!error" + QString::number((start + k) % Names) + ".log";
-        const QFileInfo existing(path);
-        if (existing.exists() || existing.isSymLink())
+        if (QFileInfo::exists(path) || IsSymLinkName(path))
             continue;
         // Whole or not at all; a note the folder cannot take is lost, the link goes on.
         return WriteWholeFile(path, text::encode(note));

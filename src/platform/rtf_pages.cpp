@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,17 @@ RtfPages::RtfPages(const RtfDocument& document, const QPageLayout& layout)
     doc_->documentLayout()->setPaintDevice(&device_);
     doc_->setPageSize(layout_.paintRect(QPageLayout::Point).size());
     pages_ = hasContent(*doc_) ? doc_->pageCount() : 0;
+    // The document's pictures, each with the size the layout gives it (its format's pixels at 96 dpi).
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QTextImageFormat image = f.toImageFormat();
+            const QImage original = doc_->resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+            if (!original.isNull())
+                pictures_.push_back({image.name(), original, QSizeF(image.width(), image.height()) * (72.0 / 96.0), {}});
+        }
 }
 
 RtfPages::~RtfPages() = default;
@@ -59,6 +72,32 @@ void RtfPages::paintPage(QPainter& painter, int page) const
     painter.setClipRect(ctx.clip);
     doc_->documentLayout()->draw(&painter, ctx);
     painter.restore();
+}
+
+void RtfPages::paintPageOnScreen(QPainter& painter, int page) const
+{
+    // The toolkit draws a picture with at most bilinear filtering, which below half size skips whole rows.
+    const QTransform t = painter.deviceTransform();
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    for (Picture& p : pictures_) {
+        const QSize goal(std::max(1, int(std::lround(p.points.width() * sx))),
+                         std::max(1, int(std::lround(p.points.height() * sy))));
+        const bool smaller = goal.width() < p.original.width() || goal.height() < p.original.height();
+        if (!smaller)
+            p.shown = QImage();
+        else if (p.shown.size() != goal)
+            p.shown = p.original.scaled(goal, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!p.shown.isNull())
+            doc_->addResource(QTextDocument::ImageResource, QUrl(p.name), p.shown);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintPage(painter, page);
+    painter.restore();
+    // The document keeps its own pictures for printing.
+    for (const Picture& p : pictures_)
+        if (!p.shown.isNull())
+            doc_->addResource(QTextDocument::ImageResource, QUrl(p.name), p.original);
 }
 
 bool RtfPages::print(QPrinter& printer) const

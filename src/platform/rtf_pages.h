@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -37,10 +38,21 @@ public:
     // One page's content (counted from 0) in points, the origin at the text area's top left: for a view
     // that draws the page itself at any zoom.
     void paintPage(QPainter& painter, int page) const;
+    // paintPage for a view on screen: each picture is first scaled down smoothly (its pixels averaged) to the
+    // pixels it covers on the painter's device, so that a one-pixel line of a chart stays visible however
+    // small the page is shown. Printing and renderPage draw the pictures as they are.
+    void paintPageOnScreen(QPainter& painter, int page) const;
 
 private:
+    struct Picture {
+        QString name;
+        QImage original;
+        QSizeF points; // the size it takes on the page
+        QImage shown;  // the last scaled copy, kept while the zoom stays
+    };
     QImage device_; // the 72 dpi device the document is laid out on, so its units are points
     std::unique_ptr<QTextDocument> doc_;
     QPageLayout layout_;
     int pages_ = 0;
+    mutable std::vector<Picture> pictures_;
 };

@@ -18,10 +18,9 @@ QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
 // A file that is a link to another is written where the link points, and stays a link.
 QString resolved(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (!fi.isSymLink())
+    if (!IsSymLinkName(path))
         return path;
-    const QString target = fi.symLinkTarget();
+    const QString target = QFileInfo(path).symLinkTarget();
     return target.isEmpty() ? path : target;
 }
 
@@ -135,3 +134,5 @@ bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error)
         *error = f.errorString();
     return ok;
 }
+
+bool IsSymLinkName(const QString& path) { return QFileInfo(path).isSymLink(); }

@@ -40,3 +40,8 @@ private:
 // The whole of `bytes` as the file `path`, through WholeFile; false when the file is not on the disk, and
 // then an existing file of that name is as it was.
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+// The name itself is a symbolic link (also one that points nowhere); the folders on the way to it may be links.
+// A file the program names in one of its folders is never written through such a name: a link planted there
+// would carry the bytes to a file outside the folder.
+bool IsSymLinkName(const QString& path);

@@ -6,6 +6,7 @@
 #include "platform/rtf_pages.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,22 +105,26 @@ void ParameterReports::saveReport(const QString& path, bool nameOk, const QStrin
 {
     UiServices& ui = UiServices::current();
     const QString failed = failedText.isEmpty() ? text(keys::kom11) : failedText;
-    // A serial that cannot stand in a file name names no file to look for: the user picks a name.
-    if (nameOk && QFile::exists(path)) {
+    // A serial that cannot stand in a file name names no file to look for, and a link planted under the
+    // built name is not written through: both are a failed save, and the user picks a name.
+    const bool usable = nameOk && !IsSymLinkName(path);
+    if (usable && QFile::exists(path)) {
         const int answer = ui.messageBox(text(keys::kom33) + "\r\n" + path, text(keys::kom02), Buttons::YesNoCancel,
                                          MsgIcon::Question);
         if (answer == mrYes && !SaveReportFile(raport_, path))
             ui.showMessage(failed + "\r\n" + path);
         return;
     }
-    if (nameOk && SaveReportFile(raport_, path))
+    if (usable && SaveReportFile(raport_, path))
         return;
+    // Told before the Save As, so that the dialog is not a riddle; cancelling it says nothing more.
+    ui.showMessage(failed + "\r\n" + path);
     FileDialogRequest req;
     req.defaultExt = "rtf";
     req.filter = "Rich Text Format (*.rtf)|*.rtf";
     req.fileName = path;
     const QString chosen = WithDefaultSuffix(ui.saveFileDialog(req), req.defaultExt);
-    if (!chosen.isEmpty() && !SaveReportFile(raport_, chosen))
+    if (!chosen.isEmpty() && (IsSymLinkName(chosen) || !SaveReportFile(raport_, chosen)))
         ui.showMessage(failed + "\r\n" + chosen);
 }
 

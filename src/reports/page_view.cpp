@@ -129,6 +129,6 @@ void PageView::paintCanvas(QPainter& p)
     p.setPen(dotted);
     p.drawRect(text);
     p.translate(text.topLeft());
-    pages_->paintPage(p, page_ - 1);
+    pages_->paintPageOnScreen(p, page_ - 1);
     p.restore();
 }

@@ -2,7 +2,9 @@
 #include "curve_files_support.h"
 #include "files/datafolder.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <sys/stat.h>
 
 TEST(DataFolder, FamilyFolderMadeWhenMissingAndTheProgramFolderOtherwise)
@@ -172,6 +174,24 @@ TEST_F(OpenDialogTest, OpenGivesTheListedNameInTheListFolderAndNothingSelectedCa
               mrOk);
     EXPECT_EQ(dialog.FileName, data + "/ spaced .dbd");
     EXPECT_TRUE(QFileInfo::exists(dialog.FileName));
+}
+
+TEST_F(OpenDialogTest, EnterInTheListOpensTheSelectedFile)
+{
+    file("a.dbd", "a\r\nb\r\n");
+    file("b.dbd", "c\r\nd\r\n");
+    // No answer is scripted for the more-files dialog: it must not open.
+    EXPECT_EQ(show([&] {
+                  select(1);
+                  dialog.livPliki->setFocus();
+                  QWidget* focused = dialog.focusWidget();
+                  ASSERT_EQ(focused, dialog.livPliki);
+                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                  QApplication::sendEvent(focused, &enter); // where a keyboard's key goes
+              }),
+              mrOk);
+    EXPECT_EQ(dialog.FileName, data + "/b.dbd");
+    EXPECT_TRUE(ui.fileDialogs.empty());
 }
 
 TEST_F(OpenDialogTest, AnEmptyFolderShowsAnEmptyListAndOpenCancels)

@@ -525,6 +525,40 @@ TEST_F(SnapshotTest, OnAFullDiskTheSnapshotIsToldWithItsFileAndAnOldOneStaysWhol
     }
 }
 
+TEST_F(SnapshotTest, ALinkUnderTheDaysNameIsRefusedWithItsPathButALinkedDataFolderIsWrittenTo)
+{
+    QTemporaryDir outside;
+    const QString target = outside.path() + "/elsewhere.txt", nowhere = outside.path() + "/none.txt";
+    WriteBytes(target, "not the program's");
+    struct Case {
+        const char* what;
+        QString pointsTo;
+        bool service;      // an existing file would be asked about first
+        QString failedText; // as the certify passes it
+    };
+    for (const Case& c : {Case{"to a file outside", target, false, {}}, Case{"under a service level", target, true, {}},
+                          Case{"to nothing", nowhere, false, {}}, Case{"after a certify", target, false, "written"}}) {
+        QFile::remove(golden());
+        ASSERT_TRUE(QFile::link(c.pointsTo, golden()));
+        serviceLevel = c.service;
+        ui.calls.clear();
+        EXPECT_FALSE(file.btn_u_doClick(c.failedText)) << c.what;
+        EXPECT_EQ(ui.messages(), QStringList{(c.failedText.isEmpty() ? "kom11" : c.failedText) + " " + golden()})
+            << c.what;
+        EXPECT_TRUE(QFileInfo(golden()).isSymLink()) << c.what;
+        EXPECT_EQ(ReadBytes(target), "not the program's") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << c.what;
+    }
+    // The data folder itself may be a link: the snapshot goes where it points.
+    QFile::remove(golden());
+    ASSERT_TRUE(QFile::link(dir.path(), outside.path() + "/data"));
+    folder = outside.path() + "/data/";
+    ui.calls.clear();
+    EXPECT_TRUE(file.btn_u_doClick());
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/" + kGoldenName).isFile());
+}
+
 TEST_F(SnapshotTest, ASerialNumberThatCouldLeaveTheFolderOrMatchOthersIsRefused)
 {
     WriteBytes(folder + "_x_2026-12-16.txt", "other");

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -203,8 +204,12 @@ TEST_F(ParameterReportsTest, ASerialThatCannotNameAFileAsksForANameInstead)
         const QString chosen = dataFolder + "chosen.rtf";
         QFile::remove(chosen);
         ui.fileDialogs.clear();
+        ui.calls.clear();
         ui.answerPath(dataFolder + "chosen"); // typed without an extension
         ASSERT_TRUE(reports->spb_raport_oldClick()) << bad;
+        ASSERT_EQ(ui.calls.size(), 2u) << bad;
+        EXPECT_EQ(ui.calls[0].kind, ScriptedUi::Kind::Message) << bad; // told first, then asked for a name
+        EXPECT_EQ(ui.calls[0].text, "komunikaty/kom11\r\n" + saved("cal_")) << bad;
         ASSERT_EQ(ui.fileDialogs.size(), 1u) << bad;
         EXPECT_EQ(ui.fileDialogs[0].fileName, saved("cal_"));
         EXPECT_EQ(ui.fileDialogs[0].filter, "Rich Text Format (*.rtf)|*.rtf");
@@ -229,7 +234,7 @@ TEST_F(ParameterReportsTest, AFailedSaveIsReportedWithItsPathAndTheOldFileStays)
     const QString chosen = data.path() + "/also-missing/mine.rtf";
     ui.answerPath(chosen);
     ASSERT_TRUE(reports->spb_raport_oldClick());
-    EXPECT_EQ(ui.messages(), QStringList{"komunikaty/kom11\r\n" + chosen});
+    EXPECT_EQ(ui.messages(), QStringList({"komunikaty/kom11\r\n" + saved("cal_"), "komunikaty/kom11\r\n" + chosen}));
     EXPECT_EQ(jobs.size(), 1u);
 
     // Overwriting a "file" that cannot be written: told, and left as it was.
@@ -273,7 +278,8 @@ TEST_F(ParameterReportsTest, OnAFullDiskTheCertificateIsToldWithItsFileAndAnOldO
                 ui.answer(mrYes); // overwrite
                 expected << "komunikaty/kom33\r\n" + path;
             } else {
-                ui.answerPath(path); // the save dialog the failed save opens, with the built name
+                expected << "komunikaty/kom11\r\n" + path; // before the save dialog, which offers the built name
+                ui.answerPath(path);
             }
             expected << "komunikaty/kom11\r\n" + path;
             int failed = 0;
@@ -296,6 +302,71 @@ TEST_F(ParameterReportsTest, OnAFullDiskTheCertificateIsToldWithItsFileAndAnOldO
         ASSERT_TRUE(reports->spb_raport_oldClick()) << c.what;
         EXPECT_EQ(QFileInfo(path).size() < 16384, c.padding == 0) << c.what;
     }
+}
+
+TEST_F(ParameterReportsTest, OnAFullDiskTheFailureIsToldBeforeTheSaveAsAndItsCancelSaysNoMore)
+{
+    const QString path = saved("cal_");
+    for (const QString& failedText : {QString(), QStringLiteral("written to the instrument")}) {
+        const QString told = (failedText.isEmpty() ? "komunikaty/kom11" : failedText) + "\r\n" + path;
+        ui.calls.clear();
+        const int code = InChildWithFileSizeLimit(64, [&] {
+            QStringList seenAtSaveAs;
+            ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) { seenAtSaveAs = ui.messages(); });
+            int failed = 0;
+            if (!reports->spb_raport_oldClick(failedText) || jobs.empty())
+                failed |= 1;
+            if (seenAtSaveAs != QStringList{told})
+                failed |= 2;
+            if (ui.messages() != QStringList{told} || ui.fileDialogs.size() != 1 || ui.fileDialogs[0].fileName != path)
+                failed |= 4;
+            return failed;
+        });
+        EXPECT_EQ(code & 1, 0) << qPrintable(failedText) << ": not printed all the same";
+        EXPECT_EQ(code & 2, 0) << qPrintable(failedText) << ": the Save As came without the failure and its file";
+        EXPECT_EQ(code & 4, 0) << qPrintable(failedText) << ": told more, or not offered the built name";
+        EXPECT_EQ(code & ~7, 0) << qPrintable(failedText);
+        EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(failedText);
+    }
+}
+
+TEST_F(ParameterReportsTest, ALinkUnderTheBuiltNameIsNotWrittenThroughButALinkedDataFolderIs)
+{
+    QTemporaryDir outside;
+    const QString target = outside.path() + "/elsewhere.rtf", nowhere = outside.path() + "/none.rtf";
+    writeAll(target, "not the program's");
+    const QString path = saved("cal_");
+    struct Case {
+        const char* what;
+        QString pointsTo;
+        QString saveAs; // the user's answer to the Save As that follows
+    };
+    for (const Case& c : {Case{"to a file outside, Save As cancelled", target, {}},
+                          Case{"to nothing, another name chosen", nowhere, dataFolder + "mine.rtf"},
+                          Case{"the link chosen again", target, path}}) {
+        QFile::remove(path);
+        QFile::remove(dataFolder + "mine.rtf");
+        ASSERT_TRUE(QFile::link(c.pointsTo, path));
+        ui.calls.clear();
+        ui.answerPath(c.saveAs);
+        ASSERT_TRUE(reports->spb_raport_oldClick()) << c.what;
+        QStringList told{"komunikaty/kom11\r\n" + path}; // no overwrite question about the link's target
+        if (c.saveAs == path)
+            told << told[0];
+        EXPECT_EQ(ui.messages(), told) << c.what;
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << c.what;
+        EXPECT_EQ(readAll(target), "not the program's") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << c.what;
+        EXPECT_EQ(readAll(dataFolder + "mine.rtf").startsWith(kHead), c.saveAs == dataFolder + "mine.rtf") << c.what;
+    }
+    // The data folder itself may be a link: saved where it points, without a word.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(data.path(), outside.path() + "/data"));
+    dataFolder = outside.path() + "/data/";
+    ui.calls.clear();
+    ASSERT_TRUE(reports->spb_raport_oldClick());
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(readAll(data.path() + "/cal_" + serial + "_2026-12-16.rtf").startsWith(kHead));
 }
 
 TEST_F(ParameterReportsTest, AFailedPrintSaysKom15AndTheSavedFileStays)

@@ -1,6 +1,8 @@
 // The print preview: zoom rules, paging, the black-and-white switch and czb, printing with a page range,
 // saving with the A4 page setup, and the faults a user meets (no page, a print or save that fails).
 #include "reports/TfrmPreview.h"
+#include "platform/rtf_pages.h"
+#include "reports/page_view.h"
 #include "report_test_host.h"
 #include "support/file_size_limit.h"
 
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -376,6 +379,80 @@ TEST_F(PreviewTest, PrintAndPreviewUseA4WhateverPageTheFileNames)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+}
+
+// ---- pictures on screen
+
+// A picture as a chart's picture comes: white, with a black line one pixel high at `row` (none when negative).
+RtfDocument PictureWithLine(int row)
+{
+    QImage image(40, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; row >= 0 && x < image.width(); ++x)
+        image.setPixel(x, row, qRgb(0, 0, 0));
+    RtfDocument doc;
+    doc.loadData("{\\rtf1\\ansi }");
+    doc.insertPicture(*RtfPicture::fromImage(image), RtfPlace::Start);
+    return doc;
+}
+
+// The top left of the page as the preview draws it (paper, margin and the picture in its first line).
+QImage TopOfPage(const PageView& view)
+{
+    QWidget* canvas = view.widget();
+    QImage image(std::min(canvas->width(), 1600), std::min(canvas->height(), 1600), QImage::Format_RGB32);
+    canvas->render(&image, QPoint(), QRegion(image.rect()));
+    return image;
+}
+
+TEST_F(PreviewTest, AOnePixelLineOfAPictureStaysVisibleAtEveryZoom)
+{
+    const int zooms[] = {10, 25, 33, 50, 75, 100, 500};
+    const auto shownAt = [&](const RtfDocument& report) {
+        std::map<int, QImage> shown;
+        editors.raport = report;
+        show([&] {
+            for (const int zoom : zooms) {
+                typeZoom(QString::number(zoom) + "%");
+                shown[zoom] = TopOfPage(*preview.rvpp);
+            }
+        });
+        return shown;
+    };
+    const std::map<int, QImage> blank = shownAt(PictureWithLine(-1));
+    // Ten rows in a row: at 10 % one pixel of the screen covers ten rows of the picture, wherever they fall.
+    for (int row = 100; row < 110; ++row) {
+        const std::map<int, QImage> lined = shownAt(PictureWithLine(row));
+        for (const int zoom : zooms) {
+            const QImage& a = blank.at(zoom);
+            const QImage& b = lined.at(zoom);
+            ASSERT_EQ(a.size(), b.size());
+            int darkest = 255; // of the pixels the line changed
+            for (int y = 0; y < a.height(); ++y) {
+                const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+                const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+                for (int x = 0; x < a.width(); ++x)
+                    if (pa[x] != pb[x])
+                        darkest = std::min(darkest, qGray(pb[x]));
+            }
+            EXPECT_LT(darkest, 240) << "the line at row " << row << " is lost at " << zoom << " %";
+        }
+    }
+}
+
+TEST(PreviewPictures, ThePrintedPageIsTheSameAfterTheViewShowedItsPicturesSmall)
+{
+    const RtfDocument report = PictureWithLine(105);
+    const RtfPages pages(report);
+    const QImage before = pages.renderPage(0, 150);
+    PageView view;
+    view.resize(600, 400);
+    view.setPages(&pages);
+    for (const int zoom : {10, 25, 50}) {
+        view.setZoomPercent(zoom);
+        (void)TopOfPage(view);
+    }
+    EXPECT_EQ(pages.renderPage(0, 150), before);
 }
 
 } // namespace

@@ -227,7 +227,7 @@ QString CurveFiles::SelfSaveName(const QString& folder, const QString& stem, con
 {
     const QString base = folder + stem + "_" + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString path = base + "." + suffix;
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+    for (int n = 2; QFileInfo::exists(path) || IsSymLinkName(path); ++n)
         path = base + "_" + QString::number(n) + "." + suffix;
     return path;
 }

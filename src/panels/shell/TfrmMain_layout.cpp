@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QResizeEvent>
 
 namespace {
@@ -126,5 +127,12 @@ void TfrmMain::Tematypomocy1Click()
     QString text = GetText(keys::HelpNotOpened);
     if (text == MissingText)
         text = QStringLiteral("The help file cannot be opened:");
-    ui.showMessage(text + "\r\n" + QDir::toNativeSeparators(HelpFile));
+    // The file the desktop was given; without a .hlp (none is shipped) that is the HTML help beside the
+    // program, which the user can open by hand where the desktop has no opener.
+    QString file = DesktopFileFor(HelpFile);
+    if (file.isEmpty()) {
+        const QFileInfo help(HelpFile);
+        file = help.path() + "/" + help.completeBaseName() + ".html";
+    }
+    ui.showMessage(text + "\r\n" + QDir::toNativeSeparators(file));
 }

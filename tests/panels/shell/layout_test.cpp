@@ -1,6 +1,7 @@
 // The window's layout rule and the parameter-panel buttons.
 #include "support/program_fixture.h"
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
 
@@ -90,22 +91,34 @@ TEST_F(LayoutTest, ParameterButtonsLoadTheNewestSnapshotOfTheSerialNumber)
     EXPECT_FALSE(control<QWidget>(m(), "pan_v_parametry")->isVisibleTo(control<QWidget>(m(), "pan_dralo")));
 }
 
-TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFileOrTheUserIsToldWhyNot)
+TEST_F(LayoutTest, HelpIsOpenedByTheDesktopWithTheLanguagesHelpFileOrTheUserIsToldWhereItIs)
 {
-    for (const bool opens : {true, false}) {
+    h.ui.desktopOpens = true;
+    control<QAction>(m(), "Tematypomocy1")->trigger();
+    ASSERT_EQ(h.ui.calls.size(), 1u);
+    EXPECT_EQ(h.ui.calls.front().kind, ScriptedUi::Kind::Desktop);
+    EXPECT_EQ(h.ui.calls.front().text, h.appDir + "english.hlp");
+
+    // No desktop opener: the message names the file the user can open by hand, never a .hlp that is not there.
+    struct Case {
+        const char* what;
+        const char* shipped; // beside the program
+        const char* named;
+    };
+    h.ui.desktopOpens = false;
+    for (const Case& c : {Case{"the HTML help", "english.html", "english.html"},
+                          Case{"no help at all", nullptr, "english.html"},
+                          Case{"an old help file", "english.hlp", "english.hlp"}}) {
+        for (const char* f : {"english.html", "english.hlp"})
+            QFile::remove(h.appDir + f);
+        if (c.shipped)
+            h.writeFile(c.shipped, "help");
         h.ui.calls.clear();
-        h.ui.desktopOpens = opens;
         control<QAction>(m(), "Tematypomocy1")->trigger();
-        ASSERT_FALSE(h.ui.calls.empty());
-        EXPECT_EQ(h.ui.calls.front().kind, ScriptedUi::Kind::Desktop);
-        EXPECT_EQ(h.ui.calls.front().text, h.appDir + "english.hlp");
-        if (opens) {
-            EXPECT_TRUE(h.ui.messages().isEmpty());
-        } else {
-            // english.lng's text, which is also the text built in for a language file without the key.
-            EXPECT_EQ(h.ui.messages(), QStringList{"The help file cannot be opened:\r\n"
-                                                   + QDir::toNativeSeparators(h.appDir + "english.hlp")});
-        }
+        // english.lng's text, which is also the text built in for a language file without the key.
+        EXPECT_EQ(h.ui.messages(), QStringList{"The help file cannot be opened:\r\n"
+                                               + QDir::toNativeSeparators(h.appDir + c.named)})
+            << c.what;
     }
 }
 
