@@ -173,8 +173,9 @@ struct TextKey {
       "data again to clear the field. Field:")                                                               \
     X(SnapshotNameUnusable, "komunikaty", "kom_nazwa_pliku",                                                 \
       "Nothing was sent: the instrument's data file cannot be named after this serial number. Field:")       \
-    X(ThermoABNotRead, "komunikaty", "kom_th_ab",                                                            \
-      "Nothing was printed: A and B have not been read from the thermometer. Fields:")                       \
+    X(PrintedNotANumber, "komunikaty", "kom_druk_liczba", "Nothing was printed: this field holds no number. Field:") \
+    X(ThermoABRecomputed, "komunikaty", "kom_th_ab_przeliczone",                                             \
+      "Nothing was printed: A and B were recomputed and not written to the thermometer. Fields:")            \
     X(InstrumentRefusedField, "komunikaty", "kom_er_pole",                                                   \
       "The instrument refused this value, and nothing after it was sent. Field:")                            \
     X(WrittenBefore, "komunikaty", "kom_er_przed", "Written before it:")                                     \
@@ -220,7 +221,9 @@ struct TextKey {
     X(ReadAgainCheck, "komunikaty", "kom_odczytano", "The data were read from the instrument again: check "  \
       "them and press the button again.")                                                                    \
     X(CertifyNoValue, "komunikaty", "cert_wartosc", "a point with a value")                                  \
-    X(CertifyNoDate, "komunikaty", "cert_data", "the certificate date")
+    X(CertifyNoDate, "komunikaty", "cert_data", "the certificate date")                                      \
+    X(CertifyNoStandard, "komunikaty", "kom_cert_wzorzec",                                                   \
+      "Nothing was certified: no reference standard is named. To type its identifier, tick")
 
 namespace keys {
 #define TEVRALUX_DECLARE_KEY(name, section, key) inline const TextKey name{QStringLiteral(section), QStringLiteral(key)};

@@ -64,6 +64,12 @@ QString ReadsMissing(const QString& sequence, const QString& done)
     return out;
 }
 
+bool NamesNoStandard(const QString& id)
+{
+    const QString t = id.trimmed();
+    return t.isEmpty() || t == QLatin1String("000000");
+}
+
 std::vector<Missing> CertifyPreChecks(const CertifyForm& f)
 {
     std::vector<Missing> out;
@@ -78,6 +84,10 @@ std::vector<Missing> CertifyPreChecks(const CertifyForm& f)
         if (f.hasValue[size_t(b)] && (!d.isValid() || d == fmt::NullDate()))
             out.push_back(b == 0 ? Missing::DateBlock1 : Missing::DateBlock2);
     }
+    // A certificate names the standard its points were measured against.
+    for (int b = 0; b < f.blocks; ++b)
+        if (f.hasValue[size_t(b)] && NamesNoStandard(f.id[size_t(b)]))
+            out.push_back(b == 0 ? Missing::StandardBlock1 : Missing::StandardBlock2);
     return out;
 }
 
@@ -354,13 +364,30 @@ bool ParameterActions::certify(bool check, const std::array<cert::BoxForm, 2>& b
             if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty())
                 form.hasValue[size_t(block - 1)] = true;
         form.date[size_t(block - 1)] = boxes[size_t(block - 1)].date;
+        form.id[size_t(block - 1)] = boxes[size_t(block - 1)].id;
     }
     const std::vector<actions::Missing> missing = actions::CertifyPreChecks(form);
     if (missing.empty())
         return true;
+    // No standard named: its own box, naming the field, which is typed once the certificate is opened.
+    for (actions::Missing m : missing) {
+        if (m != actions::Missing::StandardBlock1 && m != actions::Missing::StandardBlock2)
+            continue;
+        const int block = m == actions::Missing::StandardBlock1 ? 1 : 2;
+        const CertificatePanels::Box& b = areas_.certificates.box(kind, block);
+        tell(text(keys::CertifyNoStandard) + " \"" + b.edit->text() + "\". " + text(keys::FieldLabel) + " " +
+             areas_.certificates.FieldName(kind, block, "labIdWz"));
+        if (b.id->isEnabled())
+            b.id->setFocus();
+        else
+            b.edit->setFocus();
+        return false;
+    }
     QStringList names;
     for (actions::Missing m : missing) {
         switch (m) {
+        case actions::Missing::StandardBlock1:
+        case actions::Missing::StandardBlock2: break;
         case actions::Missing::PointValue: names << text(keys::CertifyNoValue); break;
         case actions::Missing::DateBlock1:
         case actions::Missing::DateBlock2: {

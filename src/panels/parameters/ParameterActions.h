@@ -46,8 +46,11 @@ struct CertifyForm {
     int blocks = 1;                // blocks of the instrument
     std::array<bool, 2> hasValue{}; // per block: a point of the list has a value
     std::array<QDate, 2> date{};    // per block: the certificate date written to its points
+    std::array<QString, 2> id{};    // per block: the standard's identifier as it stands
 };
-enum class Missing { PointValue, DateBlock1, DateBlock2 };
+enum class Missing { PointValue, DateBlock1, DateBlock2, StandardBlock1, StandardBlock2 };
+// An identifier that names no standard: blank, or the instrument's own "none".
+bool NamesNoStandard(const QString& id);
 // Every missing thing, in that order; empty when certify may go.
 std::vector<Missing> CertifyPreChecks(const CertifyForm& f);
 

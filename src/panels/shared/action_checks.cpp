@@ -1,6 +1,7 @@
 #include "panels/shared/action_checks.h"
 #include "files/datafolder.h"
 #include "panels/shared/field_rules.h"
+#include "platform/formats.h"
 
 namespace checks {
 
@@ -31,8 +32,11 @@ std::optional<Refusal> Check(const ActionForm& f)
         return r;
     if (!f.templatePath.isEmpty() && !f.templateUsable)
         return Refusal{Fault::Template, f.templatePath};
-    if (!f.abNotRead.isEmpty())
-        return Refusal{Fault::ABNotRead, f.abNotRead.join(", ")};
+    for (const Field& c : f.coefficients)
+        if (!fmt::strToFloat(c.text))
+            return Refusal{Fault::NotANumber, c.name};
+    if (!f.recomputed.isEmpty())
+        return Refusal{Fault::ABRecomputed, f.recomputed.join(", ")};
     return std::nullopt;
 }
 
@@ -49,7 +53,8 @@ QString RefusalText(const Refusal& r, const TextSource& texts)
     case Fault::IdNotKept: return field(keys::IdNotKept);
     case Fault::FileName: return field(keys::SnapshotNameUnusable);
     case Fault::Template: return GetText(texts, keys::TemplateUnusable) + "\r\n" + r.field;
-    case Fault::ABNotRead: return field(keys::ThermoABNotRead);
+    case Fault::NotANumber: return field(keys::PrintedNotANumber);
+    case Fault::ABRecomputed: return field(keys::ThermoABRecomputed);
     }
     return {};
 }

@@ -30,11 +30,22 @@ struct ActionForm {
     // The certificate's template, when one is printed, and whether it loads with text in it.
     QString templatePath;
     bool templateUsable = true;
-    // The thermometer certificate: A and B when they do not show what was read from the thermometer.
-    QStringList abNotRead;
+    // The thermometer certificate: A and B as shown, each a number; their names when they come from a
+    // recompute the thermometer has not been given since.
+    std::vector<Field> coefficients;
+    QStringList recomputed;
 };
 
-enum class Fault { UncarriedSent, IdNotKept, UncarriedSaved, FileName, UncarriedPrinted, Template, ABNotRead };
+enum class Fault {
+    UncarriedSent,
+    IdNotKept,
+    UncarriedSaved,
+    FileName,
+    UncarriedPrinted,
+    Template,
+    NotANumber,
+    ABRecomputed
+};
 struct Refusal {
     Fault fault;
     QString field;      // the field's name; the template's path

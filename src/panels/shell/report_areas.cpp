@@ -59,7 +59,8 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
     RequireWired("ParameterReports", rc.unwired());
     auto reports = std::make_unique<ParameterReports>(m, std::move(rc));
     ParameterReports* r = reports.get();
-    // Every check before the certificate is built: the fields it prints, A and B as read, its template.
+    // Every check before the certificate is built: the fields it prints, its template, A and B as numbers and
+    // not a recompute left unwritten.
     QObject::connect(m.areas().thermometer->th_spb_raport, &QToolButton::clicked, &m, [w, r] {
         checks::ActionForm f = w->areas().thermometer->CertificateForm();
         f.templatePath = r->ThermoTemplatePath();

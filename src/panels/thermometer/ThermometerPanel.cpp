@@ -283,6 +283,7 @@ void ThermometerPanel::ReadFromThermometer()
     // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
     // and the notes, which only a save or a load replaces.
     session_.thermoCalibration.readAB.reset();
+    abRecomputed_ = false;
     session_.thermometer.readCodeSent = session_.thermometer.readCodeRefused = false;
     link_.RequestThermoD();
     link_.RequestThermoHash();

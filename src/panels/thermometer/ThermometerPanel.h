@@ -140,8 +140,8 @@ public:
                 *th_btn_fabryczne = nullptr, *th_btn_przelicz = nullptr, *th_btn_wyczysc = nullptr;
     QToolButton* th_spb_raport = nullptr; // the thermometer report: wired by the reports
 
-    // What the thermometer's certificate prints, for the checks before it: every field of the panel, and A and
-    // B unless they show what was last read from the thermometer.
+    // What the thermometer's certificate prints, for the checks before it: every field of the panel, A and B
+    // as numbers, and whether they come from a recompute not written since.
     checks::ActionForm CertificateForm() const;
 
 private:
@@ -178,6 +178,7 @@ private:
     std::function<TfrmPass&()> passDialog_;
     int filling_ = 0;
     bool stepSent_ = false;    // the write or the factory reset went out
+    bool abRecomputed_ = false; // A and B shown came from a recompute, not since written, read or loaded
     struct PendingWrite {
         QString serial;
         QChar version;

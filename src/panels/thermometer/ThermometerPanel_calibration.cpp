@@ -79,8 +79,10 @@ void ThermometerPanel::UnlockedStepEnded(BatchOutcome o, Unlocked step)
         return;
     }
     // The thermometer holds the points now: recomputing them again would fold them in twice.
-    if (step == Unlocked::Write)
+    if (step == Unlocked::Write) {
         session_.thermoCalibration.usedPoints = pending_.points;
+        abRecomputed_ = false;
+    }
     ReadBack();
 }
 
@@ -167,6 +169,7 @@ void ThermometerPanel::th_btn_przeliczClick()
     }
     th_edi_a->setText(thermo::CoefficientText(c->a));
     th_edi_b->setText(thermo::CoefficientText(c->b));
+    abRecomputed_ = true;
     StampCalibrationDate();
 }
 
@@ -217,10 +220,10 @@ checks::ActionForm ThermometerPanel::CertificateForm() const
     const QStringList lines = thermo::SettingsFileLines(s);
     for (int i = 0; i < int(lines.size()); ++i)
         f.printed.push_back({FieldName(i), lines[i]});
-    // A certificate of the thermometer's calibration prints the A and B the thermometer holds: none read, or
-    // recomputed and not yet written, is not that.
-    const auto& read = session_.thermoCalibration.readAB;
-    if (!read || s.a != thermo::CoefficientText(read->first) || s.b != thermo::CoefficientText(read->second))
-        f.abNotRead = {FieldName(7), FieldName(8)};
+    // The certificate prints the panel as shown, read or loaded; A and B a recompute gave are a calibration
+    // the thermometer does not hold until they are written.
+    f.coefficients = {{FieldName(7), s.a}, {FieldName(8), s.b}};
+    if (abRecomputed_)
+        f.recomputed = {FieldName(7), FieldName(8)};
     return f;
 }

@@ -200,6 +200,7 @@ void ThermometerPanel::th_btn_zClick()
     // The A and B read from the instrument stay what a recompute folds the points into: the thermometer holds
     // them, not the file's.
     ShowSettings(*settings, !live);
+    abRecomputed_ = false;
     session_.UnsavedThermoSettings = false;
 }
 

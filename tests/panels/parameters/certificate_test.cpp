@@ -6,6 +6,7 @@
 #include "panels/dialogs/TfrmPasek.h"
 #include "platform/formats.h"
 #include "instrument_sim.h"
+#include "support/named_standards.h"
 #include "support/program_fixture.h"
 #include <QApplication>
 #include <QHeaderView>
@@ -331,6 +332,7 @@ struct CertificateSim : ::testing::Test {
             model().blocks[0].test[size_t(row)] = {value, {}};
         model().blocks[0].userCal[2] = {651, QDate(2024, 2, 14)};
         model().blocks[1].test[3] = {948, {}};
+        NameStandards(model());
         hp->sched.advance(20000);
         ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "ON");
     }
@@ -747,20 +749,28 @@ TEST(CertifyPreChecks, NameEverythingMissing)
 {
     using actions::Missing;
     const QDate day(2024, 3, 4), none = fmt::NullDate();
+    const std::array<QString, 2> ids{"WZ1", "WZ2"};
     struct Case {
         const char* name;
         actions::CertifyForm form;
         std::vector<Missing> missing;
     };
     const Case cases[] = {
-        {"all there", {1, {true, false}, {day, none}}, {}},
-        {"a block without points needs no date", {2, {true, false}, {day, none}}, {}},
-        {"no point has a value", {2, {false, false}, {day, day}}, {Missing::PointValue}},
-        {"block 2 beyond a one-block instrument counts for nothing", {1, {false, true}, {none, day}},
+        {"all there", {1, {true, false}, {day, none}, ids}, {}},
+        {"a block without points needs no date", {2, {true, false}, {day, none}, ids}, {}},
+        {"no point has a value", {2, {false, false}, {day, day}, ids}, {Missing::PointValue}},
+        {"block 2 beyond a one-block instrument counts for nothing", {1, {false, true}, {none, day}, {"", ""}},
          {Missing::PointValue}},
-        {"the null date of a box switched on by hand", {1, {true, false}, {none, none}}, {Missing::DateBlock1}},
-        {"no date at all", {2, {true, true}, {day, QDate()}}, {Missing::DateBlock2}},
-        {"both dates at once", {2, {true, true}, {none, none}}, {Missing::DateBlock1, Missing::DateBlock2}},
+        {"the null date of a box switched on by hand", {1, {true, false}, {none, none}, ids}, {Missing::DateBlock1}},
+        {"no date at all", {2, {true, true}, {day, QDate()}, ids}, {Missing::DateBlock2}},
+        {"both dates at once", {2, {true, true}, {none, none}, ids}, {Missing::DateBlock1, Missing::DateBlock2}},
+        {"a block without points needs no standard", {2, {true, false}, {day, none}, {"WZ1", ""}}, {}},
+        {"a blank identifier names no standard", {2, {true, true}, {day, day}, {"WZ1", "  "}},
+         {Missing::StandardBlock2}},
+        {"nor does the instrument's own none", {1, {true, false}, {day, none}, {"000000", ""}},
+         {Missing::StandardBlock1}},
+        {"dates and standard together", {1, {true, false}, {none, none}, {"", ""}},
+         {Missing::DateBlock1, Missing::StandardBlock1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(actions::CertifyPreChecks(c.form), c.missing) << c.name;
@@ -836,6 +846,67 @@ TEST_F(CertifyRefusal, WhenAPointsDateIsTheNullDateOfABoxSwitchedOnByHand)
     b.edit->click();
     ASSERT_TRUE(b.date->isEnabled());
     certifyRefusedWith(m().GetText(keys::CertifyNoDate));
+}
+
+TEST_F(CertificateSim, CertifyNamesAStandardForEveryBlockItCertifiesAndOnlyForThose)
+{
+    start(InstrumentKind::SecondFamily); // calibration points on block 1 only, check points on both blocks
+    using K = CertificatePanels::Kind;
+    struct Case {
+        const char* what;
+        const char* panelButton;
+        K kind;
+        QString id1, id2;
+        int refusedBlock;             // 0: it goes out
+        QList<QByteArray> writes = {}; // when it goes out
+    };
+    const Case cases[] = {
+        {"check: block 2 has points and no identifier", "btn_v_Sprawdzenie", K::Check, "WZ0042", "", 2},
+        {"check: block 1 holds the instrument's none", "btn_v_Sprawdzenie", K::Check, "000000", "WZ0043", 1},
+        {"calibration: block 2 has no points, its empty identifier goes as it is", "btn_v_Kalibracja",
+         K::Calibration, "WZ0042", "", 0, {"zq12WZ0042", "zq22", "zg12140224"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        readPanel(control<QPushButton>(m(), c.panelButton));
+        // Typed as the user does: the certificate opened with its edit box where it is closed.
+        for (int block : {1, 2}) {
+            CertificatePanels::Box& b = cp().box(c.kind, block);
+            if (!b.edit->isChecked())
+                b.edit->click();
+            ASSERT_TRUE(b.id->isEnabled());
+            b.id->setText(block == 1 ? c.id1 : c.id2);
+        }
+        const qsizetype before = sim->requests().size();
+        const qsizetype reportsBefore = reports().size();
+        hp->ui.calls.clear();
+        if (c.refusedBlock == 0)
+            waitOutTheProgressWindows();
+        control<QToolButton>(m(), "spb_raport")->click();
+        hp->sched.advance(5000);
+        if (c.refusedBlock == 0) {
+            QList<QByteArray> sent;
+            for (const QByteArray& r : sim->requests().mid(before))
+                if (r.startsWith('z'))
+                    sent << r;
+            EXPECT_EQ(sent, c.writes);
+            EXPECT_TRUE(hp->ui.messages().isEmpty()) << hp->ui.messages().join(" | ").toStdString();
+            EXPECT_EQ(reports().size(), reportsBefore + 1);
+            continue;
+        }
+        // Refused before its first frame: the instrument got nothing but the polls.
+        for (const QByteArray& r : sim->requests().mid(before))
+            EXPECT_EQ(r, "oh");
+        const QString section = c.kind == K::Check ? "panDraloSprawdzenie" : "panDraloKalibracja";
+        const QString n = QString::number(c.refusedBlock);
+        const QString field =
+            m().GetText(section, "labIdWz" + n) + " (" + m().GetText(section, "grbPanel" + n) + ")";
+        const QString editBox = m().GetText(section, (c.kind == K::Check ? "chb_b" + n + "_spr" : "chb_b" + n + "_kal"));
+        EXPECT_EQ(hp->ui.messages(), QStringList{m().GetText(keys::CertifyNoStandard) + " \"" + editBox + "\". " +
+                                                 m().GetText(keys::FieldLabel) + " " + field});
+        EXPECT_EQ(reports().size(), reportsBefore);
+        EXPECT_TRUE(snapshots().isEmpty());
+    }
 }
 
 TEST_F(CertificateSim, AServiceSendAfterAnIncompleteServiceReadReadsAgainInsteadOfWriting)

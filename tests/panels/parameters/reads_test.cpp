@@ -7,6 +7,7 @@
 #include "panels/parameters/SettingsPanel.h"
 #include "instrument_sim.h"
 #include "platform/formats.h"
+#include "support/named_standards.h"
 #include "support/program_fixture.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ struct Reads : ::testing::TestWithParam<InstrumentKind> {
             instrument.blocks[0].test[size_t(row)] = {value, {}};
         instrument.blocks[0].userCal[2] = {651, QDate(2024, 2, 14)};
         instrument.blocks[1].test[3] = {948, {}};
+        NameStandards(instrument);
     }
     // Found, identified and read with the process panel in view.
     void start(InstrumentKind kind)

@@ -8,6 +8,7 @@
 #include "panels/parameters/SettingsPanel.h"
 #include "panels/thermometer/ThermometerPanel.h"
 #include "instrument_sim.h"
+#include "support/named_standards.h"
 #include "support/program_fixture.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ struct WriteChecks : ::testing::Test {
         for (auto [row, value] : {std::pair{0, 371}, std::pair{1, 502}, std::pair{4, 999}})
             sim->model().blocks[0].test[size_t(row)] = {value, {}};
         sim->model().blocks[0].userCal[2] = {651, QDate(2024, 2, 14)};
+        NameStandards(sim->model());
         h.sched.advance(20000);
         ASSERT_TRUE(m().link().online());
     }
@@ -371,8 +373,8 @@ TEST(ThermometerChecks, TheCertificateAndTheWriteRefuseBeforeAnythingGoes)
              QFile::remove(templ);
              QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/th_prod_report.rtf"), templ);
          }},
-        {"certificate: A typed over, not what the thermometer holds", nullptr, [&] { type(p.th_edi_a, "1.01"); },
-         m.GetText(keys::ThermoABNotRead) + " " + label("labWspA") + ", " + label("labWspB"),
+        {"certificate: A emptied", nullptr, [&] { p.th_edi_a->clear(); },
+         m.GetText(keys::PrintedNotANumber) + " " + label("labWspA"),
          [&] { p.th_edi_a->setText("1"); }},
         {"write: a serial number the thermometer would get otherwise", p.th_btn_zapisz,
          [&] { type(p.th_edi_sn, "Q0" + zhe + "123"); },

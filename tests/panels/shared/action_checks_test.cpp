@@ -57,8 +57,17 @@ TEST(ActionChecks, TheFirstRefusalInTheOrderTheActionSendsSavesAndPrints)
          }),
          Refusal{Fault::Template, "/x/t.rtf"}},
         {"no template printed", form([&](ActionForm& f) { f.templateUsable = false; }), std::nullopt},
-        {"A and B not as read", form([&](ActionForm& f) { f.abNotRead = {"A", "B"}; }),
-         Refusal{Fault::ABNotRead, "A, B"}},
+        {"A and B numbers, as read or loaded", form([&](ActionForm& f) { f.coefficients = {{"A", "1.0169"}, {"B", "-1E-5"}}; }),
+         std::nullopt},
+        {"B empty", form([&](ActionForm& f) { f.coefficients = {{"A", "1"}, {"B", " "}}; }),
+         Refusal{Fault::NotANumber, "B"}},
+        {"A not a number", form([&](ActionForm& f) { f.coefficients = {{"A", "1,5"}, {"B", "0"}}; }),
+         Refusal{Fault::NotANumber, "A"}},
+        {"A and B recomputed and not written", form([&](ActionForm& f) {
+             f.coefficients = {{"A", "1.01694918"}, {"B", "-0.847457647"}};
+             f.recomputed = {"A", "B"};
+         }),
+         Refusal{Fault::ABRecomputed, "A, B"}},
         // What goes out first is refused first.
         {"sent before the identifier", form([&](ActionForm& f) {
              f.sent = {bad};
@@ -83,7 +92,8 @@ TEST(ActionChecks, TheFirstRefusalInTheOrderTheActionSendsSavesAndPrints)
              f.printed = {bad};
              f.templatePath = "t.rtf";
              f.templateUsable = false;
-             f.abNotRead = {"A"};
+             f.coefficients = {{"A", ""}};
+             f.recomputed = {"A"};
          }),
          Refusal{Fault::UncarriedPrinted, "Bad", zhe}},
     };

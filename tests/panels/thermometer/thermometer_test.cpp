@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -973,6 +974,103 @@ TEST(ThermometerInTheProgram, TheCloseAsksAboutACalibrationRecordAfterItsWriteAn
     ASSERT_EQ(h.ui.calls.size(), 2u) << h.ui.messages().join(" | ").toStdString();
     EXPECT_EQ(h.ui.calls[1].text, m.GetText(keys::kom32));
     sim.detach();
+}
+
+// The thermometer's certificate prints the panel as it shows it: read, or loaded from the file saved after a
+// calibration, on-line or off-line, with or without an access code. Only A and B that are no numbers, or that a
+// recompute gave and the thermometer was not given since, are refused.
+TEST(ThermometerInTheProgram, TheCertificatePrintsThePanelAsShownReadOrLoaded)
+{
+    struct Rig {
+        QTemporaryDir pdfs;
+        ProgramHarness h;
+        InstrumentSim sim{InstrumentKind::Thermometer};
+        TfrmMain* m = nullptr;
+        ThermometerPanel* p = nullptr;
+        QString file;
+    };
+    const auto load = [](Rig& r) {
+        r.h.ui.answerPath(r.file);
+        r.p->th_btn_z->click();
+    };
+    const auto recompute = [](Rig& r) {
+        r.h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("6152"); });
+        r.p->th_chb_edycja->click();
+        for (auto [e, v] : {std::pair{r.p->th_edi_w1, "20"}, {r.p->th_edi_w2, "80"}, {r.p->th_edi_t1, "20.5"},
+                            {r.p->th_edi_t2, "79.5"}})
+            e->setText(v);
+        r.p->th_btn_przelicz->click();
+        ASSERT_EQ(r.p->th_edi_a->text(), "1.01694918");
+    };
+    const auto offLine = [](Rig& r) {
+        r.h.port->vanish();
+        r.h.sched.advance(8000);
+        ASSERT_FALSE(r.m->link().online());
+    };
+    struct Case {
+        const char* what;
+        const char* accessCode;
+        std::function<void(Rig&)> act;
+        const TextKey* refusal; // none: printed
+        QStringList fields = {};
+    };
+    const Case cases[] = {
+        {"as read", "6152", [](Rig&) {}, nullptr},
+        {"loaded on-line after the read", "6152", load, nullptr},
+        {"loaded on-line, no access code", "", load, nullptr},
+        {"loaded off-line", "6152", [&](Rig& r) { offLine(r); load(r); }, nullptr},
+        {"recomputed, not written", "6152", recompute, &keys::ThermoABRecomputed, {"labWspA", "labWspB"}},
+        {"recomputed and written", "6152",
+         [&](Rig& r) {
+             recompute(r);
+             r.p->th_btn_zapisz->click();
+             r.h.sched.advance(3000);
+             ASSERT_EQ(r.p->th_edi_a->text(), "1.01694918"); // read back
+         },
+         nullptr},
+        {"recomputed, then loaded", "6152", [&](Rig& r) { recompute(r); load(r); }, nullptr},
+        {"A empty: read with no access code", "", [](Rig&) {}, &keys::PrintedNotANumber, {"labWspA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        qputenv("TEVRALUX_PRINT_TO_PDF", r.pdfs.path().toLocal8Bit());
+        r.h.writeFile("morva.ini", "[conf]\nauto_port=False\n");
+        r.h.writeFile("installation.ini", QString("[access]\nThermoAccessCode=") + c.accessCode +
+                                              "\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+        for (const char* t : {"th_user_report.rtf", "th_prod_report.rtf"})
+            QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/") + t, r.h.appDir + t);
+        // The file a laboratory saved after this thermometer's calibration.
+        r.file = r.h.appDir + "_Q00123.dat";
+        ASSERT_TRUE(text::writeLines(r.file, thermo::SettingsFileLines({"Q00123", "d", "WZ-7", "12/2024",
+                                                                        QDate(2024, 1, 2), "", QDate(2024, 2, 3),
+                                                                        "1.0169", "0.1", "", "", "", "", ""})));
+        r.h.create();
+        r.sim.attach(*r.h.port);
+        r.m = &r.h.main();
+        r.m->show();
+        r.h.sched.advance(8000); // identified, the panel read
+        r.p = r.m->areas().thermometer.get();
+        r.h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
+        r.m->stb_statusMouseDown(220);
+        ASSERT_TRUE(control<QWidget>(*r.m, "pan_t_ustawienia")->isVisible());
+        c.act(r);
+        ASSERT_TRUE(r.p->th_spb_raport->isVisible());
+        r.h.ui.calls.clear();
+        r.p->th_spb_raport->click();
+        if (c.refusal) {
+            QStringList names;
+            for (const QString& f : c.fields)
+                names << r.m->GetText("panThermoUstawienia", f).trimmed();
+            EXPECT_EQ(r.h.ui.messages(), QStringList{r.m->GetText(*c.refusal) + " " + names.join(", ")});
+            EXPECT_EQ(QDir(r.pdfs.path()).entryList(QDir::Files), QStringList{});
+        } else {
+            EXPECT_EQ(r.h.ui.messages(), QStringList{});
+            EXPECT_EQ(QDir(r.pdfs.path()).entryList(QDir::Files), QStringList{"Q00123.pdf"});
+        }
+        qunsetenv("TEVRALUX_PRINT_TO_PDF");
+        r.sim.detach();
+    }
 }
 
 } // namespace
