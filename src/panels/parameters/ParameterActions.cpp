@@ -141,7 +141,9 @@ Panel ParameterActions::visiblePanel() const
 
 bool ParameterActions::ReadComplete(Panel panel) const
 {
-    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel));
+    // The service panel's read brings the service rows: a table answered in the user form brought none.
+    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel)) &&
+           (panel != Panel::Service || areas_.service.UserFormRefusal().isEmpty());
 }
 
 void ParameterActions::InstrumentIdentified() { areas_.clearProcessLists(); }
@@ -186,7 +188,7 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
         areas_.clearProcessLists();
     // The point lists are read again: what the previous read left must not be certified or reported.
     cert.ClearPoints();
-    read_ = {sequence, BatchOutcome::Running};
+    read_ = {panel, sequence, BatchOutcome::Running};
     readRunning_ = true;
     session_.reads.readStarts(sequence);
     Link& l = link_;
@@ -229,7 +231,11 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     session_.reads.readEnds();
     if (telling == Telling::Quiet)
         return;
-    if (telling == Telling::Action)
+    // A service send read again and got tables in the user form: their cause is told, as the next press would.
+    const QString userForm = read_.panel == Panel::Service ? areas_.service.UserFormRefusal() : QString();
+    if (telling == Telling::Action && lastReadWhole() && !userForm.isEmpty())
+        tell(userForm);
+    else if (telling == Telling::Action)
         tell(refusal + "\r\n" + (lastReadWhole() ? text(keys::ReadAgainCheck) : incompleteText()));
     else if (!lastReadWhole())
         tell(incompleteText());
@@ -261,6 +267,10 @@ void ParameterActions::ReadIdentified() { startRead(true); }
 bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended, bool files)
 {
     const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
+    // A table the instrument answers in the user form brings no service rows, and read again it comes in the
+    // same form: refused with that cause instead of a read.
+    if (panel == Panel::Service && !areas_.service.CheckServiceRowsRead())
+        return false;
     // What the action writes and prints stands on reads that still hold. Otherwise nothing is written: the panel
     // is read again, which refills the very fields the action would send, and the user checks them first.
     if (readRunning_ || !session_.reads.valid(actions::ReadWithServiceData(panel))) {
