@@ -267,10 +267,6 @@ void ParameterActions::ReadIdentified() { startRead(true); }
 bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)> ended, bool files)
 {
     const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
-    // A table the instrument answers in the user form brings no service rows, and read again it comes in the
-    // same form: refused with that cause instead of a read.
-    if (panel == Panel::Service && !areas_.service.CheckServiceRowsRead())
-        return false;
     // What the action writes and prints stands on reads that still hold. Otherwise nothing is written: the panel
     // is read again, which refills the very fields the action would send, and the user checks them first.
     if (readRunning_ || !session_.reads.valid(actions::ReadWithServiceData(panel))) {

@@ -178,20 +178,14 @@ QString ServicePanel::UserFormRefusal() const
     return tables.isEmpty() ? QString() : GetText(host_, keys::ServiceUserForm) + " " + tables.join(", ") + ".";
 }
 
-bool ServicePanel::CheckServiceRowsRead() const
-{
-    // Sent anyway, every row would go out as not in use and erase the instrument's tables.
-    const QString why = UserFormRefusal();
-    if (!why.isEmpty())
-        UiServices::current().showMessage(why);
-    return why.isEmpty();
-}
-
 bool ServicePanel::CheckSend()
 {
     using service::Fault;
-    if (!CheckServiceRowsRead())
+    // Sent anyway, every row would go out as not in use and erase the instrument's tables.
+    if (const QString why = UserFormRefusal(); !why.isEmpty()) {
+        UiServices::current().showMessage(why);
         return false;
+    }
     const auto fault = service::CheckSendForm(SendForm());
     if (!fault)
         return true;
