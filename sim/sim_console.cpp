@@ -28,6 +28,8 @@ const Word words[] = {
     {"plug", SimCommand::Kind::Plug, "plug in again behind the same fixed path"},
     {"replug", SimCommand::Kind::Replug, "unplug, and plug in again two seconds later"},
     {"start", SimCommand::Kind::Start, "start <block> <temperature code> <time code>: as the instrument's keys"},
+    {"short", SimCommand::Kind::Short, "answer the table reads in the user form: the rows in use, value and s/m"},
+    {"long", SimCommand::Kind::Long, "answer the table reads in the service form: every row, u/n and s/m"},
     {"quit", SimCommand::Kind::Quit, "end the simulator"},
 };
 } // namespace
@@ -136,6 +138,17 @@ bool SimConsole::execute(const QString& line, QString& report)
                                      .arg(sim_.model().setTemperature(block))
                                      .arg(time)
                                : why;
+        return true;
+    }
+    case SimCommand::Kind::Short:
+    case SimCommand::Kind::Long: {
+        if (sim_.model().kind() == InstrumentKind::Thermometer) {
+            report = "the thermometer has no tables";
+            return true;
+        }
+        const bool user = command.kind == SimCommand::Kind::Short;
+        sim_.model().tableForm = user ? InstrumentModel::TableForm::Short : InstrumentModel::TableForm::Long;
+        report = user ? "table reads answered in the user form" : "table reads answered in the service form";
         return true;
     }
     case SimCommand::Kind::Quit: report = "bye"; return false;

@@ -23,6 +23,8 @@ struct SimCommand {
         Plug,     // the device comes back on a new terminal behind the same fixed path
         Replug,   // hang-up, then back two seconds later
         Start,    // "start <block> <temperature code> <time code>": a process started with the instrument's keys
+        Short,    // the table reads answered in the user form (settings entries only)
+        Long,     // the table reads answered in the service form, every row
         Quit,
         Unknown,
     };

@@ -215,6 +215,10 @@ struct TextKey {
     X(ServiceNotRead, "komunikaty", "kom_us_odczyt",                                                         \
       "Nothing was sent: the service data had not been read completely since the instrument was found or "   \
       "last written.")                                                                                       \
+    /* the service send: a table the instrument answered in the user form, which brings no service row */    \
+    X(ServiceUserForm, "komunikaty", "kom_us_forma",                                                         \
+      "Nothing was sent: the instrument answered in the user form, so the service rows of these tables were " \
+      "not read:")                                                                                           \
     X(CertifyMissing, "komunikaty", "kom_cert_brak", "Nothing was certified. Missing:")                       \
     X(CertifyNoRead, "komunikaty", "cert_odczyt",                                                            \
       "a complete read of the points and the serial number since the instrument was found or last written")   \

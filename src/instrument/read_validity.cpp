@@ -23,13 +23,18 @@ bool ReadValidity::valid(const QString& letters) const
     return true;
 }
 
-void ReadValidity::forget() { valid_.clear(); }
+void ReadValidity::forget()
+{
+    valid_.clear();
+    userForm_.clear();
+}
 
 void ReadValidity::stale(const QString& letters) { remove(valid_, letters); }
 
 void ReadValidity::readStarts(const QString& letters)
 {
     remove(valid_, letters);
+    remove(userForm_, letters);
     running_ = letters;
     done_.clear();
     spoiled_.clear();
@@ -51,6 +56,17 @@ void ReadValidity::replyEnded(QChar letter)
         return;
     add(done_, letter);
     add(valid_, letter);
+}
+
+void ReadValidity::userFormLine(QChar letter) { add(userForm_, letter); }
+
+QString ReadValidity::userForm(const QString& letters) const
+{
+    QString out;
+    for (QChar c : letters)
+        if (userForm_.contains(c))
+            out += c;
+    return out;
 }
 
 namespace replyform {

@@ -2,7 +2,8 @@
 // Which reads of the instrument still hold: per read letter (s service data, t temperature table, c time table,
 // h status, n check points, u calibration points, k calibration data, m error register), valid from its complete
 // read until the instrument may have changed (an identification, a lost link, a write batch that touched it).
-// Also the running read's progress: a letter completes when its reply ended with every line applied.
+// Also the running read's progress: a letter completes when its reply ended with every line applied. A table read
+// in the user form completes for the settings, but brings none of the service rows: that is kept on its own.
 #include <QChar>
 #include <QString>
 
@@ -22,11 +23,16 @@ public:
     // This read's reply ended: it completes unless one of its lines could not be applied.
     void replyEnded(QChar letter);
     void readEnds() { running_.clear(); }
+    // A line of this table came in the user form (a settings entry, no service row).
+    void userFormLine(QChar letter);
+    // Of `letters`, the tables whose last read came in the user form, in that order.
+    QString userForm(const QString& letters) const;
     // The letters of the running (or the last) read that completed.
     const QString& done() const { return done_; }
 
 private:
     QString valid_;
+    QString userForm_;
     QString running_, done_, spoiled_;
 };
 

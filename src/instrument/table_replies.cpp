@@ -16,6 +16,9 @@ void TableReplies::ApplyTableLine(const QString& text, bool time)
         model_.reads.lineNotApplied(read);
         return;
     }
+    // The user form fills the settings entries only: the service rows of this table were not read.
+    if (line->flag2.isNull())
+        model_.reads.userFormLine(read);
     const int n = line->row + 1;
     (time ? model_.timeLines : model_.temperatureLines).at(size_t(line->row)) = *line;
     // A failure ends the preset part of the line; its rows still get it, but the read is not whole.

@@ -67,7 +67,8 @@ TEST(SimConsole, CommandsByHand)
                         {"garbage", SimCommand::Kind::Garbage}, {"hangup", SimCommand::Kind::Hangup},
                         {"plug", SimCommand::Kind::Plug},       {"replug", SimCommand::Kind::Replug},
                         {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown},
-                        {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop}};
+                        {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop},
+                        {"short", SimCommand::Kind::Short},     {"long", SimCommand::Kind::Long}};
     for (const Row& r : rows)
         EXPECT_EQ(ParseSimCommand(r.line).kind, r.kind) << r.line;
 
@@ -86,6 +87,13 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_TRUE(console.execute("nd", report));
     EXPECT_TRUE(console.execute("drop", report));
     EXPECT_EQ(sim.pendingFaults(), 3);
+    // The table reads answered in the user form, then in the service form again.
+    EXPECT_TRUE(console.execute("short", report));
+    EXPECT_EQ(sim.model().tableForm, InstrumentModel::TableForm::Short);
+    EXPECT_TRUE(console.execute("long", report));
+    EXPECT_EQ(sim.model().tableForm, InstrumentModel::TableForm::Long);
+    EXPECT_TRUE(console.execute("help", report));
+    EXPECT_TRUE(report.contains("short")) << report.toStdString();
     EXPECT_TRUE(console.execute("what", report));
     EXPECT_TRUE(report.contains("help"));
     EXPECT_FALSE(console.execute("quit", report));

@@ -151,7 +151,9 @@ Panel ParameterActions::visiblePanel() const
 
 bool ParameterActions::ReadComplete(Panel panel) const
 {
-    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel));
+    // The service panel's read brings the service rows: a table answered in the user form brought none.
+    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel)) &&
+           (panel != Panel::Service || areas_.service.UserFormRefusal().isEmpty());
 }
 
 void ParameterActions::InstrumentIdentified() { areas_.clearProcessLists(); }
@@ -196,7 +198,7 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
         areas_.clearProcessLists();
     // The point lists are read again: what the previous read left must not be certified or reported.
     cert.ClearPoints();
-    read_ = {sequence, BatchOutcome::Running};
+    read_ = {panel, sequence, BatchOutcome::Running};
     readRunning_ = true;
     session_.reads.readStarts(sequence);
     Link& l = link_;
@@ -239,7 +241,11 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     session_.reads.readEnds();
     if (telling == Telling::Quiet)
         return;
-    if (telling == Telling::Action)
+    // A service send read again and got tables in the user form: their cause is told, as the next press would.
+    const QString userForm = read_.panel == Panel::Service ? areas_.service.UserFormRefusal() : QString();
+    if (telling == Telling::Action && lastReadWhole() && !userForm.isEmpty())
+        tell(userForm);
+    else if (telling == Telling::Action)
         tell(refusal + "\r\n" + (lastReadWhole() ? text(keys::ReadAgainCheck) : incompleteText()));
     else if (!lastReadWhole())
         tell(incompleteText());

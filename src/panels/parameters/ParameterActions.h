@@ -102,7 +102,8 @@ public:
 
 private:
     struct ReadRun {
-        QString sequence; // the letters of the read
+        Panel panel = Panel::None; // the panel it fills
+        QString sequence;          // the letters of the read
         BatchOutcome outcome = BatchOutcome::None;
     };
     // Clears the panel and issues the read requests of `sequence` (inside a batch begun by the caller).

@@ -138,6 +138,9 @@ public:
     service::SendForm SendForm() const;
     // The values the send would refuse: the first is told, named and focused; true when none is.
     bool CheckSend();
+    // Why the tables' service rows cannot be sent: the tables the instrument last answered in the user form,
+    // which fill the settings entries only. Empty when the rows were read as service rows.
+    QString UserFormRefusal() const;
     // A field as a refusal names it: its caption, the row (1..16) of a table field, the block (1, 2) of a
     // block's field.
     QString FieldName(service::FieldKind field, int row = 0, int block = 0) const;

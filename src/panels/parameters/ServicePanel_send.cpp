@@ -6,6 +6,7 @@
 #include "panels/shared/field_rules.h"
 #include "panels/shared/session.h"
 #include "platform/formats.h"
+#include "platform/ui.h"
 
 #include <map>
 
@@ -169,9 +170,22 @@ QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
     return nullptr;
 }
 
+QString ServicePanel::UserFormRefusal() const
+{
+    QStringList tables;
+    for (QChar c : session_.reads.userForm(QStringLiteral("tc")))
+        tables << GetText(host_, c == u't' ? keys::ReadTemperatureTable : keys::ReadTimeTable);
+    return tables.isEmpty() ? QString() : GetText(host_, keys::ServiceUserForm) + " " + tables.join(", ") + ".";
+}
+
 bool ServicePanel::CheckSend()
 {
     using service::Fault;
+    // Sent anyway, every row would go out as not in use and erase the instrument's tables.
+    if (const QString why = UserFormRefusal(); !why.isEmpty()) {
+        UiServices::current().showMessage(why);
+        return false;
+    }
     const auto fault = service::CheckSendForm(SendForm());
     if (!fault)
         return true;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include "support/link_probe.h"
 #include "link/reply_codes.h"
@@ -705,6 +706,108 @@ TEST_F(ServicePanelTest, ASentTableComesBackInTheNextRead)
         EXPECT_TRUE(read.contains(line)) << line;
     // Block 2's measured value of the fixed row, in block 2's part of the calibration reply.
     EXPECT_TRUE(read.mid(read.indexOf("Blok 2")).contains("00:953")) << read.toStdString();
+}
+
+// ---- tables the instrument answers in the user form
+
+// The instrument found and read, then the service login typed into its box, as a user does; the login reads
+// the service panel.
+void LogInToService(Rig& t, InstrumentKind kind, InstrumentModel::TableForm form)
+{
+    t.h.writeFile("installation.ini", "[access]\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    t.sim = &t.h.createWithInstrument(kind);
+    t.sim->model().tableForm = form;
+    t.h.sched.advance(20000);
+    t.h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
+    t.m().stb_statusMouseDown(220);
+    t.h.sched.advance(20000);
+    ASSERT_TRUE(control<QWidget>(t.m(), "pan_v_serwis")->isVisible());
+    ASSERT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+}
+
+QStringList TableWrites(const QStringList& writes)
+{
+    return writes.filter(QRegularExpression("^z[tc]"));
+}
+
+TEST(ServiceUserForm, TheServiceSendWritesOnlyRowsReadAsServiceRows)
+{
+    for (InstrumentKind kind : {InstrumentKind::FirstFamily, InstrumentKind::SecondFamily})
+        for (auto form : {InstrumentModel::TableForm::Short, InstrumentModel::TableForm::Long}) {
+            const bool user = form == InstrumentModel::TableForm::Short;
+            SCOPED_TRACE(std::string(kind == InstrumentKind::FirstFamily ? "rk" : "r7") + (user ? " user" : " service") + " form");
+            Rig t;
+            LogInToService(t, kind, form);
+            const auto click = [&t](QAbstractButton* b) {
+                const qsizetype from = t.sim->requests().size();
+                t.h.ui.calls.clear();
+                b->click();
+                t.h.sched.advance(30000);
+                return t.writesFrom(from);
+            };
+            auto* send = control<QPushButton>(t.m(), "btn_u_zap");
+            // The read completed for the settings; for the service rows only in the service form.
+            EXPECT_TRUE(t.m().areas().actions->ReadComplete(actions::Panel::Settings));
+            EXPECT_EQ(t.m().areas().actions->ReadComplete(actions::Panel::Service), !user);
+            if (!user) {
+                // The simulated instrument's tables as it holds them, every row.
+                EXPECT_EQ(TableWrites(click(send)),
+                          QStringList({"zt0us37", "zt1us50", "zt2um65", "zt3um95", "zt4um100", "zt5um120"}) +
+                              Rig::unusedRows(7, false) +
+                              QStringList({"zc0us0010", "zc1us0030", "zc2um0100", "zc3um0200", "zc4um9960"}) +
+                              Rig::unusedRows(6, true));
+                EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+                continue;
+            }
+            // Neither the send nor the action button writes a thing, and each names the cause.
+            const QString refusal = t.m().GetText(keys::ServiceUserForm) + " " +
+                                    t.m().GetText(keys::ReadTemperatureTable) + ", " +
+                                    t.m().GetText(keys::ReadTimeTable) + ".";
+            for (QAbstractButton* b : {static_cast<QAbstractButton*>(send),
+                                       static_cast<QAbstractButton*>(control<QToolButton>(t.m(), "spb_raport"))}) {
+                EXPECT_EQ(click(b), QStringList()) << b->objectName().toStdString();
+                EXPECT_EQ(t.h.ui.messages(), QStringList{refusal}) << b->objectName().toStdString();
+            }
+            EXPECT_EQ(t.sim->model().temps[0].value, 37);
+            // The same instrument's settings entries still go out from the settings panel.
+            control<QToolButton>(t.m(), "SpeedButton16")->click();
+            control<QPushButton>(t.m(), "btn_v_Ustawienia")->click();
+            t.h.sched.advance(10000);
+            const QStringList settings = click(send);
+            EXPECT_TRUE(settings.contains("zm265")) << settings.join(" ").toStdString();
+            EXPECT_EQ(TableWrites(settings), QStringList());
+            EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+        }
+}
+
+TEST(ServiceUserForm, ASendThatReadsAgainAndMeetsTheUserFormSaysSoAndWritesNothing)
+{
+    Rig t;
+    LogInToService(t, InstrumentKind::FirstFamily, InstrumentModel::TableForm::Long);
+    auto* send = control<QPushButton>(t.m(), "btn_u_zap");
+    send->click(); // goes, and leaves the tables to be read again
+    t.h.sched.advance(30000);
+    ASSERT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
+    // The instrument now answers its table reads in the user form.
+    t.sim->model().tableForm = InstrumentModel::TableForm::Short;
+    const qsizetype from = t.sim->requests().size();
+    send->click();
+    t.h.sched.advance(30000);
+    EXPECT_TRUE(t.sim->requests().mid(from).contains("ot")) << "read again";
+    EXPECT_EQ(t.writesFrom(from), QStringList());
+    EXPECT_EQ(t.h.ui.messages(), QStringList{t.m().GetText(keys::ServiceUserForm) + " " +
+                                             t.m().GetText(keys::ReadTemperatureTable) + ", " +
+                                             t.m().GetText(keys::ReadTimeTable) + "."});
+    // Answered in the service form again, a read makes the send go.
+    t.sim->model().tableForm = InstrumentModel::TableForm::Long;
+    control<QPushButton>(t.m(), "btn_u_odcz")->click();
+    t.h.sched.advance(30000);
+    const qsizetype again = t.sim->requests().size();
+    t.h.ui.calls.clear();
+    send->click();
+    t.h.sched.advance(30000);
+    EXPECT_EQ(TableWrites(t.writesFrom(again)).size(), 32);
+    EXPECT_TRUE(t.h.ui.messages().isEmpty()) << t.h.ui.messages().join(" | ").toStdString();
 }
 
 TEST_F(ServicePanelTest, ARefusedValueStopsTheSendBeforeTheFirstWriteAndNamesTheField)
