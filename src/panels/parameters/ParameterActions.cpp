@@ -227,6 +227,9 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     readRunning_ = false;
     read_.outcome = o;
     session_.reads.readEnds();
+    // The serial is known now: the certificate fields follow the instrument it names.
+    if (read_.sequence.contains(u's') && session_.reads.valid(QStringLiteral("s")))
+        areas_.snapshot.ServiceDataRead(session_.InstrumentSerial);
     if (telling == Telling::Quiet)
         return;
     if (telling == Telling::Action)
