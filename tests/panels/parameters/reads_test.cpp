@@ -207,8 +207,10 @@ TEST_P(Reads, CertificateFieldsTheInstrumentDoesNotStoreFollowTheInstrumentOnThe
     };
     const QString day = h.sched.wallNow().date().toString("yyyy-MM-dd");
     const auto certificate = [&](const QString& serial) {
+        const QString path = dataFolder() + "test_" + serial + "_" + day + ".rtf";
+        QFile::remove(path); // the day's earlier one: nothing asks about replacing it
         EXPECT_EQ(action(), 2);
-        return FileBytes(dataFolder() + "test_" + serial + "_" + day + ".rtf");
+        return FileBytes(path);
     };
     // B certified: its snapshot keeps the fields.
     type("NR-B-1", "notes of B");
