@@ -121,7 +121,7 @@ TEST(LinkModeRules, Transitions)
         EXPECT_EQ(NextLinkMode(r.from, r.e), r.to) << LinkModeName(r.from) << " + " << int(r.e);
 }
 
-TEST(LinkModeRules, OnlyALiveLinkTheDialogChangedNothingOfGoesOnWithoutAnIdentification)
+TEST(LinkModeRules, TheDialogKeepsTheLinkOnlyWhenItWasLiveAndNoSettingChanged)
 {
     using M = LinkMode;
     struct Row {

@@ -1,5 +1,6 @@
 // Who has the port, through the whole program: the port setup dialog and the port button leave the link in
-// the mode the port's real state gives, and outside the linked mode nothing of the link reaches the port.
+// the mode the port's real state gives, outside the linked mode nothing of the link reaches the port, and a port
+// opened again asks who is there before anything else goes out.
 #include "core/install_settings.h"
 #include "field_bench.h"
 
