@@ -252,17 +252,25 @@ std::pair<const Certificate*, const Certificate*> certificatesOf(Panel panel)
     return {nullptr, nullptr};
 }
 
-void applyCertificate(const QStringList& lines, const Certificate& c, bool trimLastRemark, const PanelFields& f)
+// Only a certified block (a date set) of the same standard (exactly) takes the file's fields.
+bool takesCertificate(const QStringList& lines, const Certificate& c, const PanelFields& f)
 {
-    // Only a certified block (a date set) of the same standard (exactly) takes the file's fields.
-    if (f.date(c.date()) == fmt::NullDate() || f.text(c.standard()) != at(lines, c.first + 1))
+    return f.date(c.date()) != fmt::NullDate() && f.text(c.standard()) == at(lines, c.first + 1);
+}
+
+// Block 2's calibration remarks end with a line trimmed of blanks.
+bool trimsLastRemark(const Certificate& c) { return &c == &kCertificates[3]; }
+
+void applyCertificate(const QStringList& lines, const Certificate& c, const PanelFields& f)
+{
+    if (!takesCertificate(lines, c, f))
         return;
     f.setText(c.number(), at(lines, c.first + 2));
     f.setText(c.standardDate(), at(lines, c.first + 3));
     QStringList remarks;
     for (int i = 0; i < 4; ++i)
         remarks << at(lines, c.first + 4 + i);
-    if (trimLastRemark)
+    if (trimsLastRemark(c))
         remarks[3] = remarks[3].trimmed();
     f.setText(c.remarks(), remarks.join(QLatin1Char('\n')).trimmed());
 }
@@ -272,8 +280,8 @@ void applyCertificate(const QStringList& lines, const Certificate& c, bool trimL
 void Apply(const QStringList& lines, Panel panel, const PanelFields& f)
 {
     if (const auto [b1, b2] = certificatesOf(panel); b1) {
-        applyCertificate(lines, *b1, false, f);
-        applyCertificate(lines, *b2, panel == Panel::Calibration, f);
+        applyCertificate(lines, *b1, f);
+        applyCertificate(lines, *b2, f);
         return;
     }
     if (panel != Panel::Service)
@@ -296,15 +304,31 @@ void Apply(const QStringList& lines, Panel panel, const PanelFields& f)
     }
 }
 
+namespace {
+void clearCertificate(const Certificate& c, const PanelFields& f)
+{
+    f.setText(c.number(), QString());
+    f.setDate(c.standardDate(), fmt::NullDate());
+    f.setText(c.remarks(), QString());
+}
+} // namespace
+
 void ClearCertificateFields(Panel panel, const PanelFields& f)
 {
     const auto [b1, b2] = certificatesOf(panel);
     if (!b1)
         return;
-    for (const Certificate* c : {b1, b2}) {
-        f.setText(c->number(), QString());
-        f.setDate(c->standardDate(), fmt::NullDate());
-        f.setText(c->remarks(), QString());
+    for (const Certificate* c : {b1, b2})
+        clearCertificate(*c, f);
+}
+
+void CertificatesForInstrument(const std::optional<QStringList>& lines, const PanelFields& f)
+{
+    for (const Certificate& c : kCertificates) {
+        if (lines && takesCertificate(*lines, c, f))
+            applyCertificate(*lines, c, f);
+        else
+            clearCertificate(c, f);
     }
 }
 
@@ -393,6 +417,21 @@ void SnapshotFile::btnLadujClick()
 QString SnapshotFile::NewestSnapshotFile() const
 {
     return snapshot::NewestIn(c_.dataFolder(), c_.fields.text("edi_b2_us_sn"));
+}
+
+void SnapshotFile::ServiceDataRead(const QString& serial)
+{
+    if (serial == certificateSerial_)
+        return; // the same instrument: what was typed or loaded for it stays
+    certificateSerial_ = serial;
+    const QString path = snapshot::NewestIn(c_.dataFolder(), serial);
+    std::optional<QStringList> lines;
+    if (!path.isEmpty())
+        lines = snapshot::ReadFile(path);
+    c_.snapshotFileName = lines ? path : QString();
+    if (lines)
+        lines_ = *lines;
+    snapshot::CertificatesForInstrument(lines, c_.fields);
 }
 
 void SnapshotFile::LoadNewest()

@@ -51,6 +51,10 @@ Panel VisiblePanel(const PanelFields& fields);
 void Apply(const QStringList& lines, Panel panel, const PanelFields& fields);
 // What the panel shows when there is no snapshot: the certificate fields the file would have filled, emptied.
 void ClearCertificateFields(Panel panel, const PanelFields& fields);
+// The certificate fields of both panels for another instrument: each block takes them from `lines` (that
+// instrument's snapshot) where the reader would, and is emptied where the reader would leave it as it is
+// (no snapshot, a null date, another standard identifier), so nothing of the instrument before stays.
+void CertificatesForInstrument(const std::optional<QStringList>& lines, const PanelFields& fields);
 
 } // namespace snapshot
 
@@ -80,6 +84,10 @@ public:
     QString NewestSnapshotFile() const;
     // A parameter panel was opened: the newest snapshot becomes SnapshotFileName and is loaded.
     void LoadNewest();
+    // A complete read of the service data brought `serial`. The certificate fields the instrument does not store
+    // (certificate numbers, standards' dates, remarks) belong to the serial read before them: for another
+    // serial both panels' fields come from its newest snapshot, or are emptied (CertificatesForInstrument).
+    void ServiceDataRead(const QString& serial);
 
     // The lines last written or read.
     const QStringList& workingCopy() const { return lines_; }
@@ -90,4 +98,5 @@ private:
 
     Context c_;
     QStringList lines_;
+    QString certificateSerial_; // the serial the certificate fields belong to; none before the first read
 };

@@ -139,7 +139,8 @@ void Link::PortSetupDialog(const QString& iniFile)
     StorePortSettings(*port, iniFile);
     const bool searchAgain = ModeAfterDialog(before, confirmed, false) == LinkMode::Detecting;
     QString why;
-    const bool opened = !searchAgain && openPort(why);
+    const bool opened =
+        !searchAgain && openPort(why, DialogKeepsLink(before, Online || OnlineB2, port->settings != was));
     mode_ = ModeAfterDialog(before, confirmed, opened);
     // The port the user chose (or kept) is theirs: nothing starts a detection behind it.
     if (detection && mode_ != LinkMode::Detecting && (opened || confirmed))
@@ -149,10 +150,7 @@ void Link::PortSetupDialog(const QString& iniFile)
         beginDetection();
         break;
     case LinkMode::Linked:
-        // A live link on the same port just goes on; otherwise the watchdog asks who is there.
-        if (port->settings != was || !(Online || OnlineB2))
-            tim_TimeOut.setEnabled(true);
-        break;
+        break; // the opening has started the identification where the link did not go on
     case LinkMode::Lost:
         // Down as for a port that went away, retried quietly until it is there; the one message says why.
         goDownAndRetry();

@@ -139,19 +139,19 @@ public:
     void ClosePort();
     // The port setup dialog: the polls and the watchdog go on under it but do not reopen the old port behind
     // it; the settings are stored in `iniFile` even when it was cancelled. Then the port is opened with them
-    // and the link takes the mode the port's real state gives (ModeAfterDialog): a changed port, or a link that
-    // was not live, is connected (the watchdog asks for the identification there) and a live link on the same
-    // port just goes on; a port that will not open gives one message and is waited for as a lost port, unless
+    // and the link takes the mode the port's real state gives (ModeAfterDialog): only a link live before the
+    // dialog whose settings did not change goes on; every other opening starts with the identification (the
+    // watchdog asks for it); a port that will not open gives one message and is waited for as a lost port, unless
     // Cancel leaves a port the user closed closed; Cancel during a detection starts the search again.
     void PortSetupDialog(const QString& iniFile);
 
     // ---- the port (sending.cpp)
     // The one way the port is opened on the user's behalf (requests, the port button, the setup dialog,
     // the service login): one message when it fails. A port open with other settings than its own
-    // (name or line settings changed) is opened again with them.
+    // (name or line settings changed) is opened again with them. The opening starts with the identification:
+    // the live flags go and the watchdog starts, whose tick asks for it.
     bool OpenPort();
-    // Opens the port and starts the watchdog, whose tick asks for the identification: the port button
-    // and the setup dialog.
+    // OpenPort for the port button: the port is the user's choice, so no detection looks for another behind it.
     bool ConnectPort();
     // The port button closed the port: the watchdog stops, what was awaited or queued is dropped (a running
     // batch is cut), "OFF" shows and the status panels of the blocks are cleared; the Off-Line boxes and the
@@ -331,8 +331,10 @@ private:
     // Opens the port for a request of `tag` as the mode allows; false (with the message routed) when it
     // stays closed.
     bool ensurePortOpen(int tag);
-    // Opens the port; false with the reason in `why`.
-    bool openPort(QString& why);
+    // Opens the port; false with the reason in `why`. Unless `keepsLink` (the setup dialog's reopening of a live
+    // link, DialogKeepsLink), the instrument on the line may have changed: the live flags go and the watchdog
+    // starts, so the identification is the first frame and nothing else goes out before its answer.
+    bool openPort(QString& why, bool keepsLink = false);
     void portEvent(PortEvent e);
     // Writes a request's frame; a failure fails its batch and takes the link down.
     bool writeFrame(const QString& frame, int tag, const QString& label = {});

@@ -38,6 +38,11 @@ LinkMode ModeAfterDialog(LinkMode before, bool confirmed, bool opened)
     return LinkMode::Lost;
 }
 
+bool DialogKeepsLink(LinkMode before, bool live, bool settingsChanged)
+{
+    return before == LinkMode::Linked && live && !settingsChanged;
+}
+
 PortRights RightsOf(LinkMode m)
 {
     switch (m) {

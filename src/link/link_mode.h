@@ -28,6 +28,12 @@ LinkMode NextLinkMode(LinkMode m, PortEvent e);
 // chosen (a port they closed stays closed, an interrupted detection starts again).
 LinkMode ModeAfterDialog(LinkMode before, bool confirmed, bool opened);
 
+// Whether the port the setup dialog opens again goes on as the link held it: only a link that was live (linked,
+// its live flags set) before the dialog and whose settings did not change. Every other opening of the port (the
+// port button, the service login, a request, a dialog begun from a closed or lost port) may find another
+// instrument on the line, so it starts with the identification.
+bool DialogKeepsLink(LinkMode before, bool live, bool settingsChanged);
+
 // What each owner may do in a mode.
 struct PortRights {
     bool watchdogUsesPort = false; // the watchdog's identification may go out (and open the port for it)

@@ -134,7 +134,7 @@ void Link::requestMessage(int tag, const QString& text)
     showMessage(text);
 }
 
-bool Link::openPort(QString& why)
+bool Link::openPort(QString& why, bool keepsLink)
 {
     if (!port) {
         why = PortOpenMessage();
@@ -152,6 +152,13 @@ bool Link::openPort(QString& why)
         return false;
     }
     portEvent(PortEvent::Opened);
+    if (!keepsLink) {
+        // Whoever is on the line now is not known: nothing counts as live and nothing but the identification
+        // goes out (the running watchdog holds every other request back) until it is answered.
+        Online = false;
+        OnlineB2 = false;
+        tim_TimeOut.setEnabled(true);
+    }
     return true;
 }
 
@@ -173,7 +180,6 @@ bool Link::ConnectPort()
     // Connected by hand: nothing looks for a port again behind this one.
     if (detection)
         detection->PortFound(port->name());
-    tim_TimeOut.setEnabled(true); // its tick sends the identification
     return true;
 }
 

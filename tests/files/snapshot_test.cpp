@@ -443,6 +443,46 @@ TEST_F(SnapshotTest, WithoutAFileTheCertificateFieldsOfTheVisiblePanelAreEmptied
     EXPECT_TRUE(ui.calls.empty());
 }
 
+TEST_F(SnapshotTest, AnotherSerialsCertificateFieldsComeFromItsSnapshotOrAreEmptiedAndTheSameSerialKeepsThem)
+{
+    const QString ofTrk0002 = folder + "_trk0002_2026-12-16.txt";
+    ASSERT_TRUE(QFile::copy(kFixtures + kGoldenName, ofTrk0002));
+    const QStringList tags = {"b1_sp", "b2_sp", "b1_ka", "b2_ka"};
+    const QString null = fmt::dateToStr(fmt::NullDate());
+    const auto type = [&] {
+        for (const QString& t : tags) {
+            p.set("edi_" + t + "_s", "typed");
+            p.set("dtp_" + t + "_wzorc", "2019-09-09");
+            p.set("mem_" + t + "_uwagi", "typed");
+        }
+    };
+    // Number, standard's date and remarks of each block, as the panels show them.
+    const auto shown = [&] {
+        QStringList out;
+        for (const QString& t : tags)
+            out << p.fields.text("edi_" + t + "_s") + "|" + p.fields.text("dtp_" + t + "_wzorc") + "|" +
+                       p.fields.text("mem_" + t + "_uwagi");
+        return out;
+    };
+    p.showOnly(p.check); // the reader's panel does not matter: both panels follow
+    file.ServiceDataRead("trk0001");
+    type();
+    file.ServiceDataRead("trk0001");
+    EXPECT_EQ(shown(), QStringList(4, "typed|2019-09-09|typed")) << "the same instrument keeps them";
+
+    p.fields.setDate("dtp_b1_sp", fmt::NullDate()); // block 1's check not certified
+    p.set("edi_b2_sp_i", "WZ-99");                 // block 2's check against another standard
+    file.ServiceDataRead("trk0002");
+    EXPECT_EQ(shown(), (QStringList{"|" + null + "|", "|" + null + "|", "K/55|2026-06-30|a\nb\nc\nd e f",
+                                    "K/56|2025-05-05|1\n2\n3\n4"}));
+    EXPECT_EQ(fileName, ofTrk0002);
+
+    type();
+    file.ServiceDataRead("trk0003"); // no snapshot
+    EXPECT_EQ(shown(), QStringList(4, "|" + null + "|"));
+    EXPECT_TRUE(ui.calls.empty());
+}
+
 TEST_F(SnapshotTest, AnExistingSnapshotIsReplacedWithAQuestionOnlyUnderAServiceLevel)
 {
     struct Case {

@@ -121,4 +121,20 @@ TEST(LinkModeRules, Transitions)
         EXPECT_EQ(NextLinkMode(r.from, r.e), r.to) << LinkModeName(r.from) << " + " << int(r.e);
 }
 
+TEST(LinkModeRules, TheDialogKeepsTheLinkOnlyWhenItWasLiveAndNoSettingChanged)
+{
+    using M = LinkMode;
+    struct Row {
+        M before;
+        bool live, changed, keeps;
+    };
+    const Row rows[] = {
+        {M::Linked, true, false, true},   {M::Linked, true, true, false}, {M::Linked, false, false, false},
+        {M::Closed, true, false, false},  {M::Lost, true, false, false},  {M::Detecting, false, false, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(DialogKeepsLink(r.before, r.live, r.changed), r.keeps)
+            << LinkModeName(r.before) << " live " << r.live << " changed " << r.changed;
+}
+
 } // namespace

@@ -1,16 +1,21 @@
 // Who has the port, through the whole program: the port setup dialog and the port button leave the link in
-// the mode the port's real state gives, and outside the linked mode nothing of the link reaches the port.
+// the mode the port's real state gives, outside the linked mode nothing of the link reaches the port, and a port
+// opened again asks who is there before anything else goes out.
+#include "core/install_settings.h"
 #include "field_bench.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
-enum class Before { Linked, Lost, ClosedByUser, Detecting };
-enum class Choice { OkOpens, OkFails, CancelPresent, CancelGone };
+// ClosedSwapped: closed by the user, and another instrument (serial T240002) plugged in on the same port.
+enum class Before { Linked, Lost, ClosedByUser, ClosedSwapped, Detecting };
+// ServiceLogin: no dialog; the service login's third code opens the port.
+enum class Choice { OkOpens, OkFails, CancelPresent, CancelGone, ServiceLogin };
 
 const char* NameOf(Before b)
 {
@@ -18,6 +23,7 @@ const char* NameOf(Before b)
     case Before::Linked: return "linked";
     case Before::Lost: return "lost";
     case Before::ClosedByUser: return "closed by the user";
+    case Before::ClosedSwapped: return "closed by the user, swap";
     case Before::Detecting: return "detecting";
     }
     return "?";
@@ -30,6 +36,7 @@ const char* NameOf(Choice c)
     case Choice::OkFails: return "OK, the port does not open";
     case Choice::CancelPresent: return "Cancel, the port there";
     case Choice::CancelGone: return "Cancel, the port gone";
+    case Choice::ServiceLogin: return "service login opens the port";
     }
     return "?";
 }
@@ -43,11 +50,22 @@ void PressStatusBar(TfrmMain& m, int x)
     QApplication::sendEvent(bar, &press);
 }
 
-// A first-family block on COM2 (COM1 has nothing behind it), the program brought into `before` as a user
-// gets there.
+// A first-family block with check points to certify, its standard named.
+InstrumentModel Block(const QString& serial)
+{
+    InstrumentModel m(InstrumentKind::FirstFamily);
+    m.serial = serial;
+    m.blocks[0].standardIds[3] = "WZ-01";
+    m.blocks[0].test[0] = {371, {}};
+    m.blocks[0].test[1] = {502, {}};
+    return m;
+}
+
+// A first-family block (T240001) on COM2 (COM1 has nothing behind it), the program brought into `before` as a
+// user gets there.
 void BringInto(FieldBench& b, Before before)
 {
-    b.plug("COM2", InstrumentKind::FirstFamily);
+    b.plug("COM2", InstrumentKind::FirstFamily).model() = Block("T240001");
     if (before == Before::Detecting) {
         b.start("COM2", 0, true);
         b.h.sched.advance(600); // the start-up pass tries COM1
@@ -58,9 +76,29 @@ void BringInto(FieldBench& b, Before before)
     if (before == Before::Lost) {
         b.h.port->vanish(); // the cable pulled
         EXPECT_TRUE(b.runUntil([&] { return b.state() == "OFF"; }, 6000));
-    } else if (before == Before::ClosedByUser) {
+    } else if (before == Before::ClosedByUser || before == Before::ClosedSwapped) {
         control<QToolButton>(b.main(), "SpeedButton15")->click();
+        if (before == Before::ClosedSwapped)
+            b.sims.at("COM2")->model() = Block("T240002");
     }
+}
+
+// Check > Report, as a user certifies: the check panel, the action button, its progress windows waited out. The
+// certificate written for `serial` (empty when there is none).
+QByteArray CertifyCheck(FieldBench& b, const QString& serial)
+{
+    QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/rk_test_report.rtf"), b.h.appDir + "rk_test_report.rtf");
+    control<QPushButton>(b.main(), "btn_v_Sprawdzenie")->click();
+    for (int i = 0; i < 2; ++i)
+        b.h.ui.answer(mrNone, [&b](const ScriptedUi::Call& c, Form* f) {
+            for (int k = 0; c.kind == ScriptedUi::Kind::Modal && k < 1200 && f->ModalResult() == mrNone; ++k)
+                b.h.sched.advance(100);
+        });
+    control<QToolButton>(b.main(), "spb_raport")->click();
+    b.h.sched.advance(15000);
+    b.h.ui.script.clear();
+    QFile f(b.h.appDir + "TRK_data/test_" + serial + "_" + b.h.sched.wallNow().date().toString("yyyy-MM-dd") + ".rtf");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(PortDialog, LeavesTheLinkInTheModeThePortsRealStateGives)
@@ -72,47 +110,64 @@ TEST(PortDialog, LeavesTheLinkInTheModeThePortsRealStateGives)
         bool ticked;       // the Off-Line box of the block
         int boxes;         // message boxes from the dialog's close to the end of that minute
         bool back;         // "ON" by itself once the port is there again
+        const char* first; // the first frame the instrument heard after the dialog ("": none)
     };
     using B = Before;
     using C = Choice;
+    // Only a live link whose settings the dialog left as they were goes on without asking who is there.
     const Cell cells[] = {
-        {B::Linked, C::OkOpens, "ON", false, 0, true},
-        {B::Linked, C::OkFails, "OFF", true, 1, true},
-        {B::Linked, C::CancelPresent, "ON", false, 0, true},
-        {B::Linked, C::CancelGone, "OFF", true, 1, true},
-        {B::Lost, C::OkOpens, "ON", false, 0, true},
-        {B::Lost, C::OkFails, "OFF", true, 1, true},
-        {B::Lost, C::CancelPresent, "ON", false, 0, true},
-        {B::Lost, C::CancelGone, "OFF", true, 1, true},
-        {B::ClosedByUser, C::OkOpens, "ON", false, 0, true},
-        {B::ClosedByUser, C::OkFails, "OFF", true, 1, true},
-        {B::ClosedByUser, C::CancelPresent, "ON", false, 0, true},
-        {B::ClosedByUser, C::CancelGone, "OFF", false, 1, false}, // the user's close stands
+        {B::Linked, C::OkOpens, "ON", false, 0, true, "oh"},
+        {B::Linked, C::OkFails, "OFF", true, 1, true, "i"},
+        {B::Linked, C::CancelPresent, "ON", false, 0, true, "oh"},
+        {B::Linked, C::CancelGone, "OFF", true, 1, true, "i"},
+        {B::Lost, C::OkOpens, "ON", false, 0, true, "i"},
+        {B::Lost, C::OkFails, "OFF", true, 1, true, "i"},
+        {B::Lost, C::CancelPresent, "ON", false, 0, true, "i"},
+        {B::Lost, C::CancelGone, "OFF", true, 1, true, "i"},
+        {B::ClosedByUser, C::OkOpens, "ON", false, 0, true, "i"},
+        {B::ClosedByUser, C::OkFails, "OFF", true, 1, true, "i"},
+        {B::ClosedByUser, C::CancelPresent, "ON", false, 0, true, "i"},
+        {B::ClosedByUser, C::CancelGone, "OFF", false, 1, false, ""}, // the user's close stands
+        {B::ClosedByUser, C::ServiceLogin, "ON", false, 0, true, "i"},
+        // Another instrument on the line: what is certified names it.
+        {B::ClosedSwapped, C::OkOpens, "ON", false, 0, true, "i"},
+        {B::ClosedSwapped, C::CancelPresent, "ON", false, 0, true, "i"},
+        {B::ClosedSwapped, C::ServiceLogin, "ON", false, 0, true, "i"},
         // Cancel starts the interrupted search again, which passes over a port that is gone. No instrument has
         // answered yet: the box is ticked as at the start until one does.
-        {B::Detecting, C::OkOpens, "ON", false, 0, true},
-        {B::Detecting, C::OkFails, "OFF", true, 1, true},
-        {B::Detecting, C::CancelPresent, "ON", false, 0, true},
-        {B::Detecting, C::CancelGone, "ON", false, 0, true},
+        {B::Detecting, C::OkOpens, "ON", false, 0, true, "i"},
+        {B::Detecting, C::OkFails, "OFF", true, 1, true, "i"},
+        {B::Detecting, C::CancelPresent, "ON", false, 0, true, "i"},
+        {B::Detecting, C::CancelGone, "ON", false, 0, true, "i"},
     };
+    QTemporaryDir pdfs;
+    qputenv("TEVRALUX_PRINT_TO_PDF", pdfs.path().toLocal8Bit());
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::string(NameOf(c.before)) + ", " + NameOf(c.choice));
         FieldBench b;
+        b.h.writeFile("installation.ini", "[access]\nServiceCode3=" + InstallSettings::hashCode("s3", "tnowrpJ") + "\n");
         BringInto(b, c.before);
         const QString shownPort = b.h.port->name(); // what the dialog shows: COM2, or the port detection tries
         const bool ok = c.choice == C::OkOpens || c.choice == C::OkFails;
         const bool present = c.choice == C::OkOpens || c.choice == C::CancelPresent;
         b.h.ui.portSetup = [](SerialSettings& s) { s.Port = "COM2"; };
-        b.h.ui.answer(ok ? mrOk : mrCancel, [&](const ScriptedUi::Call&, Form*) {
-            b.h.sched.advance(3000); // the timers tick on under the dialog
-            b.h.port->reappear();
-            if (!present)
-                b.h.port->absent << (ok ? QString("COM2") : shownPort);
-        });
+        if (c.choice == C::ServiceLogin)
+            b.h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("tnowrpJ"); });
+        else
+            b.h.ui.answer(ok ? mrOk : mrCancel, [&](const ScriptedUi::Call&, Form*) {
+                b.h.sched.advance(3000); // the timers tick on under the dialog
+                b.h.port->reappear();
+                if (!present)
+                    b.h.port->absent << (ok ? QString("COM2") : shownPort);
+            });
         for (int i = 0; i < c.boxes; ++i)
             b.h.ui.okBox();
         const qsizetype shown = b.h.ui.messages().size();
-        control<QAction>(b.main(), "Komunikacja1")->trigger();
+        const qsizetype heard = b.sims.at("COM2")->requests().size();
+        if (c.choice == C::ServiceLogin)
+            PressStatusBar(b.main(), 220); // the service panel of the status bar
+        else
+            control<QAction>(b.main(), "Komunikacja1")->trigger();
 
         int onWithPortClosed = 0;
         for (int step = 0; step < 600; ++step) {
@@ -130,7 +185,14 @@ TEST(PortDialog, LeavesTheLinkInTheModeThePortsRealStateGives)
         b.h.port->reappear();
         b.h.sched.advance(30000);
         EXPECT_EQ(b.state() == "ON", c.back) << b.state().toStdString();
+        EXPECT_EQ(b.sims.at("COM2")->requests().value(heard), c.first);
+        if (c.before == B::ClosedSwapped) {
+            const QByteArray certificate = CertifyCheck(b, "T240002");
+            EXPECT_TRUE(certificate.contains("T240002"));
+            EXPECT_FALSE(certificate.contains("T240001"));
+        }
     }
+    qunsetenv("TEVRALUX_PRINT_TO_PDF");
 }
 
 TEST(PortButton, ShowsOffAndClearsTheBlockPanelsLeavesTheRestAndReopens)
@@ -165,6 +227,23 @@ TEST(PortButton, ShowsOffAndClearsTheBlockPanelsLeavesTheRestAndReopens)
     b.h.sched.advance(30000);
     EXPECT_FALSE(bar->panelText(3).isEmpty()) << "polled again";
     EXPECT_FALSE(bar->panelText(5).isEmpty());
+}
+
+TEST(PortButton, AServiceLoginWithThePortClosedSaysOnceThatItIsClosed)
+{
+    FieldBench b;
+    b.h.writeFile("installation.ini", "[access]\nServiceCode1=" + InstallSettings::hashCode("s1", "qmbeoW") + "\n");
+    b.plug("COM2", InstrumentKind::FirstFamily);
+    b.start("COM2");
+    control<QToolButton>(b.main(), "SpeedButton15")->click();
+    b.h.ui.answer(mrOk, [](const ScriptedUi::Call&, Form* f) { control<QLineEdit>(*f, "Edit1")->setText("qmbeoW"); });
+    b.h.ui.okBox();
+    PressStatusBar(b.main(), 220);
+    b.h.sched.advance(10000);
+    EXPECT_TRUE(control<QWidget>(b.main(), "pan_v_serwis")->isVisible());
+    const QStringList boxes = b.h.ui.messages();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(b.main().GetText("komunikaty", "kom16") + "COM2")) << boxes[0].toStdString();
 }
 
 TEST(LostPort, InsideABatchIsToldOnceByThePortsName)

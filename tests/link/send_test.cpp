@@ -184,13 +184,17 @@ TEST_F(SendRequestTest, PortThatDoesNotOpenGivesOneMessageAndNothingIsQueued)
     EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty());
 }
 
-TEST_F(SendRequestTest, ClosedPortIsOpenedOnDemand)
+TEST_F(SendRequestTest, AClosedPortIsOpenedOnDemandAndAsksWhoIsThereFirst)
 {
     identified();
     port.close();
     EXPECT_TRUE(link.RequestStatus());
     EXPECT_EQ(port.openCount, 2);
-    EXPECT_EQ(sent(), frame("oh"));
+    // Another instrument may be on the line now: nothing counts as live, and the identification goes first.
+    EXPECT_FALSE(link.online());
+    EXPECT_EQ(sent(), "");
+    sched.advance(5000);
+    EXPECT_EQ(sent(), frame("i"));
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 

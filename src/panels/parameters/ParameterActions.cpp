@@ -239,6 +239,9 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     readRunning_ = false;
     read_.outcome = o;
     session_.reads.readEnds();
+    // The serial is known now: the certificate fields follow the instrument it names.
+    if (read_.sequence.contains(u's') && session_.reads.valid(QStringLiteral("s")))
+        areas_.snapshot.ServiceDataRead(session_.InstrumentSerial);
     if (telling == Telling::Quiet)
         return;
     // A service send read again and got tables in the user form: their cause is told, as the next press would.

@@ -129,7 +129,8 @@ protected:
 private:
     void buildForm();
     void wirePortControls();
-    void ShowParameterPanel(QWidget* own, QPushButton* button);
+    // A parameter panel opened; with `loadSnapshot` the newest snapshot of the serial shown is loaded into it.
+    void ShowParameterPanel(QWidget* own, QPushButton* button, bool loadSnapshot = true);
     void ChooseDevice(Family f);
     void ServiceLogin();
     void ApplyIdentification(const QString& word);

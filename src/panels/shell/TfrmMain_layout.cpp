@@ -71,7 +71,7 @@ void TfrmMain::btn_v_WykresClick()
     FormResize();
 }
 
-void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
+void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button, bool loadSnapshot)
 {
     pan_v_serwis->lower();
     if (own != pan_v_ustawienia)
@@ -84,7 +84,8 @@ void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button)
     btnLaduj->hide();
     if (own == pan_v_ustawienia)
         session_.AcceptBuzzerReply = true;
-    areas_->snapshot->LoadNewest();
+    if (loadSnapshot)
+        areas_->snapshot->LoadNewest();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, b == button);
     for (QPushButton* b : {btn_u_zap, btn_u_odcz, btn_u_do, btn_u_z})
@@ -111,7 +112,9 @@ void TfrmMain::btn_b1_serwis_Click()
         p->hide();
     pan_v_serwis->show();
     btn_u_odczClick();
-    btn_us2_odczrejblClick();
+    // A read that could not go (the port closed) has said why; the register's read would only say it again.
+    if (link_.Outcome() != BatchOutcome::NotSent)
+        btn_us2_odczrejblClick();
     spb_raport->setText(GetText(keys::ActionReport));
     spb_raport->show();
     spb_laduj_raport->hide();

@@ -16,11 +16,12 @@ void TfrmMain::ReplyRecognised()
 
 void TfrmMain::LinkCameUp()
 {
-    // The visible parameter panel opens again, so it loads and shows the instrument's data.
+    // The visible parameter panel opens again. Its snapshot waits for the serial: the instrument that answered
+    // may be another one, and its certificate fields follow once its service data are read.
     if (pan_v_sprawdzenie->isVisible())
-        btn_v_SprawdzenieClick();
+        ShowParameterPanel(pan_v_sprawdzenie, btn_v_Sprawdzenie, false);
     if (pan_v_kalibracja->isVisible())
-        btn_v_KalibracjaClick();
+        ShowParameterPanel(pan_v_kalibracja, btn_v_Kalibracja, false);
     if (pan_v_ustawienia->isVisible())
-        btn_v_UstawieniaClick();
+        ShowParameterPanel(pan_v_ustawienia, btn_v_Ustawienia, false);
 }

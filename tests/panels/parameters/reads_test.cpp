@@ -1,6 +1,7 @@
 // What the actions write, print and save stands on reads of the instrument on the line that still hold: through
 // the whole program against the simulated instrument, an instrument swapped on the same port, reply lines damaged
 // on the wire, actions of one panel after another's, and an action whose read is missing.
+#include "panels/parameters/CertificatePanels.h"
 #include "panels/parameters/ParameterActions.h"
 #include "support/family_names.h"
 #include "panels/parameters/ServicePanel.h"
@@ -169,6 +170,77 @@ TEST_P(Reads, AfterAnInstrumentSwapTheCertificateAndTheSnapshotNameOnlyTheInstru
         EXPECT_TRUE(certificate.contains(serial));
         EXPECT_FALSE(certificate.contains("T240001"));
         EXPECT_TRUE(QFile::exists(pdfs.path() + "/t_" + serial + ".pdf"));
+    }
+}
+
+// The port closed with the port button, `next` plugged in on the same line, the port opened again with the button.
+void SwapWithThePortButton(Reads& t, const InstrumentModel& next)
+{
+    control<QToolButton>(t.m(), "SpeedButton15")->click();
+    t.model() = next;
+    control<QToolButton>(t.m(), "SpeedButton15")->click();
+    t.h.sched.advance(30000);
+    ASSERT_EQ(control<StatusBar>(t.m(), "stb_status")->panelText(0), "ON");
+}
+
+TEST_P(Reads, CertificateFieldsTheInstrumentDoesNotStoreFollowTheInstrumentOnTheLine)
+{
+    const auto instrument = [this](const char* serial, const char* standard) {
+        InstrumentModel m(GetParam());
+        m.serial = serial;
+        givePoints(m);
+        for (InstrumentModel::Block& b : m.blocks)
+            b.standardIds[3] = standard;
+        return m;
+    };
+    const InstrumentModel a = instrument("T240001", "WZ-A"), b = instrument("T240002", "WZ-B"),
+                          c = instrument("T240003", "WZ-C");
+    start(GetParam());
+    SwapWithThePortButton(*this, b);
+    open(Panel::Check);
+    CertificatePanels::Box& box = m().areas().certificates->box(CertificatePanels::Check, 1);
+    const auto type = [&box](const QString& number, const QString& notes) {
+        box.certificate->setText(number);
+        box.notes->setPlainText(notes);
+    };
+    const auto shows = [&box](const QString& number, const QString& notes) {
+        EXPECT_EQ(box.certificate->text(), number);
+        EXPECT_EQ(box.notes->toPlainText(), notes);
+    };
+    const QString day = h.sched.wallNow().date().toString("yyyy-MM-dd");
+    const auto certificate = [&](const QString& serial) {
+        const QString path = dataFolder() + "test_" + serial + "_" + day + ".rtf";
+        QFile::remove(path); // the day's earlier one: nothing asks about replacing it
+        EXPECT_EQ(action(), 2);
+        return FileBytes(path);
+    };
+    // B certified: its snapshot keeps the fields.
+    type("NR-B-1", "notes of B");
+    ASSERT_TRUE(certificate("T240002").contains("NR-B-1"));
+
+    {
+        SCOPED_TRACE("A, no snapshot; then A reconnected");
+        SwapWithThePortButton(*this, a);
+        shows("", "");
+        type("NR-A-1", "notes of A");
+        SwapWithThePortButton(*this, a);
+        shows("NR-A-1", "notes of A");
+    }
+    {
+        SCOPED_TRACE("B again, its own snapshot");
+        SwapWithThePortButton(*this, b);
+        shows("NR-B-1", "notes of B");
+        const QByteArray ofB = certificate("T240002");
+        EXPECT_TRUE(ofB.contains("NR-B-1") && ofB.contains("notes of B"));
+        EXPECT_FALSE(ofB.contains("NR-A-1") || ofB.contains("notes of A"));
+    }
+    {
+        SCOPED_TRACE("C, no snapshot");
+        SwapWithThePortButton(*this, c);
+        shows("", "");
+        const QByteArray ofC = certificate("T240003");
+        EXPECT_TRUE(ofC.contains("WZ-C"));
+        EXPECT_FALSE(ofC.contains("NR-B-1") || ofC.contains("notes of B"));
     }
 }
 
