@@ -25,17 +25,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
+            // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
+            const std::string& args = r.run_name.args;
+            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
             if (r.error_occurred)
-                errors[r.benchmark_name()] = r.error_message;
+                errors[name] = r.error_message;
             if (r.error_occurred || r.iterations == 0)
                 continue;
             // With repetitions, the median stands for the run.
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
                 continue;
             const double perIter = r.real_accumulated_time / double(r.iterations) * 1e9;
-            // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
-            const std::string& args = r.run_name.args;
-            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
             ns[name] = perIter;
             for (const auto& [counter, value] : r.counters)
                 counters[name + "/" + counter] = value.value;
