@@ -130,8 +130,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         subset = subset || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0 ||
                  std::string(argv[i]).rfind("--benchmark_list_tests", 0) == 0;
-    // Repeated runs are interleaved at random, so that a comparison is not one program under load and the
-    // other not; each repeated figure is the median of its runs.
     // --check: every benchmark once, as CI runs them; the work is checked, the targets are not judged.
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i)
@@ -139,6 +137,8 @@ int main(int argc, char** argv)
             checking = true;
         else
             args.push_back(argv[i]);
+    // Repeated runs are interleaved at random, so that a comparison is not one program under load and the
+    // other not; each repeated figure is the median of its runs.
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     bool interleaveGiven = false;
     for (char* a : args)
