@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kPoints = 1'000'000;
+// A million points; the check mode's debug build takes a tenth.
+int points() { return checkMode() ? 100'000 : 1'000'000; }
 const QSize kImage(1000, 400);
 
 struct BigChart {
@@ -18,9 +19,10 @@ struct BigChart {
     BigChart()
     {
         curve = chart.AddSeries("curve", Qt::blue);
-        for (int i = 0; i < kPoints; ++i)
+        const int n = points();
+        for (int i = 0; i < n; ++i)
             curve->Add(i, benchCurveY(i));
-        chart.BottomAxis().setRange(0, kPoints);
+        chart.BottomAxis().setRange(0, n);
         chart.LeftAxis().setRange(0, 180);
         chart.resize(kImage);
     }
@@ -41,12 +43,12 @@ void BM_ChartRedraw1M(benchmark::State& state)
 }
 // Repeated and interleaved with the Qt Charts run (main turns interleaving on): the median of each stands, so
 // a moment of load on the machine weighs on both alike.
-BENCHMARK(BM_ChartRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(7);
+const bool redrawRun = addRun({"BM_ChartRedraw1M", BM_ChartRedraw1M, 0.5, 7});
 
 void BM_ChartAppendRedraw1M(benchmark::State& state)
 {
     BigChart c;
-    std::int64_t i = kPoints;
+    std::int64_t i = c.curve->Count();
     for (auto _ : state) {
         c.curve->Add(double(i), benchCurveY(i));
         ++i;
@@ -54,7 +56,7 @@ void BM_ChartAppendRedraw1M(benchmark::State& state)
         benchmark::DoNotOptimize(c.image.constBits());
     }
 }
-BENCHMARK(BM_ChartAppendRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5);
+const bool appendRun = addRun({"BM_ChartAppendRedraw1M", BM_ChartAppendRedraw1M, 0.5, 5});
 
 // A week of samples (one every 5 s) labelled with their clock, all in view, with a label callback that keeps
 // one label an hour as the process charts do. No target of its own: `--every-run` shows it.
@@ -81,7 +83,7 @@ void BM_ChartRedrawWeekLabels(benchmark::State& state)
         chart.Draw(p, image.rect(), true);
     }
 }
-BENCHMARK(BM_ChartRedrawWeekLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool labelsRun = addRun({"BM_ChartRedrawWeekLabels", BM_ChartRedrawWeekLabels});
 
 const bool registered =
     addFigure({"chart_redraw_1m", "BM_ChartRedraw1M", "ms", 5, "Qt Charts", "BM_QtChartsRedraw1M",

@@ -2,6 +2,7 @@
 // the from-file button's path (read, check, put on the chart, drawing rules once).
 #include "bench_data.h"
 #include "figures.h"
+#include "support/chart_probe.h"
 #include "support/curve_files_rig.h"
 
 #include <QTime>
@@ -9,25 +10,28 @@
 
 namespace {
 
-constexpr int kSamples = 1'000'000;
+// A million samples; the check mode's debug build takes a tenth: the file's path is the same.
+int samples() { return checkMode() ? 100'000 : 1'000'000; }
 
 // The block-1 chart of a first-family instrument with its curve files, answering every dialog itself.
 struct CurveBench : CurveFilesRig {
     QString path = appDir + "TRK_data/week.dbd";
+    const int n = samples();
 
     CurveBench()
     {
         askSave = [](Curve) { return int(mrNo); };
         family(false, true, false);
         const QTime zero(0, 0);
-        for (int i = 0; i < kSamples; ++i)
-            b1.curve->Add(i, benchCurveY(i), zero.addSecs((i * 5) % 86400).toString("HH:mm:ss"));
-        b1.setLine->Add(0, 160);
-        b1.setLine->Add(kSamples, 160);
-        b1.ToleranceHigh = 162;
-        b1.ToleranceLow = 158;
-        b1.StartMark = 120;
-        b1.EndMark = kSamples - 120;
+        ChartProbe in = probe(b1);
+        for (int i = 0; i < n; ++i)
+            in.curve->Add(i, benchCurveY(i), zero.addSecs((i * 5) % 86400).toString("HH:mm:ss"));
+        in.setLine->Add(0, 160);
+        in.setLine->Add(n, 160);
+        in.state.ToleranceHigh = 162;
+        in.state.ToleranceLow = 158;
+        in.state.StartMark = 120;
+        in.state.EndMark = n - 120;
         b1.AfterDraw();
     }
     bool save()
@@ -49,7 +53,6 @@ void BM_CurveSave1M(benchmark::State& state)
         if (!b.save())
             state.SkipWithError("the curve was not saved");
 }
-BENCHMARK(BM_CurveSave1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_CurveLoad1M(benchmark::State& state)
 {
@@ -60,13 +63,14 @@ void BM_CurveLoad1M(benchmark::State& state)
     }
     for (auto _ : state) {
         b.load();
-        if (b.b1.curve->Count() != kSamples || !b.ui.messages().isEmpty())
+        if (b.b1.lines().curve->Count() != b.n || !b.ui.messages().isEmpty())
             state.SkipWithError("the curve did not load whole");
     }
 }
-BENCHMARK(BM_CurveLoad1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 const bool registered = [] {
+    addRun({"BM_CurveSave1M", BM_CurveSave1M, 2.0});
+    addRun({"BM_CurveLoad1M", BM_CurveLoad1M, 2.0});
     addFigure({"curve_save_1m", "BM_CurveSave1M", "ms", 1000});
     addFigure({"curve_load_1m", "BM_CurveLoad1M", "ms", 1000});
     return true;

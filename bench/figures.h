@@ -3,8 +3,32 @@
 //   bench <name>: <value> <unit> (target <= <target> <unit>, ratio <value/target>) ok|MISSED [vs <other>: ...]
 // A benchmark file registers its figures beside its benchmarks:
 //   static const bool registered = addFigure({"curve_save_week", "BM_CurveSave/120960", "ms", 50});
+// and its benchmarks through addRun (not BENCHMARK), so that main can run each once in the check mode.
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace benchmark {
+class State;
+namespace internal {
+class Benchmark;
+}
+} // namespace benchmark
+
+// A benchmark and how a full run times it (at least `minTime` seconds of iterations, or exactly `iterations`,
+// `repetitions` times); `args` gives its argument sets. main registers it once it knows the mode: the check
+// mode (--check) runs every argument set once, and judges only that the work was complete.
+struct Run {
+    std::string name;
+    void (*fn)(benchmark::State&);
+    double minTime = 0;
+    int repetitions = 0;
+    int iterations = 0;
+    std::function<void(benchmark::internal::Benchmark*)> args = {};
+};
+bool addRun(Run r);
+// True in the check mode: a benchmark may then build smaller data (its figure is not judged).
+bool checkMode();
 
 struct Figure {
     std::string name;      // as printed

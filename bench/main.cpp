@@ -20,19 +20,22 @@ class Collector : public benchmark::BenchmarkReporter {
 public:
     std::map<std::string, double> ns;
     std::map<std::string, double> counters; // "run name/counter name"
+    std::map<std::string, std::string> errors; // runs that found their work incomplete
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
+            // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
+            const std::string& args = r.run_name.args;
+            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
+            if (r.error_occurred)
+                errors[name] = r.error_message;
             if (r.error_occurred || r.iterations == 0)
                 continue;
             // With repetitions, the median stands for the run.
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
                 continue;
             const double perIter = r.real_accumulated_time / double(r.iterations) * 1e9;
-            // Keyed by function and arguments ("BM_CurveSave/120960"), whatever the run's options.
-            const std::string& args = r.run_name.args;
-            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
             ns[name] = perIter;
             for (const auto& [counter, value] : r.counters)
                 counters[name + "/" + counter] = value.value;
@@ -69,6 +72,43 @@ bool addFigure(Figure f)
 const std::vector<Figure>& figures() { return registry(); }
 
 namespace {
+std::vector<Run>& runs()
+{
+    static std::vector<Run> all;
+    return all;
+}
+bool checking = false;
+
+void registerRuns()
+{
+    for (const Run& r : runs()) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(r.name.c_str(), r.fn);
+        if (r.args)
+            r.args(b);
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (checking) {
+            b->Iterations(1)->Repetitions(1);
+            continue;
+        }
+        if (r.minTime > 0)
+            b->MinTime(r.minTime);
+        if (r.iterations > 0)
+            b->Iterations(r.iterations);
+        if (r.repetitions > 0)
+            b->Repetitions(r.repetitions);
+    }
+}
+} // namespace
+
+bool addRun(Run r)
+{
+    runs().push_back(std::move(r));
+    return true;
+}
+
+bool checkMode() { return checking; }
+
+namespace {
 std::map<std::string, std::string>& notes()
 {
     static std::map<std::string, std::string> all;
@@ -90,9 +130,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         subset = subset || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0 ||
                  std::string(argv[i]).rfind("--benchmark_list_tests", 0) == 0;
+    // --check: every benchmark once, as CI runs them; the work is checked, the targets are not judged.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        if (std::string(argv[i]) == "--check")
+            checking = true;
+        else
+            args.push_back(argv[i]);
     // Repeated runs are interleaved at random, so that a comparison is not one program under load and the
     // other not; each repeated figure is the median of its runs.
-    std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     bool interleaveGiven = false;
     for (char* a : args)
@@ -104,6 +150,7 @@ int main(int argc, char** argv)
     argv = args.data();
     argc = count;
     benchmark::Initialize(&argc, argv);
+    registerRuns();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -111,6 +158,10 @@ int main(int argc, char** argv)
         for (const auto& [name, ns] : collector.ns)
             std::printf("run %s: %s ms\n", name.c_str(), number(ns / 1e6).c_str());
     bool allMet = true;
+    for (const auto& [name, error] : collector.errors) {
+        std::printf("run %s: %s\n", name.c_str(), error.c_str());
+        allMet = false;
+    }
     for (const Figure& f : figures()) {
         const bool byCounter = !f.counter.empty();
         const auto it = byCounter ? collector.counters.find(f.benchmark + "/" + f.counter) : collector.ns.find(f.benchmark);
@@ -136,10 +187,10 @@ int main(int argc, char** argv)
                 vs = " vs " + f.other + ": " + number(theirs) + " " + f.unit + ", " + number(factor) + "x";
             }
         }
-        allMet = allMet && met;
+        allMet = allMet && (met || checking);
         std::printf("bench %s: %s %s (target <= %s %s, ratio %.2f) %s%s\n", f.name.c_str(), number(value).c_str(),
                     f.unit.c_str(), number(f.target).c_str(), f.unit.c_str(), value / f.target,
-                    met ? "ok" : "MISSED", vs.c_str());
+                    checking ? "checked" : met ? "ok" : "MISSED", vs.c_str());
         if (const auto note = notes().find(f.benchmark); note != notes().end())
             std::printf("  %s: %s\n", f.name.c_str(), note->second.c_str());
     }

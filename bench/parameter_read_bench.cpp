@@ -145,10 +145,9 @@ void BM_ParameterRead(benchmark::State& state)
                   (long long)b.assembly, (long long)b.pump, rest);
     setFigureNote("BM_ParameterRead/" + std::to_string(panel) + "/" + std::to_string(family), note);
 }
-BENCHMARK(BM_ParameterRead)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Virtual time: one read gives the figure.
+const bool runs =
+    addRun({"BM_ParameterRead", BM_ParameterRead, 0, 0, 1, [](auto* b) { b->ArgsProduct({{0, 1, 2, 3}, {0, 1}}); }});
 
 const bool registered = [] {
     for (int p = 0; p < 4; ++p)

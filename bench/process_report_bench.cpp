@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "support/chart_probe.h"
 #include "support/link_probe.h"
 
 namespace {
@@ -26,12 +27,13 @@ struct ReportProgram {
         h.create();
         probe(h.main().link()).TypeRk = true;
         ProcessChart& c = *h.main().areas().blockChart[0];
+        ChartProbe in = probe(c);
         for (int i = 0; i < kSamples; ++i)
-            c.curve->Add(i, benchCurveY(i * 50), QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
-        c.ToleranceLow = 119;
-        c.ToleranceHigh = 123;
-        c.StartMark = 240;
-        c.EndMark = 1800;
+            in.curve->Add(i, benchCurveY(i * 50), QTime(0, 0).addSecs(5 * i).toString("hh:mm:ss"));
+        in.state.ToleranceLow = 119;
+        in.state.ToleranceHigh = 123;
+        in.state.StartMark = 240;
+        in.state.EndMark = 1800;
         c.AfterDraw();
     }
     // The report chart takes its copy of block 1's chart and is drawn in colour and in black, as the wizard
@@ -78,8 +80,8 @@ void BM_ProcessReportToPdf(benchmark::State& state)
         benchmark::DoNotOptimize(raportbw);
     }
 }
-BENCHMARK(BM_ProcessReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
+const bool runs = addRun({"BM_ProcessReportToPdf", BM_ProcessReportToPdf, 1.0});
 const bool registered = addFigure({"process_report_pdf", "BM_ProcessReportToPdf", "ms", 300});
 
 } // namespace

@@ -1,5 +1,6 @@
 // The same redraw with Qt's own chart module, for comparison only; built when the module is installed.
 #include "bench_data.h"
+#include "figures.h"
 #include <QChart>
 #include <QGraphicsScene>
 #include <QImage>
@@ -13,20 +14,20 @@ namespace {
 
 void BM_QtChartsRedraw1M(benchmark::State& state)
 {
-    constexpr int kPoints = 1'000'000;
+    const int n = checkMode() ? 100'000 : 1'000'000;
     QGraphicsScene scene;
     auto* chart = new QChart;
     auto* series = new QLineSeries;
     QList<QPointF> points;
-    points.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i)
+    points.reserve(n);
+    for (int i = 0; i < n; ++i)
         points.append(QPointF(i, benchCurveY(i)));
     series->replace(points);
     series->setColor(Qt::blue);
     chart->addSeries(series);
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
-    x->setRange(0, kPoints);
+    x->setRange(0, n);
     y->setRange(0, 180);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -45,6 +46,6 @@ void BM_QtChartsRedraw1M(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_QtChartsRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(7);
+const bool run = addRun({"BM_QtChartsRedraw1M", BM_QtChartsRedraw1M, 0.5, 7});
 
 } // namespace

@@ -80,7 +80,7 @@ void BM_ParameterReportToPdf(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ParameterReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+const bool runs = addRun({"BM_ParameterReportToPdf", BM_ParameterReportToPdf, 1.0});
 const bool registered = addFigure({"parameter_report_pdf", "BM_ParameterReportToPdf", "ms", 300});
 
 } // namespace

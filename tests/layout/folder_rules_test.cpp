@@ -62,7 +62,8 @@ TEST(FolderRules, EveryIncludeKeepsToItsFoldersReadme)
     std::map<QString, QStringList> allowed;
     int includes = 0;
     QDirIterator it(Src, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    static const QRegularExpression include(R"re(^\s*#\s*include\s+"([^"]+)")re",
+    // "..." or <...>: an angle-bracket include of one of our folders compiles just the same.
+    static const QRegularExpression include(R"re(^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>))re",
                                             QRegularExpression::MultilineOption);
     while (it.hasNext()) {
         const QString path = it.next().mid(Src.size());
@@ -73,16 +74,21 @@ TEST(FolderRules, EveryIncludeKeepsToItsFoldersReadme)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString text = QString::fromUtf8(f.readAll());
         for (auto m = include.globalMatch(text); m.hasNext();) {
-            const QString target = m.next().captured(1);
+            const QRegularExpressionMatch found = m.next();
+            const bool quoted = found.capturedLength(1) > 0;
+            const QString target = quoted ? found.captured(1) : found.captured(2);
             if (!target.contains('/'))
-                continue; // a file beside it
+                continue; // a file beside it, or a library's (<QDir>)
+            if (!quoted && !Top.contains(target.section('/', 0, 0)))
+                continue; // a library's (<gtest/gtest.h>)
             const QString to = folderOf(target);
             ++includes;
             const bool mayUse = allowed[from].contains(to) || allowed[from].contains(to.section('/', 0, 0));
-            if (to != from && !to.startsWith(from + '/'))
+            if (to != from && !to.startsWith(from + '/')) {
                 EXPECT_TRUE(mayUse)
                     << path.toStdString() << " includes " << target.toStdString() << ", but " << from.toStdString()
                     << " may use only: " << allowed[from].join(", ").toStdString();
+            }
         }
     }
     EXPECT_GT(includes, 300); // the tree was found and read
