@@ -55,10 +55,8 @@ TEST_F(Notices, AMessageOpensAtOnceOnlyFromTheUsersOwnActionAndOtherwiseAfterWha
              t.ui.showMessage("Open");
          }, false},
         {"a timer under a form", [](Notices& t, const auto& raise) {
-             t.ui.answer(mrCancel, [&](const ScriptedUi::Call&, Form*) {
-                 t.sched.schedule(10, raise);
-                 t.sched.advance(60000);
-             });
+             t.sched.schedule(10, raise);
+             t.ui.answer(mrCancel, ScriptedUi::openFor(60000));
              t.form.ShowModal();
          }, false},
     };

@@ -6,6 +6,7 @@
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QTime>
 #include <map>
 
 namespace {
@@ -17,43 +18,50 @@ struct OneBox : ::testing::Test {
     QString status() { return control<StatusBar>(m(), "stb_status")->panelText(0); }
     QString text(const TextKey& k) { return m().GetText(k); }
 
-    // Per block: the samples each 5-s slot brought while the link was "ON" through the whole slot; a slot in
-    // which the curve started again is left out.
-    struct Slot {
-        int samples = 0;
-        bool counted = true;
-    };
-    std::array<std::map<qint64, Slot>, 2> perSlot;
-    qint64 slotNow() const { return h.sched.wallNow().toSecsSinceEpoch() / 5; }
-    int count(int block) { return m().areas().blockChart[size_t(block)]->lines().curve->Count(); }
+    // Per block: the samples of each poll slot (as the chart files them), and the wall-clock slots in which the
+    // link was "ON" with the instrument answering on the line from start to end.
+    std::array<std::map<QString, int>, 2> samples;
+    std::map<QString, bool> live;
+    bool answering() { return status() == "ON" && !sim->linkLost() && h.port->isOpen(); }
+    QString slotNow() const
+    {
+        const QTime t = h.sched.wallNow().time();
+        return QTime(t.hour(), t.minute(), t.second() - t.second() % 5).toString("HH:mm:ss");
+    }
+    ProcessChart& chart(int block) { return *m().areas().blockChart[size_t(block)]; }
+    int count(int block) { return chart(block).lines().curve->Count(); }
 
-    // Runs `ms` of virtual time a second at a time, counting the samples of each slot.
+    // Runs `ms` of virtual time a second at a time, filing each new sample under its poll slot.
     void run(std::int64_t ms)
     {
         for (std::int64_t t = 0; t < ms; t += 1000) {
-            const qint64 slot = slotNow();
-            const bool on = status() == "ON";
-            const std::array<int, 2> before{count(0), count(1)};
+            const QString slot = slotNow();
+            const bool before = answering();
+            const std::array<int, 2> had{count(0), count(1)};
             h.sched.advance(1000);
+            auto [it, fresh] = live.try_emplace(slot, true);
+            it->second = it->second && before && answering();
             for (int b = 0; b < 2; ++b) {
-                Slot& s = perSlot[size_t(b)][slot];
-                s.counted = s.counted && on && status() == "ON" && count(b) >= before[size_t(b)];
-                s.samples += count(b) - before[size_t(b)];
+                const int n = count(b) >= had[size_t(b)] ? count(b) - had[size_t(b)] : count(b); // a new curve
+                if (n > 0)
+                    samples[size_t(b)][chart(b).state().SampledSlot] += n;
             }
         }
     }
-    // The perSlot of the linked span, whole ones only, that did not get exactly one sample.
+    // The live slots, whole ones only, whose poll slot did not get exactly one sample, and any slot with more.
     QStringList slotsNotOne(int block, int* linked = nullptr)
     {
         QStringList out;
         int n = 0;
-        auto& s = perSlot[size_t(block)];
-        for (auto it = std::next(s.begin()); it != s.end() && std::next(it) != s.end(); ++it)
-            if (it->second.counted) {
+        for (auto it = std::next(live.begin()); it != live.end() && std::next(it) != live.end(); ++it)
+            if (it->second) {
                 ++n;
-                if (it->second.samples != 1)
-                    out << QString("slot %1: %2").arg(it->first).arg(it->second.samples);
+                if (const int got = samples[size_t(block)][it->first]; got != 1)
+                    out << it->first + ": " + QString::number(got);
             }
+        for (const auto& [slot, got] : samples[size_t(block)])
+            if (got > 1 && !out.contains(slot + ": " + QString::number(got)))
+                out << slot + ": " + QString::number(got);
         if (linked)
             *linked = n;
         return out;
