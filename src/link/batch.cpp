@@ -173,6 +173,8 @@ void Link::checkBatchEnd()
     batchTag_ = 0;
     const auto ended = std::move(ended_);
     ended_ = nullptr;
+    // What the owner tells of the outcome waits for the notice queue; it never opens a box from in here.
+    const UiServices::Hold hold;
     endWatched(outcome_);
     if (ended)
         ended(outcome_);
@@ -194,9 +196,16 @@ void Link::NotDone()
         const int keep = batchRunning() ? batchTag_ : -1;
         dropQueued([keep](int t) { return t != keep; });
         UiServices::current().setBusyCursor(false);
-        UiServices::current().showMessage(Text(keys::kom03));
         if (!batchRunning())
             endWatched(BatchOutcome::Refused); // what the observer followed ends with it
+        // The pumps stay stopped until the user has read the refusal (polls go on meanwhile).
+        notDoneOpen_ = true;
+        UiServices::current().notify(Text(keys::kom03), [this] {
+            notDoneOpen_ = false;
+            timBufor_zapisu.setEnabled(true);
+            timBufor_odczytu.setEnabled(true);
+        });
+        return;
     }
     timBufor_zapisu.setEnabled(true);
     timBufor_odczytu.setEnabled(true);

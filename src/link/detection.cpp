@@ -158,18 +158,24 @@ void Detection::tmrPostepTimer()
     tmrSzukaj.setEnabled(false);
     // The window goes before the notice and the question, so neither opens behind it.
     CloseWindow();
-    UiServices& ui = UiServices::current();
-    ui.showMessage(detection::GiveUpNotice(Text(keys::kom25), Text(keys::kom26),
-                                           Text(keys::NoPermission), deniedPorts));
-    const int answer =
-        ui.messageBox(Text(keys::kom01), Text(keys::kom02), Buttons::YesNo, MsgIcon::Question);
-    // The last port is still polled while the boxes are open; a hit found meanwhile stands.
-    if (!Searching)
-        return;
-    if (answer == mrYes)
-        StartPass();
-    else
-        Cancel();
+    // The notice and its question are one turn of the notice queue: the answer follows the notice's box.
+    UiServices::current().notify(
+        detection::GiveUpNotice(Text(keys::kom25), Text(keys::kom26), Text(keys::NoPermission), deniedPorts),
+        [this] {
+            // The last port is still polled while the boxes wait and are open; a hit found meanwhile, or a
+            // search started again, stands.
+            const auto passOver = [this] { return Searching && !tmrPostep.Enabled(); };
+            if (!passOver())
+                return;
+            const int answer = UiServices::current().messageBox(Text(keys::kom01), Text(keys::kom02),
+                                                                Buttons::YesNo, MsgIcon::Question);
+            if (!passOver())
+                return;
+            if (answer == mrYes)
+                StartPass();
+            else
+                Cancel();
+        });
 }
 
 void Detection::DetectionHit()

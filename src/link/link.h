@@ -8,6 +8,7 @@
 #include "link/status_sink.h"
 #include "platform/serial.h"
 #include "platform/timer.h"
+#include "platform/ui.h"
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -360,7 +361,8 @@ private:
     // Ends the running batch when it is due (not while the receive path is inside the dispatcher).
     void checkBatchEnd();
     // Held while a tick or a pass of the receive path runs: a batch that became due ends when the
-    // outermost one is over, never inside the dispatcher.
+    // outermost one is over, never inside the dispatcher. No box opens meanwhile (the hold outlives the
+    // batch's end): a notice raised under it waits for the notice queue's turn.
     struct Handling {
         explicit Handling(Link& l) : link(l) { ++link.handling_; }
         ~Handling()
@@ -369,6 +371,7 @@ private:
                 link.checkBatchEnd();
         }
         Link& link;
+        UiServices::Hold hold;
     };
     // The batch a request issued now belongs to.
     int issuingTag() const;
@@ -386,7 +389,7 @@ private:
     QString accessCode_;             // masked in the traffic log
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
     bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
-    bool messageOpen_ = false;       // a link message is on screen
+    bool notDoneOpen_ = false;       // the "nd" notice is waiting or on screen: the pumps wait for it
     LinkMode mode_ = LinkMode::Linked;
 
     // The batch: its tag (0 when none runs), whether its owner is still issuing, its outcome so far.

@@ -45,7 +45,7 @@ void Link::ClearQueues()
 
 void Link::timBufor_zapisuTimer()
 {
-    if (pumpSending_)
+    if (pumpSending_ || notDoneOpen_)
         return;
     Handling handling(*this);
     // What is followed belongs to the running batch, which ends it when it ends.
@@ -89,7 +89,7 @@ void Link::timBufor_zapisuTimer()
 
 void Link::timBufor_odczytuTimer()
 {
-    if (pumpSending_)
+    if (pumpSending_ || notDoneOpen_)
         return;
     Handling handling(*this);
     if (!memBufor_zapisu.isEmpty()) {

@@ -86,11 +86,8 @@ QString Link::Text(const QString& section, const QString& key) const
 
 void Link::showMessage(const QString& text)
 {
-    if (messageOpen_)
-        return; // timers tick on under the box: one link message at a time
-    messageOpen_ = true;
+    // Timers tick on under a box: a message raised meanwhile waits in the notice queue for it to close.
     UiServices::current().showMessage(text);
-    messageOpen_ = false;
 }
 
 void Link::logTraffic(const QString& header, const QString& frame) const

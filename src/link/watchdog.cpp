@@ -116,6 +116,8 @@ void Link::portEvent(PortEvent e) { mode_ = NextLinkMode(mode_, e); }
 
 void Link::PortLost()
 {
+    // The port's own error event: its message waits for the notice queue like every other of the link.
+    const UiServices::Hold hold;
     if (writing_) {
         lostWhileWriting_ = true; // the write's caller takes it from here
         return;

@@ -7,7 +7,15 @@
 
 namespace {
 Scheduler* g_current = nullptr;
-}
+int g_taskDepth = 0;
+
+struct TaskRunning {
+    TaskRunning() { ++g_taskDepth; }
+    ~TaskRunning() { --g_taskDepth; }
+    TaskRunning(const TaskRunning&) = delete;
+    TaskRunning& operator=(const TaskRunning&) = delete;
+};
+} // namespace
 
 Scheduler::~Scheduler() = default;
 
@@ -21,6 +29,8 @@ Scheduler& Scheduler::current()
 void Scheduler::setCurrent(Scheduler* s) { g_current = s; }
 
 Scheduler* Scheduler::currentOrNull() { return g_current; }
+
+int Scheduler::taskDepth() { return g_taskDepth; }
 
 Scheduler::TaskId Scheduler::schedule(std::int64_t delayMs, Task task)
 {
@@ -62,6 +72,7 @@ bool Scheduler::runOneDue(std::int64_t upTo)
     // The next wake-up is armed before the task runs: a task that opens a box must not stop the
     // timers and receive events that fall due while the box is open.
     tasksChanged();
+    const TaskRunning running;
     t();
     return true;
 }

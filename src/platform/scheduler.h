@@ -33,6 +33,8 @@ public:
     static Scheduler& current();
     static void setCurrent(Scheduler* s);
     static Scheduler* currentOrNull();
+    // Tasks of any scheduler on the stack now (a task that opens a box lets more run inside it).
+    static int taskDepth();
 
 protected:
     // Runs the earliest task when it is due at or before `upTo`; false when none was due.

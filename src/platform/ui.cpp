@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 #include "platform/form.h"
+#include "platform/notices.h"
+#include "platform/scheduler.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,6 +17,10 @@
 
 namespace {
 UiServices* g_ui = nullptr;
+int g_holds = 0;
+
+// What runs now beyond a user's own action: holds and scheduler tasks on the stack.
+int activity() { return g_holds + Scheduler::taskDepth(); }
 
 // "Name (*.x)|*.x|Other|*.y" pairs into Qt's ";;" form.
 QString qtFilter(const QString& f)
@@ -34,7 +40,103 @@ QString qtFilter(const QString& f)
 }
 } // namespace
 
+UiServices::UiServices() : notices_(std::make_unique<NoticeQueue>(*this)) {}
+
 UiServices::~UiServices() = default;
+
+UiServices::Hold::Hold() { ++g_holds; }
+
+UiServices::Hold::~Hold()
+{
+    if (--g_holds == 0)
+        if (UiServices* ui = UiServices::currentOrNull())
+            ui->notices().wake();
+}
+
+int UiServices::holdDepth() { return g_holds; }
+
+// Counts a box for as long as it is open; the last one to close gives the notice queue its turn again.
+class UiServices::OpenBox {
+public:
+    OpenBox(UiServices& ui, bool form) : ui_(ui)
+    {
+        const bool own = !ui.boxes_.empty() && ui.boxes_.back().form && ui.boxes_.back().depth == activity();
+        ui.boxes_.push_back({form, activity(), (!ui.boxes_.empty() && !own) || g_holds > 0});
+    }
+    ~OpenBox()
+    {
+        ui_.boxes_.pop_back();
+        if (ui_.boxes_.empty())
+            ui_.notices().wake();
+    }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+
+private:
+    UiServices& ui_;
+};
+
+bool UiServices::mayOpenNow() const
+{
+    if (boxes_.empty())
+        return activity() == 0;
+    // A modal form's own button may open its message over it; nothing else may.
+    return boxes_.back().form && boxes_.back().depth == activity();
+}
+
+void UiServices::showMessage(const QString& text)
+{
+    if (!mayOpenNow()) {
+        notices_->post(text);
+        return;
+    }
+    const OpenBox box(*this, false);
+    messageImpl(text);
+}
+
+void UiServices::notify(const QString& text, std::function<void()> then) { notices_->post(text, std::move(then)); }
+
+void UiServices::showNotice(const QString& text)
+{
+    const OpenBox box(*this, false);
+    messageImpl(text);
+}
+
+int UiServices::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon)
+{
+    const OpenBox box(*this, false);
+    return messageBoxImpl(text, caption, buttons, icon);
+}
+
+int UiServices::showModal(Form& form)
+{
+    const OpenBox box(*this, true);
+    return showModalImpl(form);
+}
+
+QString UiServices::openFileDialog(const FileDialogRequest& req)
+{
+    const OpenBox box(*this, false);
+    return openFileImpl(req);
+}
+
+QString UiServices::saveFileDialog(const FileDialogRequest& req)
+{
+    const OpenBox box(*this, false);
+    return saveFileImpl(req);
+}
+
+bool UiServices::portSetupDialog(SerialSettings& settings, const QStringList& ports)
+{
+    const OpenBox box(*this, false);
+    return portSetupImpl(settings, ports);
+}
+
+bool UiServices::printDialog(QPrinter& printer, int firstPage, int lastPage)
+{
+    const OpenBox box(*this, false);
+    return printImpl(printer, firstPage, lastPage);
+}
 
 UiServices& UiServices::current()
 {
@@ -51,14 +153,14 @@ UiServices* UiServices::currentOrNull() { return g_ui; }
 
 std::function<bool(SerialSettings&, const QStringList&)> QtUiServices::portDialog;
 
-void QtUiServices::showMessage(const QString& text)
+void QtUiServices::messageImpl(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
-int QtUiServices::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon)
+int QtUiServices::messageBoxImpl(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon)
 {
     QMessageBox::Icon qi = QMessageBox::NoIcon;
     switch (icon) {
@@ -87,7 +189,7 @@ int QtUiServices::messageBox(const QString& text, const QString& caption, Button
     }
 }
 
-int QtUiServices::showModal(Form& form)
+int QtUiServices::showModalImpl(Form& form)
 {
     form.beginModal();
     form.exec();
@@ -97,7 +199,7 @@ int QtUiServices::showModal(Form& form)
     return form.ModalResult();
 }
 
-QString QtUiServices::openFileDialog(const FileDialogRequest& req)
+QString QtUiServices::openFileImpl(const FileDialogRequest& req)
 {
     QString start = req.initialDir;
     if (!req.fileName.isEmpty())
@@ -105,7 +207,7 @@ QString QtUiServices::openFileDialog(const FileDialogRequest& req)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), req.title, start, qtFilter(req.filter));
 }
 
-QString QtUiServices::saveFileDialog(const FileDialogRequest& req)
+QString QtUiServices::saveFileImpl(const FileDialogRequest& req)
 {
     QFileDialog dlg(QApplication::activeWindow(), req.title, req.initialDir, qtFilter(req.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -118,12 +220,12 @@ QString QtUiServices::saveFileDialog(const FileDialogRequest& req)
     return dlg.selectedFiles().first();
 }
 
-bool QtUiServices::portSetupDialog(SerialSettings& settings, const QStringList& ports)
+bool QtUiServices::portSetupImpl(SerialSettings& settings, const QStringList& ports)
 {
     return portDialog ? portDialog(settings, ports) : false;
 }
 
-bool QtUiServices::printDialog(QPrinter& printer, int firstPage, int lastPage)
+bool QtUiServices::printImpl(QPrinter& printer, int firstPage, int lastPage)
 {
     printer.setFromTo(firstPage, lastPage);
     QPrintDialog dlg(&printer, QApplication::activeWindow());

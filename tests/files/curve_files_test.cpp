@@ -183,6 +183,8 @@ TEST_F(SaveTest, ASaveAskedForBehindItsOwnOpenDialogIsRefusedAndTheCurveKept)
     EXPECT_TRUE(flagAfterNested); // the open dialog's flag is its own
     EXPECT_FALSE(session.CurveSaveDialogOpen);
     EXPECT_TRUE(session.curve(Curve::B2).Unsaved);
+    EXPECT_TRUE(ui.messages().isEmpty()) << "a box opened over the save dialog";
+    ui.letNoticesShow(); // the refusal comes once the dialog has closed
     EXPECT_EQ(ui.messages(), QStringList{"kom11"});
     EXPECT_EQ(ui.fileDialogs.size(), 1u);
 }

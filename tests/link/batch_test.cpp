@@ -155,7 +155,7 @@ TEST_F(BatchTest, NdToAReadOfTheBatchRefusesItAtOnceAndTheOwnerTellsTheUser)
     EXPECT_FALSE(endedInsideDispatcher);
 }
 
-TEST_F(BatchTest, APollsNdIsShownByTheLinkAndLeavesTheBatchToEndDone)
+TEST_F(BatchTest, APollsNdIsShownByTheLinkHoldsThePumpsUntilReadAndLeavesTheBatchToEndDone)
 {
     identified();
     attachSim(InstrumentKind::FirstFamily).injectFault(SimFault::answerNd("oh"));
@@ -165,11 +165,20 @@ TEST_F(BatchTest, APollsNdIsShownByTheLinkAndLeavesTheBatchToEndDone)
         sched.advance(1); // the poll is out
     readBatch();
     EXPECT_EQ(probe(link).memBufor_odczytu.size(), 3) << "queued behind the poll";
-    ui.okBox();
+    // The queued reads wait until the refusal has been read; polls go on meanwhile.
+    ui.okBox([&](const ScriptedUi::Call&, Form*) {
+        settle(12000);
+        EXPECT_EQ(sim->requests().count("os"), 0) << "a pump sent under the refusal's box";
+        EXPECT_GE(sim->requests().count("oh"), 2);
+    });
+    settle(); // the refusal's box comes and, read, lets the pumps go
     settle();
     EXPECT_EQ(ui.messages(), QStringList{"kom03"});
     EXPECT_EQ(link.Outcome(), BatchOutcome::Done);
-    EXPECT_EQ(sim->requests().mid(0, 4), (QList<QByteArray>{"oh", "os", "ot", "oc"}));
+    QList<QByteArray> reads = sim->requests();
+    reads.removeAll("oh");
+    EXPECT_EQ(sim->requests().first(), "oh");
+    EXPECT_EQ(reads.mid(0, 3), (QList<QByteArray>{"os", "ot", "oc"}));
 }
 
 TEST_F(BatchTest, AWriteThatCannotBeWrittenFailsItsBatchAtOnceAsNotSent)

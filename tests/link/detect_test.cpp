@@ -311,6 +311,32 @@ TEST_F(DetectTest, TheWindowIsHiddenBeforeTheGiveUpNoticeAndTheQuestionOpen)
     EXPECT_FALSE(det().Searching);
 }
 
+// The pass gives up while the user has the About box open: the notice waits for it, and the question follows
+// the notice in the same turn, its Yes starting the next pass.
+TEST_F(DetectTest, TheGiveUpNoticeAndItsQuestionWaitForTheUsersBoxAndComeAsOneTurn)
+{
+    start({"COM1"});
+    until(PassStart + 1000);
+    h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
+        h.sched.advance(4000); // the pass is over under the box
+        EXPECT_FALSE(det().isVisible());
+        EXPECT_EQ(h.ui.calls.size(), 1u) << "a box opened over the About box";
+    });
+    h.ui.okBox().answer(mrYes);
+    m().Informacjeoprogramie1Click();
+    h.sched.advance(0);
+    ASSERT_EQ(h.ui.calls.size(), 3u);
+    EXPECT_EQ(h.ui.calls[0].kind, ScriptedUi::Kind::Modal);
+    EXPECT_TRUE(h.ui.calls[1].text.startsWith(m().GetText("komunikaty", "kom25")));
+    EXPECT_EQ(h.ui.calls[2].text, m().GetText("komunikaty", "kom01"));
+    h.sched.advance(300);
+    EXPECT_TRUE(det().Searching);
+    EXPECT_TRUE(det().isVisible());
+    h.ui.okBox().answer(mrNo);
+    h.sched.advance(2500);
+    EXPECT_FALSE(det().Searching);
+}
+
 // The instrument found by detection falls silent, the link goes down, and the user clicks "OFF" to search
 // again; detection finds nothing. Only the give-up boxes open: the watchdog never tried the port under it.
 void SearchAfterTheInstrumentFellSilent(DetectTest& t, bool portsRefuse)

@@ -166,8 +166,10 @@ TEST(Field, AReadRefusedWithNdEndsItsBatchAsCancelledAndPollingGoesOn)
         link.RequestCalibrationData();
         pasek.Start({}, 0); // as the owner shows it
         b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) { b.h.sched.advance(3000); })
-            .okBox(); // the refusal's box, shown while the progress window is up
+            .okBox(); // the refusal's box, once the progress window has closed
         EXPECT_EQ(pasek.ShowModal(), mrCancel);
+        EXPECT_EQ(b.h.ui.messages(), QStringList{}) << "a box opened over the progress window";
+        b.h.ui.letNoticesShow();
         EXPECT_EQ(b.h.ui.messages(), QStringList{b.h.main().GetText("komunikaty", "kom03")});
         EXPECT_EQ(sim.pendingFaults(), 0);
         EXPECT_FALSE(sim.requests().mid(before).contains("ok")) << "the batch went on after the refusal";
@@ -201,8 +203,9 @@ TEST(Field, AWriteBatchCutShortEndsItsProgressWindowAsFailed)
     b.h.ui.answer(mrOk, [&](const ScriptedUi::Call&, Form*) {
         b.h.sched.advance(15000);
         sim.restoreLink();
-    }).okBox(); // the box that tells the user, shown while the progress window is up
+    }).okBox(); // the box that tells the user, once the progress window has closed
     EXPECT_EQ(pasek.ShowModal(), mrAbort);
+    b.h.ui.letNoticesShow();
     EXPECT_TRUE(b.h.ui.messages().contains(b.h.main().GetText("komunikaty", "kom35")));
     b.h.sched.advance(20000);
     for (const QByteArray& r : sim.requests())

@@ -338,6 +338,7 @@ TEST(PortModes, OutsideTheLinkedModeNoPollOrRequestReachesThePort)
                 b.h.ui.okBox().okBox();
                 control<QPushButton>(b.main(), "btn_u_odcz")->click();
                 control<QPushButton>(b.main(), "btn_us2_odczrejbl")->click();
+                b.h.ui.letNoticesShow(); // the batch's end tells through the notice queue
                 const QStringList boxes = b.h.ui.messages();
                 ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
                 for (const QString& box : boxes)

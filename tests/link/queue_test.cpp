@@ -1,5 +1,5 @@
-// The request queues and their pumps: one request per answer, writes first, the progress window, and no
-// second request from a pump while a message box of an earlier tick is open.
+// The request queues and their pumps: one request per answer, writes first, the progress window, and a pump's
+// message that waits for the notice queue instead of opening a box inside the tick.
 #include "link/queues.h"
 #include "link_fixture.h"
 #include "support/link_probe.h"
@@ -201,7 +201,7 @@ TEST_F(PumpTest, QueuedIdentificationGoesWithTheQueueCode)
     EXPECT_EQ(sent(), frame("i"));
 }
 
-TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
+TEST_F(PumpTest, APumpTicksMessageWaitsForTheQueueAndNoSecondRequestGoesWhileItIsOpen)
 {
     identified();
     port.close();
@@ -216,9 +216,10 @@ TEST_F(PumpTest, NoSecondRequestWhileAnEarlierTicksMessageIsOpen)
         callsWhileOpen = ui.calls.size();
     });
     sched.advance(200);
-    EXPECT_EQ(callsWhileOpen, 1u) << "a pump tick under the open box tried another request";
+    EXPECT_EQ(callsWhileOpen, 1u) << "a box opened under the open box";
     sched.advance(1000);
-    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3", "kom20COM3"}));
+    // The second read's failure, the same text while the first is on screen, is not shown again.
+    EXPECT_EQ(ui.messages(), (QStringList{"kom20COM3"}));
     EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty() && probe(link).memBufor_odczytuP.isEmpty());
     EXPECT_FALSE(probe(link).timBufor_odczytu.Enabled());
 }

@@ -1,5 +1,8 @@
 #include "platform/scheduler.h"
 #include "platform/timer.h"
+#include "platform/ui.h"
+#include <QApplication>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -201,6 +204,59 @@ TEST(QtSchedulerTest, TimersAndEventsRunUnderABoxOpenedByATask)
     EXPECT_TRUE(deadline.isActive()) << "the box stayed open until the deadline";
     EXPECT_GE(ticksUnderBox, 3);
     EXPECT_TRUE(eventUnderBox);
+}
+
+// The real services: a notice raised by a timer while a real box is open waits for it to close, then opens by
+// itself from the scheduler; the timers run under both boxes and never two boxes are on screen.
+TEST(QtUiServicesTest, ANoticeRaisedUnderARealBoxOpensOnlyOnceItIsClosed)
+{
+    QtScheduler sched;
+    SchedulerScope scope(sched);
+    QtUiServices ui;
+    UiScope uiScope(ui);
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+        loop.quit();
+    });
+    deadline.start(5000);
+
+    QStringList seen; // the text of the box on screen at each tick
+    int mostOnScreen = 0, mostCounted = 0;
+    Timer tick("tick", 5);
+    tick.OnTimer = [&] {
+        int onScreen = 0;
+        QString text;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                ++onScreen;
+                text = box->text();
+            }
+        mostOnScreen = std::max(mostOnScreen, onScreen);
+        mostCounted = std::max(mostCounted, ui.boxesOpen());
+        seen << text;
+        if (seen.count("First") == 3)
+            ui.showMessage("Second"); // a timer's notice under the box
+        if (seen.count(text) == (text == "First" ? 6 : 3))
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        if (text == "Second" && seen.count(text) == 3)
+            loop.quit();
+    };
+    sched.schedule(0, [&] { ui.messageBox("First", "Box", Buttons::Ok, MsgIcon::None); });
+    tick.setEnabled(true);
+    loop.exec();
+    tick.setEnabled(false);
+    EXPECT_TRUE(deadline.isActive()) << "a box stayed open until the deadline";
+    EXPECT_EQ(mostOnScreen, 1);
+    EXPECT_EQ(mostCounted, 1);
+    EXPECT_EQ(seen.count("Second"), 3);
+    // Nothing of the second box before the first closed.
+    EXPECT_LT(seen.lastIndexOf("First"), seen.indexOf("Second"));
+    EXPECT_EQ(ui.boxesOpen(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/scripted_ui.h"
 #include "platform/form.h"
+#include "platform/scheduler.h"
 
 #include <QPrinter>
 #include <cstdio>
@@ -21,6 +22,20 @@ ScriptedUi& ScriptedUi::okBox(std::function<void(const Call&, Form*)> whileOpen)
 {
     script.push_back(Answer{mrOk, {}, std::move(whileOpen), true});
     return *this;
+}
+
+void ScriptedUi::letNoticesShow()
+{
+    if (auto* s = dynamic_cast<VirtualScheduler*>(Scheduler::currentOrNull()))
+        s->advance(0);
+}
+
+std::function<void(const ScriptedUi::Call&, Form*)> ScriptedUi::openFor(std::int64_t ms)
+{
+    return [ms](const Call&, Form*) {
+        if (auto* s = dynamic_cast<VirtualScheduler*>(Scheduler::currentOrNull()))
+            s->advance(ms);
+    };
 }
 
 std::function<void(const QString&)>& ScriptedUi::unanswered()
@@ -110,6 +125,8 @@ ScriptedUi::Answer ScriptedUi::ask(Call call, Form* form)
 {
     calls.push_back(std::move(call));
     const Call c = calls.back(); // whileOpen may ask again and grow the list
+    if (boxInsideBox())
+        report("a box inside another box or inside the link's handling: the " + describe(c));
     Answer a = next(c);
     if (form)
         form->show();
@@ -118,14 +135,14 @@ ScriptedUi::Answer ScriptedUi::ask(Call call, Form* form)
     return a;
 }
 
-void ScriptedUi::showMessage(const QString& text) { ask({Kind::Message, text, {}, Buttons::Ok}); }
+void ScriptedUi::messageImpl(const QString& text) { ask({Kind::Message, text, {}, Buttons::Ok}); }
 
-int ScriptedUi::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon)
+int ScriptedUi::messageBoxImpl(const QString& text, const QString& caption, Buttons buttons, MsgIcon)
 {
     return ask({Kind::MessageBox, text, caption, buttons}).result;
 }
 
-int ScriptedUi::showModal(Form& form)
+int ScriptedUi::showModalImpl(Form& form)
 {
     form.beginModal();
     const Answer a = ask({Kind::Modal, form.objectName(), {}, Buttons::Ok}, &form);
@@ -137,21 +154,21 @@ int ScriptedUi::showModal(Form& form)
     return r;
 }
 
-QString ScriptedUi::openFileDialog(const FileDialogRequest& req)
+QString ScriptedUi::openFileImpl(const FileDialogRequest& req)
 {
     fileDialogs.push_back(req);
     const Answer a = ask({Kind::OpenFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }
 
-QString ScriptedUi::saveFileDialog(const FileDialogRequest& req)
+QString ScriptedUi::saveFileImpl(const FileDialogRequest& req)
 {
     fileDialogs.push_back(req);
     const Answer a = ask({Kind::SaveFile, req.title, req.initialDir, Buttons::Ok});
     return a.result == mrOk || a.result == mrYes ? a.path : QString();
 }
 
-bool ScriptedUi::portSetupDialog(SerialSettings& settings, const QStringList&)
+bool ScriptedUi::portSetupImpl(SerialSettings& settings, const QStringList&)
 {
     const bool ok = ask({Kind::PortSetup, {}, {}, Buttons::OkCancel}).result == mrOk;
     if (ok && portSetup)
@@ -159,7 +176,7 @@ bool ScriptedUi::portSetupDialog(SerialSettings& settings, const QStringList&)
     return ok;
 }
 
-bool ScriptedUi::printDialog(QPrinter& printer, int firstPage, int lastPage)
+bool ScriptedUi::printImpl(QPrinter& printer, int firstPage, int lastPage)
 {
     const bool ok = ask({Kind::Print, printer.docName(), {}, Buttons::OkCancel}).result == mrOk;
     if (ok) {

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -15,6 +16,8 @@
 // question. Any other box (a question, a modal form, a file, port or printer dialog) needs a scripted answer
 // that is not for an OK box, and one of its own buttons: anything else is reported to `unanswered()` with the
 // box's text, which the test programs turn into a failure of the test at once, and the box is cancelled.
+// So is a box that opens over another box of the program (a form's own child box aside) or while the link, a
+// reply or a batch's end is being handled: the program shows one box at a time.
 class ScriptedUi : public UiServices {
 public:
     enum class Kind { Message, MessageBox, Modal, OpenFile, SaveFile, PortSetup, Desktop, Print };
@@ -37,18 +40,15 @@ public:
     // Answers left unused are told to `unanswered()`: the box the test expected never came.
     ~ScriptedUi() override;
 
-    void showMessage(const QString& text) override;
-    int messageBox(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) override;
-    int showModal(Form& form) override;
-    QString openFileDialog(const FileDialogRequest& req) override;
-    QString saveFileDialog(const FileDialogRequest& req) override;
-    bool portSetupDialog(SerialSettings& settings, const QStringList& ports) override;
-    // Confirmed: all pages, one copy, unless printSetup chooses otherwise.
-    bool printDialog(QPrinter& printer, int firstPage, int lastPage) override;
     void setBusyCursor(bool busy) override { busy_ = busy; }
     bool busyCursor() const override { return busy_; }
     bool openWithDesktop(const QString& path) override;
     QSize screenSize() const override { return screen; }
+
+    // The program's notices wait for a turn of the scheduler: this runs it (virtual time does not move).
+    void letNoticesShow();
+    // An answer's code for a box the user leaves open for `ms` of virtual time, the link live meanwhile.
+    static std::function<void(const Call&, Form*)> openFor(std::int64_t ms);
 
     // Queue answers; they are used in order by whatever asks next.
     ScriptedUi& answer(int result, std::function<void(const Call&, Form*)> whileOpen = {});
@@ -71,6 +71,16 @@ public:
     // Unset, such a box aborts the program: no test may pass over a question nobody answered.
     // (A function, not a static member, so that a test program may set it from a static initializer.)
     static std::function<void(const QString& what)>& unanswered();
+
+protected:
+    void messageImpl(const QString& text) override;
+    int messageBoxImpl(const QString& text, const QString& caption, Buttons buttons, MsgIcon icon) override;
+    int showModalImpl(Form& form) override;
+    QString openFileImpl(const FileDialogRequest& req) override;
+    QString saveFileImpl(const FileDialogRequest& req) override;
+    bool portSetupImpl(SerialSettings& settings, const QStringList& ports) override;
+    // Confirmed: all pages, one copy, unless printSetup chooses otherwise.
+    bool printImpl(QPrinter& printer, int firstPage, int lastPage) override;
 
 private:
     Answer next(const Call& call);

@@ -256,30 +256,33 @@ void CurveFiles::afterReply()
 {
     afterReplyTask_ = 0;
     const QStringList saved = std::exchange(savedBySelf_, {});
-    std::vector<Kept> kept = std::exchange(kept_, {});
+    const std::vector<Kept> kept = std::exchange(kept_, {});
     if (!saved.isEmpty())
-        UiServices::current().showMessage(text(keys::CurveSavedBySelf) + "\n" + saved.join("\n"));
+        UiServices::current().notify(text(keys::CurveSavedBySelf) + "\n" + saved.join("\n"));
     for (const Kept& k : kept) {
-        if (k.bytes.isEmpty()) {
-            report(keys::kom11, text(keys::CurveNotANumber));
-            continue;
-        }
-        report(keys::kom11, k.path);
-        // The kept curve is offered until it is written or the user lets it go (Cancel).
-        for (;;) {
-            const QString path = askFileName(k.kind);
-            if (path.isEmpty())
-                break;
-            bool written = false;
-            {
-                BusyCursor busy;
-                written = writeFile && writeFile(path, k.bytes);
-            }
-            if (written)
-                break;
-            report(keys::kom11, path);
-        }
+        if (k.bytes.isEmpty())
+            UiServices::current().notify(text(keys::kom11) + "\n" + text(keys::CurveNotANumber));
+        else
+            offerKept(k, k.path);
     }
+}
+
+void CurveFiles::offerKept(const Kept& k, const QString& failedPath)
+{
+    // The failure and the Save As that follows it are one turn of the notice queue; the kept curve is offered
+    // until it is written or the user lets it go (Cancel).
+    UiServices::current().notify(text(keys::kom11) + "\n" + failedPath, [this, k] {
+        const QString path = askFileName(k.kind);
+        if (path.isEmpty())
+            return;
+        bool written = false;
+        {
+            BusyCursor busy;
+            written = writeFile && writeFile(path, k.bytes);
+        }
+        if (!written)
+            offerKept(k, path);
+    });
 }
 
 void CurveFiles::LoadCurve(Curve c)

@@ -108,5 +108,7 @@ private:
         QByteArray bytes;
     };
     std::vector<Kept> kept_;
+    // Tells that a kept curve could not be written to `failedPath` and offers it for saving again.
+    void offerKept(const Kept& k, const QString& failedPath);
     std::uint64_t afterReplyTask_ = 0;
 };

@@ -19,6 +19,8 @@ void TfrmMain::registerReplies()
 
 bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool LastLine)
 {
+    // No box opens while a reply is applied: what a handler tells waits for the notice queue.
+    const UiServices::Hold hold;
     // While a block's save question is open, that block's lines wait for nothing: they are dropped.
     if (session_.curve(Curve::B1).QuestionOpen && link_.currentBlock() == 1)
         return true;

@@ -264,13 +264,17 @@ TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillAppli
 TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThereIsAProgramme)
 {
     m().TellRead(LinkWindow::ReadNews::TemperatureTableRequested); // the temperature table asked for again
+    // A reply's notice comes from the notice queue's turn after it.
     EXPECT_TRUE(apply(reply::CalibrationPoint, "05:372"));
+    h.ui.letNoticesShow();
     EXPECT_TRUE(h.ui.messages().isEmpty());
     EXPECT_EQ(m().session().TT.at(6, 2), "37.2");
     programme({37, 50});
     EXPECT_TRUE(apply(reply::CalibrationPoint, "01:500"));
+    h.ui.letNoticesShow();
     EXPECT_TRUE(h.ui.messages().isEmpty());
     EXPECT_TRUE(apply(reply::CalibrationPoint, "05:400", false, 2));
+    h.ui.letNoticesShow();
     EXPECT_EQ(h.ui.messages(), QStringList{"ERR52"});
     EXPECT_EQ(m().session().TT.at(6, 5), "40");
     EXPECT_FALSE(apply(reply::CalibrationPoint, "16:400")) << "refused before any change";

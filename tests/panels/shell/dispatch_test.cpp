@@ -17,13 +17,20 @@ struct DispatchTest : ::testing::Test {
     void SetUp() override { h.start(); }
     TfrmMain& m() { return h.main(); }
     Link& l() { return m().link(); }
-    int count(const QString& msg) const { return int(h.ui.messages().count(msg)); }
+    // The boxes shown of `msg`, once the notice queue has had its turn.
+    int count(const QString& msg)
+    {
+        h.ui.letNoticesShow();
+        return int(h.ui.messages().count(msg));
+    }
 };
 
-TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerLineAndCountsAsApplied)
+TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerOpenBoxAndCountsAsApplied)
 {
     EXPECT_TRUE(m().ApplyReply("9999", "x", true));
-    EXPECT_TRUE(m().ApplyReply("0000", "", false));
+    EXPECT_TRUE(m().ApplyReply("0000", "", false)); // while the first one waits: the same box
+    EXPECT_EQ(count("er"), 1);
+    EXPECT_TRUE(m().ApplyReply("9999", "y", true)); // the box closed: a new one
     EXPECT_EQ(count("er"), 2);
     // Known codes without an action show nothing.
     for (const char* c : {reply::BlockLine, reply::Mode, reply::Refused, reply::Ok, reply::ThPrecision, reply::ThUserMode})
@@ -36,8 +43,10 @@ TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
     m().session().curve(Curve::B1).QuestionOpen = true;
     probe(l()).CurrentBlock = 1;
     EXPECT_TRUE(m().ApplyReply("9999", "", true));
+    EXPECT_EQ(count("er"), 0);
     probe(l()).CurrentBlock = 2;
     EXPECT_TRUE(m().ApplyReply("9999", "", true)); // block 2 has no question open
+    EXPECT_EQ(count("er"), 1);
     m().session().curve(Curve::B1).QuestionOpen = false;
     m().session().curve(Curve::B2).QuestionOpen = true;
     EXPECT_TRUE(m().ApplyReply("9999", "", true));
@@ -209,6 +218,9 @@ TEST_F(DispatchTest, NotDoneUnderAModalProgressWindowEndsItWithCancel)
     EXPECT_EQ(result, mrCancel);
     const LinkProbe in = probe(link);
     EXPECT_TRUE(in.memBufor_zapisu.isEmpty() && in.memBufor_odczytu.isEmpty() && in.memBufor_odczytuP.isEmpty());
+    EXPECT_TRUE(h.ui.messages().isEmpty()) << "a box opened over the progress window";
+    // The refusal is told once the window has closed; the pumps wait for it to be read.
+    EXPECT_FALSE(in.timBufor_zapisu.Enabled() && in.timBufor_odczytu.Enabled());
     EXPECT_EQ(count(m().GetText("komunikaty", "kom03")), 1);
     EXPECT_TRUE(in.timBufor_zapisu.Enabled() && in.timBufor_odczytu.Enabled());
     EXPECT_FALSE(h.ui.busyCursor());

@@ -15,25 +15,27 @@ namespace {
 class CautiousUser : public UiServices {
 public:
     int boxes = 0;
-    void showMessage(const QString&) override { ++boxes; }
-    int messageBox(const QString&, const QString&, Buttons b, MsgIcon) override
-    {
-        ++boxes;
-        return b == Buttons::Ok ? mrOk : b == Buttons::YesNo ? mrNo : mrCancel;
-    }
-    int showModal(Form&) override
-    {
-        ++boxes;
-        return mrCancel;
-    }
-    QString openFileDialog(const FileDialogRequest&) override { return {}; }
-    QString saveFileDialog(const FileDialogRequest&) override { return {}; }
-    bool portSetupDialog(SerialSettings&, const QStringList&) override { return false; }
-    bool printDialog(QPrinter&, int, int) override { return false; }
     void setBusyCursor(bool busy) override { busy_ = busy; }
     bool busyCursor() const override { return busy_; }
     bool openWithDesktop(const QString&) override { return false; }
     QSize screenSize() const override { return {1024, 768}; }
+
+protected:
+    void messageImpl(const QString&) override { ++boxes; }
+    int messageBoxImpl(const QString&, const QString&, Buttons b, MsgIcon) override
+    {
+        ++boxes;
+        return b == Buttons::Ok ? mrOk : b == Buttons::YesNo ? mrNo : mrCancel;
+    }
+    int showModalImpl(Form&) override
+    {
+        ++boxes;
+        return mrCancel;
+    }
+    QString openFileImpl(const FileDialogRequest&) override { return {}; }
+    QString saveFileImpl(const FileDialogRequest&) override { return {}; }
+    bool portSetupImpl(SerialSettings&, const QStringList&) override { return false; }
+    bool printImpl(QPrinter&, int, int) override { return false; }
 
 private:
     bool busy_ = false;
