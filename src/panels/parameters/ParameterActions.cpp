@@ -227,7 +227,8 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     readRunning_ = false;
     read_.outcome = o;
     session_.reads.readEnds();
-    if (telling == Telling::Quiet)
+    // The link's own notice told why (once for the same line): a box per read would only repeat it.
+    if (telling == Telling::Quiet || (telling == Telling::Incomplete && link_.OutcomeTold()))
         return;
     if (telling == Telling::Action)
         tell(refusal + "\r\n" + (lastReadWhole() ? text(keys::ReadAgainCheck) : incompleteText()));
