@@ -442,8 +442,11 @@ void Link::backedOffLine(const QByteArray& line, bool endsIdentificationRead)
     const TextKey* name = ReadNameOfGroup(LastRequestCode);
     const QString readName = name ? Text(*name) : linetext::trimmed(lastFrame_);
     logUnrecognised(line);
+    // Nothing is awaited any more, or the gates would stay shut with no watchdog to open them.
     LastRequestCode = QStringLiteral("00");
-    tim_TimeOut.setEnabled(false); // nothing is awaited any more
+    WriteReady = true;
+    ReadReady = true;
+    tim_TimeOut.setEnabled(false);
     ReceiveBuffer.clear();
     const QString shown = text::decode(trimmed(line));
     const QString notice = Text(keys::LineEndedRead) + " " + readName + ".\r\n\"" + shown + "\"";

@@ -1,7 +1,6 @@
 // A reply that comes after the watchdog gave up on it, in front of the identification's answer: its data lines
 // never answer the identification, and they do not start the identification again.
 #include "link_fixture.h"
-#include "link/reply_codes.h"
 #include "support/link_probe.h"
 
 namespace {
@@ -26,15 +25,7 @@ TEST_P(LateReply, StaleServiceDataInFrontOfTheAnswerKeepsTheFamilyAndSendsOneIde
     identified(false, r7);
     InstrumentSim& s = attachSim(c.kind);
     s.model().serial = c.serial;
-    // The identification's read, as the window begins it.
-    win.onApply = [this](const AppliedLine& a) {
-        if (a.code == reply::Identification) {
-            link.BeginBatch();
-            link.RequestServiceData();
-            link.EndBatch();
-        }
-        return true;
-    };
+    readOnIdentification([](Link& l) { l.RequestServiceData(); });
 
     s.injectFault(SimFault::silence("os"));
     s.injectFault(SimFault::silence("i"));

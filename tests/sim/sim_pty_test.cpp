@@ -67,7 +67,9 @@ TEST(SimConsole, CommandsByHand)
                         {"garbage", SimCommand::Kind::Garbage}, {"hangup", SimCommand::Kind::Hangup},
                         {"plug", SimCommand::Kind::Plug},       {"replug", SimCommand::Kind::Replug},
                         {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown},
-                        {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop}};
+                        {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop},
+                        {"late", SimCommand::Kind::Late},       {"damage", SimCommand::Kind::Damage},
+                        {"mend", SimCommand::Kind::Mend}};
     for (const Row& r : rows)
         EXPECT_EQ(ParseSimCommand(r.line).kind, r.kind) << r.line;
 
@@ -86,6 +88,20 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_TRUE(console.execute("nd", report));
     EXPECT_TRUE(console.execute("drop", report));
     EXPECT_EQ(sim.pendingFaults(), 3);
+    EXPECT_TRUE(console.execute("late", report));
+    EXPECT_EQ(sim.pendingFaults(), 4);
+    EXPECT_TRUE(console.execute("mend", report));
+    EXPECT_EQ(sim.pendingFaults(), 0);
+    // "damage" holds for every table read until "mend".
+    EXPECT_TRUE(console.execute("damage", report));
+    for (int read = 0; read < 2; ++read) {
+        QByteArray answer;
+        sim.setSink([&](const QByteArray& bytes) { answer += bytes; });
+        sim.receive("\x02ot\r");
+        sched.advance(2000);
+        EXPECT_TRUE(answer.contains(DamagedTableLine(sim.model().temperatureLines().value(0).toLatin1()))) << read;
+    }
+    EXPECT_EQ(sim.pendingFaults(), 1);
     EXPECT_TRUE(console.execute("what", report));
     EXPECT_TRUE(report.contains("help"));
     EXPECT_FALSE(console.execute("quit", report));
