@@ -75,12 +75,13 @@ bool pointLine(const QByteArray& t)
     return colon >= 1 && colon <= 3 && pos(t, '.') >= 9 && t.size() > 13;
 }
 
-// The groups of the heating block's reads (a read closes the read gate until its reply is in).
+// The codes of the reads ("o" requests), which close the read gate until their reply is in: the heating
+// block's own groups and the thermometer's letters a block answers "er" to (15 is the identification).
 bool IsReadGroup(const QString& g)
 {
     bool ok = false;
     const int n = g.toInt(&ok);
-    return ok && g.size() == 2 && n >= 2 && n <= 10;
+    return ok && g.size() == 2 && n >= 2 && n <= 18 && n != 15;
 }
 
 void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s, bool lastLine)

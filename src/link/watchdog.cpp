@@ -253,8 +253,10 @@ void Link::tim_OdczytTemperaturyTimer()
         tim_OdczytTemperatury.setInterval(500);
     if (!RightsOf(mode_).pollsUsePort)
         return; // detection, the setup dialog, a lost port or the user has it
-    if (request == PollRequest::Status && !PollAsksStatus(SlotOfDay(slot.time), statusSlot_, pollQueued()))
+    if (request == PollRequest::Status && !PollAsksStatus(SlotOfDay(slot.time), statusSlot_, pollQueued())) {
+        KeepPumping(); // a poll that waits must not wait for a pump that stopped
         return;
+    }
     const bool was = std::exchange(unbatched_, true); // a poll belongs to no batch
     switch (request) {
     case PollRequest::Status: RequestStatus(); break;

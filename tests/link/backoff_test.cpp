@@ -29,15 +29,30 @@ struct BackOffTest : LinkTest {
     void damage() { sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always()); }
     int identifications() const { return int(sim->requests().count("i")); }
     int notices() const { return int(ui.messages().filter("kom_linia_nieznana").size()); }
+    // Runs until the next identification's read has begun and failed (to within 10 ms).
+    void untilAReadFails()
+    {
+        for (int i = 0; i < 20000 && link.Outcome() != BatchOutcome::Running; ++i)
+            sched.advance(10);
+        for (int i = 0; i < 20000 && link.Outcome() == BatchOutcome::Running; ++i)
+            sched.advance(10);
+    }
+    // Asks for the identification and runs until the third read in a row has failed (it backs off).
+    void identify()
+    {
+        link.RequestIdentification();
+        link.StartWatchdog();
+        for (int read = 0; read < 3; ++read)
+            untilAReadFails();
+    }
     QByteArray line;
 };
 
 TEST_F(BackOffTest, TheThirdFailureKeepsTheLinkUpAndWaitsBeforeIdentifyingAgain)
 {
-    link.RequestIdentification();
-    link.StartWatchdog();
-    sched.advance(3000);
-    // Two reads failed and identified again at once; the third only ends its read.
+    identify();
+    // Two reads failed and identified again (once the watchdog let the identification go); the third only
+    // ends its read.
     EXPECT_EQ(identifications(), 3);
     EXPECT_EQ(sim->requests().count("ot"), 3);
     EXPECT_EQ(win.status[0], "ON");
@@ -50,26 +65,26 @@ TEST_F(BackOffTest, TheThirdFailureKeepsTheLinkUpAndWaitsBeforeIdentifyingAgain)
     EXPECT_TRUE(logFile("!pyt!.txt").endsWith("\"\r\nnr_pytania: 04"));
 
     // 10 s after the failure the identification goes, its read fails the same way: no notice again, 20 s.
-    sched.advance(6000);
+    sched.advance(9900);
     EXPECT_EQ(identifications(), 3);
-    sched.advance(4000);
+    sched.advance(200);
     EXPECT_EQ(identifications(), 4);
-    sched.advance(18000);
+    untilAReadFails();
+    sched.advance(19900);
     EXPECT_EQ(identifications(), 4);
-    sched.advance(3000);
+    sched.advance(200);
     EXPECT_EQ(identifications(), 5);
     EXPECT_EQ(notices(), 1);
 
     // A complete identification read starts the count again: the next failure identifies at once.
+    untilAReadFails();
     sim->clearFaults();
-    sched.advance(43000);
+    sched.advance(42000);
     EXPECT_EQ(identifications(), 6);
     EXPECT_EQ(link.Outcome(), BatchOutcome::Done);
     damage();
     const size_t shown = win.statesShown.size();
-    link.RequestIdentification();
-    link.StartWatchdog();
-    sched.advance(5000);
+    identify();
     EXPECT_EQ(identifications(), 9);
     EXPECT_EQ(std::count(win.statesShown.begin() + std::ptrdiff_t(shown), win.statesShown.end(), LinkState::Unrecognised), 2);
     EXPECT_EQ(notices(), 2); // the same line after a whole read is news
@@ -77,9 +92,7 @@ TEST_F(BackOffTest, TheThirdFailureKeepsTheLinkUpAndWaitsBeforeIdentifyingAgain)
 
 TEST_F(BackOffTest, AUsersReadThatFailsSoIsRefusedWithTheNoticeAndDoesNotIdentify)
 {
-    link.RequestIdentification();
-    link.StartWatchdog();
-    sched.advance(3000);
+    identify();
     ASSERT_EQ(identifications(), 3);
     BatchOutcome ended = BatchOutcome::None;
     link.BeginBatch([&](BatchOutcome o) { ended = o; });

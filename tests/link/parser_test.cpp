@@ -134,6 +134,7 @@ TEST(ParserRows, AShortAnswerEndsAnyRequestAndOpensTheGateOfTheReadItAnswers)
     const struct { const char* group; bool read; } groups[] = {
         {"02", true}, {"03", true}, {"04", true}, {"05", true}, {"06", true}, {"07", true},
         {"08", true}, {"09", true}, {"10", true}, {"99", false}, {"00", false}, {"15", false},
+        {"11", true}, {"18", true}, // the thermometer's reads, asked of a block by mistake
     };
     const struct { QByteArray line; const char* code; } answers[] = {
         {"\x02nd\r\n\x03", reply::NotDone}, {"\x02" "er\r\n\x03", reply::Refused}, {"\x02ok\r\n\x03", reply::Ok}};

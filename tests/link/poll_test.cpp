@@ -170,6 +170,7 @@ TEST_F(PollTest, AWaitingPollIsDroppedWhenARequestAskedItsSlotsStatusMeanwhile)
         ASSERT_EQ(probe(link).memBufor_odczytuP, QStringList{"07"});
         probe(link).LastRequestCode = "00";
         probe(link).ReadReady = true;
+        probe(link).tim_TimeOut.setEnabled(false);
         if (askedMeanwhile) {
             link.RequestStatus(); // the read's own status request, in the same slot
             EXPECT_EQ(sent(), frame("oh"));

@@ -53,7 +53,7 @@ TEST_P(DamagedLine, OnEveryReadBacksOffTheIdentificationAndKeepsTheLinkUpAndPoll
     const QByteArray line = sim->model().temperatureLines().value(0).toLatin1();
     sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always());
     // Detection, the identification and the first reads, each ended by the damaged line.
-    while (tableReads.size() < 3 && h.sched.monoNow() < 60000)
+    while (tableReads.size() < 3 && h.sched.monoNow() < 90000)
         h.sched.advance(100);
     ASSERT_EQ(tableReads.size(), 3u);
     h.sched.advance(2000);
@@ -65,11 +65,13 @@ TEST_P(DamagedLine, OnEveryReadBacksOffTheIdentificationAndKeepsTheLinkUpAndPoll
         ASSERT_EQ(panel0(), "ON") << "at " << h.sched.monoNow() << " ms";
     }
 
-    // Two reads failed at once and identified again; from then on 10, 20, 40 and then 60 s after each failure.
+    // Two reads failed and identified again as soon as the watchdog let them; from then on 10, 20, 40 and then
+    // 60 s after each failure.
     const std::int64_t delays[] = {10000, 20000, 40000, 60000, 60000, 60000, 60000, 60000, 60000, 60000};
     ASSERT_GE(tableReads.size(), 3u + std::size(delays));
-    EXPECT_LT(tableReads[1] - tableReads[0], 5000);
-    EXPECT_LT(tableReads[2] - tableReads[1], 5000);
+    const std::int64_t watchdog = GetParam() == InstrumentKind::SecondFamily ? 10000 : 5000;
+    EXPECT_LT(tableReads[1] - tableReads[0], watchdog + 2000);
+    EXPECT_LT(tableReads[2] - tableReads[1], watchdog + 2000);
     for (size_t k = 0; k < std::size(delays); ++k) {
         const std::int64_t gap = tableReads[k + 3] - tableReads[k + 2];
         EXPECT_GE(gap, delays[k]) << "back-off " << k;
