@@ -89,6 +89,30 @@ TEST_P(DamagedLine, OnEveryReadBacksOffTheIdentificationAndKeepsTheLinkUpAndPoll
     EXPECT_LE(messagesContaining(keys::ReadsIncomplete), 2);
 }
 
+TEST_P(DamagedLine, AnActionWhoseReadFailsSoIsRefusedOnceWithTheNoticeAndDoesNotIdentify)
+{
+    start();
+    const QByteArray line = sim->model().temperatureLines().value(0).toLatin1();
+    sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always());
+    while (tableReads.size() < 3 && h.sched.monoNow() < 90000)
+        h.sched.advance(100);
+    h.sched.advance(2000); // backed off: the next identification is 10 s away
+    control<QPushButton>(m(), "btn_v_Ustawienia")->click();
+    const qsizetype from = sim->requests().size();
+    h.ui.calls.clear();
+    control<QPushButton>(m(), "btn_u_zap")->click(); // the send needs the settings read, which fails so
+    h.sched.advance(4000);
+
+    const QList<QByteArray> since = sim->requests().mid(from);
+    EXPECT_FALSE(since.contains("i")) << since.join(' ').toStdString();
+    EXPECT_TRUE(std::none_of(since.begin(), since.end(), [](const QByteArray& r) { return r.startsWith('z'); }));
+    ASSERT_EQ(h.ui.messages().size(), 1) << h.ui.messages().join(" | ").toStdString();
+    const QString told = h.ui.messages().first();
+    EXPECT_TRUE(told.contains(GetText(h.appDir, "english", keys::SettingsNotRead.section, keys::SettingsNotRead.key)));
+    EXPECT_TRUE(told.contains(GetText(h.appDir, "english", keys::LineEndedRead.section, keys::LineEndedRead.key)));
+    EXPECT_EQ(panel0(), "ON");
+}
+
 TEST_P(DamagedLine, AroundAReplugOneStatusRequestGoesPerSlot)
 {
     start();
