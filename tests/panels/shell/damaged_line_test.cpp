@@ -37,6 +37,17 @@ struct DamagedLine : ::testing::TestWithParam<InstrumentKind> {
         // A process started with the instrument's own keys: each status reply is a sample of block 1's curve.
         ASSERT_EQ(sim->model().startFromKeys(1, 3, 2), "");
     }
+    // The first temperature table line is damaged on every read: detection, the identification and the first
+    // reads run until the third read ended so, and the identification backs off.
+    void damageUntilBackedOff()
+    {
+        const QByteArray line = sim->model().temperatureLines().value(0).toLatin1();
+        sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always());
+        while (tableReads.size() < 3 && h.sched.monoNow() < 90000)
+            h.sched.advance(100);
+        ASSERT_EQ(tableReads.size(), 3u);
+        h.sched.advance(2000);
+    }
     int messagesContaining(const TextKey& key)
     {
         const QString text = GetText(h.appDir, "english", key.section, key.key);
@@ -50,13 +61,7 @@ struct DamagedLine : ::testing::TestWithParam<InstrumentKind> {
 TEST_P(DamagedLine, OnEveryReadBacksOffTheIdentificationAndKeepsTheLinkUpAndPolledOncePerSlot)
 {
     start();
-    const QByteArray line = sim->model().temperatureLines().value(0).toLatin1();
-    sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always());
-    // Detection, the identification and the first reads, each ended by the damaged line.
-    while (tableReads.size() < 3 && h.sched.monoNow() < 90000)
-        h.sched.advance(100);
-    ASSERT_EQ(tableReads.size(), 3u);
-    h.sched.advance(2000);
+    damageUntilBackedOff();
     const std::int64_t backedOff = h.sched.monoNow();
     const int samplesBefore = samples();
     const size_t statusBefore = samplesAtStatus.size();
@@ -92,11 +97,7 @@ TEST_P(DamagedLine, OnEveryReadBacksOffTheIdentificationAndKeepsTheLinkUpAndPoll
 TEST_P(DamagedLine, AnActionWhoseReadFailsSoIsRefusedOnceWithTheNoticeAndDoesNotIdentify)
 {
     start();
-    const QByteArray line = sim->model().temperatureLines().value(0).toLatin1();
-    sim->injectFault(SimFault::alter("ot", line, DamagedTableLine(line)).always());
-    while (tableReads.size() < 3 && h.sched.monoNow() < 90000)
-        h.sched.advance(100);
-    h.sched.advance(2000); // backed off: the next identification is 10 s away
+    damageUntilBackedOff(); // the next identification is 10 s away
     control<QPushButton>(m(), "btn_v_Ustawienia")->click();
     const qsizetype from = sim->requests().size();
     h.ui.calls.clear();
