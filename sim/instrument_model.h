@@ -134,6 +134,8 @@ public:
     // Reply framing, shared with the transport's fault bytes.
     static QByteArray blockReply(const QStringList& lines);
     static QByteArray thermoLine(const QByteArray& text);
+    // The temperature table's lines as a read gives them (a fault can damage one of them).
+    QStringList temperatureLines() const;
 
 private:
     enum class Ack { Ok, Er, Nd };
@@ -145,7 +147,6 @@ private:
 
     QStringList serviceLines() const;
     QStringList standardIdLines() const;
-    QStringList temperatureLines() const;
     QStringList timeLines() const;
     QStringList statusLines() const;
     QStringList pointLines(bool test) const;

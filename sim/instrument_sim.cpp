@@ -37,6 +37,16 @@ SimFault SimFault::alter(QByteArray match, QByteArray from, QByteArray to)
     return f;
 }
 
+SimFault SimFault::late(int delayMs, QByteArray match) { return {Kind::Late, std::move(match), {}, 0, delayMs}; }
+
+QByteArray DamagedTableLine(const QByteArray& line)
+{
+    QByteArray out = line;
+    if (!out.isEmpty())
+        out[out.size() - 1] = 'q';
+    return out;
+}
+
 QByteArray SimFault::defaultGarbage()
 {
     static const char noise[] = {'\x13', '\xB1', '~', '?', '\x7F', '%', 'x', '\xE4', InstrumentModel::CR,
@@ -143,7 +153,7 @@ void InstrumentSim::handleFrame(const QByteArray& frame)
         send(model_.answer(body, now));
         return;
     }
-    const SimFault f = faults_.takeAt(taken);
+    const SimFault f = faults_[taken].everyTime ? faults_[taken] : faults_.takeAt(taken);
     switch (f.kind) {
     case SimFault::Kind::Silence:
         return;
@@ -180,18 +190,22 @@ void InstrumentSim::handleFrame(const QByteArray& frame)
     case SimFault::Kind::Alter:
         send(model_.answer(body, now).replace(f.bytes, f.replacement));
         return;
+    case SimFault::Kind::Late:
+        // The line is busy with it until then: what is asked meanwhile is answered after it.
+        transmit(std::exchange(held_, {}) + model_.answer(body, now), 0, now + f.gapMs);
+        return;
     }
 }
 
 void InstrumentSim::send(const QByteArray& reply) { transmit(std::exchange(held_, {}) + reply); }
 
-void InstrumentSim::transmit(const QByteArray& bytes, std::int64_t extraGapMs)
+void InstrumentSim::transmit(const QByteArray& bytes, std::int64_t extraGapMs, std::int64_t notBeforeMs)
 {
     if (bytes.isEmpty())
         return;
     Scheduler& sched = Scheduler::current();
-    const std::int64_t start =
-        std::max(sched.monoNow() + requestWireMs_ + nextResponseDelay(), lineFreeAtMs_ + extraGapMs);
+    const std::int64_t start = std::max(
+        {sched.monoNow() + requestWireMs_ + nextResponseDelay(), lineFreeAtMs_ + extraGapMs, notBeforeMs});
     std::weak_ptr<int> gen = generation_;
     const int expected = *generation_;
     for (qsizetype pos = 0; pos < bytes.size(); pos += chunkSize_) {

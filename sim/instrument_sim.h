@@ -31,6 +31,7 @@ struct SimFault {
         Answer,        // the short answer `bytes` ("nd", "er") instead; the request is not carried out
         DropAnswer,    // the request is carried out, its answer lost on the way
         Alter,         // the request is carried out; in its answer every `bytes` becomes `replacement`
+        Late,          // the request is carried out, its answer comes `gapMs` later than it would
     };
     Kind kind = Kind::Silence;
     QByteArray match;
@@ -39,12 +40,20 @@ struct SimFault {
     int gapMs = 100;
     int nth = 1;
     QByteArray replacement{};
+    bool everyTime = false;
 
     // The same fault, taken by the nth matching request instead of the first.
     SimFault onNth(int n) const
     {
         SimFault f = *this;
         f.nth = n;
+        return f;
+    }
+    // The same fault, taken by every matching request until clearFaults() (a line damaged on every read).
+    SimFault always() const
+    {
+        SimFault f = *this;
+        f.everyTime = true;
         return f;
     }
 
@@ -60,9 +69,14 @@ struct SimFault {
     static SimFault dropAnswer(QByteArray match = {});
     // A line the instrument should never send, inside a real answer: alter("ot", "05:120", "16:120").
     static SimFault alter(QByteArray match, QByteArray from, QByteArray to);
+    // A slow adapter: the answer comes `delayMs` late, after the program may have given up on it.
+    static SimFault late(int delayMs, QByteArray match = {});
     // Line noise that ends like a reply line, so that the program takes it as one.
     static QByteArray defaultGarbage();
 };
+
+// A temperature table line whose last flag is one no program knows ("00:37 u s" -> "00:37 u q").
+QByteArray DamagedTableLine(const QByteArray& line);
 
 class InstrumentSim {
 public:
@@ -98,6 +112,7 @@ public:
 
     void injectFault(SimFault fault);
     int pendingFaults() const { return int(faults_.size()); }
+    void clearFaults() { faults_.clear(); }
     void loseLink();
     void restoreLink();
     bool linkLost() const { return lost_; }
@@ -107,7 +122,7 @@ public:
 
 private:
     void handleFrame(const QByteArray& frame);
-    void transmit(const QByteArray& bytes, std::int64_t extraGapMs = 0);
+    void transmit(const QByteArray& bytes, std::int64_t extraGapMs = 0, std::int64_t notBeforeMs = 0);
     void send(const QByteArray& reply);
 
     InstrumentModel model_;

@@ -24,6 +24,9 @@ const Word words[] = {
     {"nd", SimCommand::Kind::RefuseNd, "the next write is answered nd and not carried out"},
     {"er", SimCommand::Kind::RefuseEr, "the next write is answered er and not carried out"},
     {"drop", SimCommand::Kind::Drop, "the next request is carried out, its answer lost"},
+    {"late", SimCommand::Kind::Late, "the next answer comes 12 seconds late"},
+    {"damage", SimCommand::Kind::Damage, "a damaged line in every temperature table read, until mend"},
+    {"mend", SimCommand::Kind::Mend, "the temperature table reads come whole again"},
     {"hangup", SimCommand::Kind::Hangup, "unplug: the terminal closes, the fixed path goes"},
     {"plug", SimCommand::Kind::Plug, "plug in again behind the same fixed path"},
     {"replug", SimCommand::Kind::Replug, "unplug, and plug in again two seconds later"},
@@ -110,6 +113,20 @@ bool SimConsole::execute(const QString& line, QString& report)
                      nd ? "the next write is answered nd" : "the next write is answered er");
     }
     case SimCommand::Kind::Drop: return fault(SimFault::dropAnswer(), "the next answer is lost");
+    case SimCommand::Kind::Late: return fault(SimFault::late(12000), "the next answer comes 12 seconds late");
+    case SimCommand::Kind::Damage: {
+        const QByteArray line = sim_.model().temperatureLines().value(0).toLatin1();
+        if (sim_.model().kind() == InstrumentKind::Thermometer || line.isEmpty()) {
+            report = "the thermometer has no temperature table";
+            return true;
+        }
+        return fault(SimFault::alter("ot", line, DamagedTableLine(line)).always(),
+                     "every temperature table read carries a damaged line until mend");
+    }
+    case SimCommand::Kind::Mend:
+        sim_.clearFaults();
+        report = "no faults any more";
+        return true;
     case SimCommand::Kind::Hangup:
         server_.close();
         report = "unplugged";

@@ -19,6 +19,9 @@ struct SimCommand {
         RefuseNd, // the next write is answered "nd" and not carried out
         RefuseEr, // the next write is answered "er" and not carried out
         Drop,     // the next request is carried out, its answer lost
+        Late,     // the next answer comes 12 seconds late, after the program gave up on it
+        Damage,   // every temperature table read carries a line with a flag no program knows, until "mend"
+        Mend,     // the damage is gone
         Hangup,   // the device goes away: the terminal closes and its fixed path is removed
         Plug,     // the device comes back on a new terminal behind the same fixed path
         Replug,   // hang-up, then back two seconds later

@@ -208,6 +208,11 @@ struct TextKey {
     X(ReadCalibrationPoints, "komunikaty", "odczyt_u", "calibration points")                                 \
     X(ReadCalibrationData, "komunikaty", "odczyt_k", "calibration data")                                     \
     X(ReadErrorRegister, "komunikaty", "odczyt_m", "error register")                                         \
+    /* the same line the program does not know ended the instrument's reads again and again: the read it     \
+       ended follows, then the line */                                                                       \
+    X(LineEndedRead, "komunikaty", "kom_linia_nieznana",                                                     \
+      "The instrument keeps sending a line the program does not know, so a read could not complete; the "    \
+      "program looks for the instrument again now and then. The read it ended:")                            \
     /* another batch still runs: the step waits for nothing and does not start */                           \
     X(LinkBusy, "komunikaty", "kom_zajety", "The instrument is still busy with an earlier task.")            \
     X(StepRead, "komunikaty", "krok_czytaj", "reading the data from the instrument.")                        \

@@ -66,6 +66,9 @@ bool Link::BeginBatch(std::function<void(BatchOutcome)> ended)
     issuingLabel_.clear();
     batchWritten_.clear();
     ended_ = std::move(ended);
+    outcomeTold_ = false;
+    if (applyingIdentification_)
+        identificationReadTag_ = batchTag_;
     return true;
 }
 
@@ -170,6 +173,14 @@ void Link::checkBatchEnd()
     outcome_ = FinalOutcome(failure_);
     if (outcome_ == BatchOutcome::Done)
         outcomeMessage_.clear();
+    if (batchTag_ == identificationReadTag_) {
+        identificationReadTag_ = 0;
+        if (outcome_ == BatchOutcome::Done) {
+            // The instrument answers whole again: a line that fails later is news.
+            identificationReadFailures_ = 0;
+            backOffLine_.clear();
+        }
+    }
     batchTag_ = 0;
     const auto ended = std::move(ended_);
     ended_ = nullptr;

@@ -15,6 +15,7 @@ Link::Link()
     timBufor_zapisu.OnTimer = [this] { timBufor_zapisuTimer(); };
     timBufor_odczytu.OnTimer = [this] { timBufor_odczytuTimer(); };
     tmrZajmijSieTekstem.OnTimer = [this] { tmrZajmijSieTekstemTimer(); };
+    backOffTimer_.OnTimer = [this] { backOffTimerTimer(); };
 }
 
 void Link::resetState()
@@ -90,7 +91,8 @@ void Link::StartPolling()
 
 void Link::StopTimers()
 {
-    for (Timer* t : {&tim_TimeOut, &tim_OdczytTemperatury, &timBufor_zapisu, &timBufor_odczytu, &tmrZajmijSieTekstem})
+    for (Timer* t : {&tim_TimeOut, &tim_OdczytTemperatury, &timBufor_zapisu, &timBufor_odczytu, &tmrZajmijSieTekstem,
+                     &backOffTimer_})
         t->setEnabled(false);
 }
 

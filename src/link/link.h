@@ -184,6 +184,9 @@ public:
     BatchOutcome Outcome() const { return outcome_; }
     // The link's own message for the failure; empty when the outcome is Done or there is no such message.
     QString OutcomeMessage() const { return outcomeMessage_; }
+    // The link has told the user why the batch failed itself (or knowingly did not tell it again): its owner
+    // adds nothing.
+    bool OutcomeTold() const { return outcomeTold_; }
     // The field the writes issued from now on belong to, as a refusal of one of them names it (the running
     // batch's owner sets it before each field's writes; it goes with each write through the queue).
     void LabelWrites(const QString& field) { issuingLabel_ = field; }
@@ -384,7 +387,17 @@ private:
     void dropQueued(const std::function<bool(int)>& drop);
     void logTraffic(const QString& header, const QString& frame) const;
     void saveRefusalNote() const;
+    // The line goes to !pyt!.txt with the request code awaited.
+    void logUnrecognised(const QByteArray& line) const;
     void unrecognisedLine(const QByteArray& line);
+    // An unrecognised line once the identification's reads have failed so twice in a row: the read ends, the
+    // link stays up, and the identification waits (backOffTimer_).
+    void backedOffLine(const QByteArray& line, bool endsIdentificationRead);
+    // The identification the back-off waited for, once nothing else is awaited.
+    void backOffTimerTimer();
+    // The poll slot of this moment (SlotOfDay), and whether a poll's status request waits in the read queue.
+    int slotNow() const;
+    bool pollQueued();
 
     QString accessCode_;             // masked in the traffic log
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
@@ -412,5 +425,17 @@ private:
     int replyTag_ = 0;       // the batch of the request whose reply is being applied
     bool unbatched_ = false; // a poll or the watchdog is issuing
     int handling_ = 0;       // depth of Handling (a modal box lets nested ticks and passes in)
+    bool outcomeTold_ = false; // the link told the running or last batch's failure itself
+
+    // The identification's read: its batch (0: none running), and how many in a row an unrecognised line
+    // ended; the line of the last back-off notice; the identification the back-off waits to send.
+    int identificationReadTag_ = 0;
+    int identificationReadFailures_ = 0;
+    bool applyingIdentification_ = false; // the identification's reply is being applied
+    QString backOffLine_;
+    Timer backOffTimer_{"backOffTimer", 10000};
+    QString lastFrame_; // the request frame last written
+    // The poll slot (seconds of the day) in which a status request last went out: one per slot.
+    int statusSlot_ = -1;
     bool writing_ = false, lostWhileWriting_ = false;
 };

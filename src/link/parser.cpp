@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/linetext.h"
 #include "link/receive.h"
+#include "link/watchdog.h"
 #include "platform/textfile.h"
 
 #include <utility>
@@ -74,12 +75,13 @@ bool pointLine(const QByteArray& t)
     return colon >= 1 && colon <= 3 && pos(t, '.') >= 9 && t.size() > 13;
 }
 
-// The groups of the heating block's reads (a read closes the read gate until its reply is in).
+// The codes of the reads ("o" requests), which close the read gate until their reply is in: the heating
+// block's own groups and the thermometer's letters a block answers "er" to (15 is the identification).
 bool IsReadGroup(const QString& g)
 {
     bool ok = false;
     const int n = g.toInt(&ok);
-    return ok && g.size() == 2 && n >= 2 && n <= 10;
+    return ok && g.size() == 2 && n >= 2 && n <= 18 && n != 15;
 }
 
 void heatingBlock(ParseOutcome& o, const QByteArray& line, const ParserState& s, bool lastLine)
@@ -272,12 +274,28 @@ void thermometer(ParseOutcome& o, const QByteArray& line, bool writeOutstanding)
 
 } // namespace
 
+const TextKey* ReadNameOfGroup(const QString& group)
+{
+    static const std::pair<const char*, const TextKey*> names[] = {
+        {"02", &keys::ReadServiceData},   {"04", &keys::ReadTemperatureTable}, {"06", &keys::ReadTimeTable},
+        {"07", &keys::ReadStatus},        {"05", &keys::ReadTestPoints},       {"09", &keys::ReadCalibrationPoints},
+        {"08", &keys::ReadCalibrationData}, {"10", &keys::ReadErrorRegister}};
+    for (const auto& [g, key] : names)
+        if (group == QLatin1String(g))
+            return key;
+    return nullptr;
+}
+
+bool IsDataLine(const QByteArray& line) { return line.contains(':') || line.contains('='); }
+
 ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& s, bool lastLine)
 {
     ParseOutcome o;
-    // An identification word counts only while an identification is awaited: a serial number such as
-    // trk0001 in a data line must not identify the instrument again (and re-read everything, endlessly).
-    if (s.identificationOutstanding && (s.lastRequestCode == QLatin1String("01") || HasIdentificationWord(line))) {
+    // An identification word counts only while an identification is awaited, and never in a data line: a
+    // serial number such as trk0001 must not identify the instrument again (and re-read everything, endlessly),
+    // not even when its reply comes late, after the identification was asked.
+    if (s.identificationOutstanding && !IsDataLine(line)
+        && (s.lastRequestCode == QLatin1String("01") || HasIdentificationWord(line))) {
         const struct { const char* word; ParseOutcome::Type type; } words[] = {
             {"th", ParseOutcome::Type::Th}, {"rk", ParseOutcome::Type::Rk}, {"r7", ParseOutcome::Type::R7}};
         for (const auto& w : words) {
@@ -305,9 +323,10 @@ ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& s, boo
 bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value, bool LastLine)
 {
     ReplyCode = QStringLiteral("0000");
+    const bool identificationAwaited = IdentificationOutstanding();
     const ParseOutcome o = ClassifyReplyLine(
         Line,
-        {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, IdentificationOutstanding(), !WriteReady},
+        {LastRequestCode, TypeTh, TypeRk, TypeR7, TestListFlag, CurrentBlock, identificationAwaited, !WriteReady},
         LastLine);
     if (o.recognised()) {
         ReplyCode = o.code;
@@ -360,7 +379,12 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
             TestListFlag = false;
 
         if (!o.recognised()) {
-            unrecognisedLine(Line);
+            // A late reply in front of the identification's answer: only logged, the answer may still come
+            // (the watchdog ends the wait).
+            if (identificationAwaited)
+                logUnrecognised(Line);
+            else
+                unrecognisedLine(Line);
             return false;
         }
         if (o.badBlockNumber)
@@ -379,12 +403,24 @@ bool Link::ParseReply(const QByteArray& Line, QString& ReplyCode, QString& Value
     return true;
 }
 
-void Link::unrecognisedLine(const QByteArray& line)
+void Link::logUnrecognised(const QByteArray& line) const
 {
-    showState(LinkState::Unrecognised);
-    TypeRk = TypeR7 = TypeTh = false;
     AppendToFile(LogDir(AppDir) + "!pyt!.txt",
                  "\r\ntekst: \"" + text::decode(line) + "\"\r\nnr_pytania: " + LastRequestCode);
+}
+
+void Link::unrecognisedLine(const QByteArray& line)
+{
+    const bool endsIdentificationRead = batchRunning() && batchTag_ == identificationReadTag_;
+    if (BacksOff(identificationReadFailures_)) {
+        backedOffLine(line, endsIdentificationRead);
+        return;
+    }
+    if (endsIdentificationRead)
+        ++identificationReadFailures_;
+    showState(LinkState::Unrecognised);
+    TypeRk = TypeR7 = TypeTh = false;
+    logUnrecognised(line);
     LastRequestCode = QStringLiteral("00");
     memBufor_odczytu.clear();
     memBufor_odczytuP.clear();
@@ -398,4 +434,36 @@ void Link::unrecognisedLine(const QByteArray& line)
     unbatched_ = was;
     if (sent)
         tim_TimeOut.setEnabled(true);
+}
+
+void Link::backedOffLine(const QByteArray& line, bool endsIdentificationRead)
+{
+    // The same line on every read would otherwise identify, read and fail again without end: the read ends
+    // here, the link stays up and polled, and the identification waits.
+    const TextKey* name = ReadNameOfGroup(LastRequestCode);
+    const QString readName = name ? Text(*name) : linetext::trimmed(lastFrame_);
+    logUnrecognised(line);
+    // Nothing is awaited any more, or the gates would stay shut with no watchdog to open them.
+    LastRequestCode = QStringLiteral("00");
+    WriteReady = true;
+    ReadReady = true;
+    tim_TimeOut.setEnabled(false);
+    ReceiveBuffer.clear();
+    const QString shown = text::decode(trimmed(line));
+    const QString notice = Text(keys::LineEndedRead) + " " + readName + ".\r\n\"" + shown + "\"";
+    const bool batchCarriesIt = batchRunning() && !endsIdentificationRead;
+    const bool repeated = shown == backOffLine_;
+    backOffLine_ = shown;
+    if (batchRunning()) {
+        // The identification's read is told by the notice below, once per line; a user's read by its owner.
+        outcomeTold_ = !batchCarriesIt;
+        batchEvent(LinkEvent::GarbledLine, 0, batchCarriesIt ? notice : QString());
+    }
+    if (endsIdentificationRead) {
+        backOffTimer_.setInterval(BackOffDelayMs(identificationReadFailures_ - 2));
+        backOffTimer_.setEnabled(true);
+        ++identificationReadFailures_;
+    }
+    if (!batchCarriesIt && !repeated)
+        showMessage(notice);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The reply parser's rules as one plain function: the code and value of a reply line and what it does to
 // the link state. Link::ParseReply applies the outcome.
+#include "core/language.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -41,8 +42,14 @@ struct ParseOutcome {
     bool recognised() const { return code != QLatin1String("0000"); }
 };
 
+// A line that carries a value after its label (":" or "="): it never answers an identification.
+bool IsDataLine(const QByteArray& line);
+
 ParseOutcome ClassifyReplyLine(const QByteArray& line, const ParserState& state, bool lastLine);
 
 // Block 1's edit mode when a point list moves on to block 2: on exactly when a point had a value and
 // none had a date.
 inline bool Block1EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen && !dateSeen; }
+
+// The name of the read whose reply group this is ("04": the temperature table); none for other groups.
+const TextKey* ReadNameOfGroup(const QString& group);

@@ -125,6 +125,10 @@ void Link::timBufor_odczytuTimer()
     }
     if (!SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode))
         return;
+    if (tag == 0 && code == QLatin1String("07") && statusSlot_ == slotNow()) {
+        dropFirst(); // a poll that waited: this slot's status has been asked already
+        return;
+    }
     if (awaitingCount())
         observer_->Started(Text(keys::ProgressReading), int(memBufor_odczytu.size()));
     dropFirst();

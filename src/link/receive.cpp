@@ -6,6 +6,7 @@
 #include "core/utils.h"
 #include "link/link.h"
 #include "link/linetext.h"
+#include "link/reply_codes.h"
 #include "platform/scheduler.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -183,6 +184,8 @@ void Link::AssembleReplyLines()
                 continue;
             // What the reply's handlers ask for belongs to the batch of the request it answers.
             const QScopedValueRollback replyOf(replyTag_, outstandingTag_);
+            // The batch the identification's set-up begins is the identification's read.
+            const QScopedValueRollback identifying(applyingIdentification_, code == QLatin1String(reply::Identification));
             if (window && !window->ApplyReply(code, value, lastLine)) {
                 mem_err = RefusalNote(text::decode(line + between + ReceiveBuffer), code, value, lastLine);
                 saveRefusalNote();

@@ -285,6 +285,8 @@ bool Link::SendTagged(const QString& Prefix, const QString& Command, const QStri
     }
     if (kind == LinkKind::Thermometer)
         identSentToThermo_ = linetext::trimmed(frame) == QLatin1String("i");
+    if (kind == LinkKind::HeatingBlock && RequestCode == QLatin1String("07"))
+        statusSlot_ = slotNow();
     if (ServiceLogging)
         logTraffic(kind == LinkKind::HeatingBlock ? QStringLiteral("Write to Port {") : QStringLiteral("Write to port 2: {"),
                    frame);
@@ -304,6 +306,7 @@ bool Link::SendTagged(const QString& Prefix, const QString& Command, const QStri
 
 bool Link::writeFrame(const QString& frame, int tag, const QString& label)
 {
+    lastFrame_ = frame;
     writing_ = true;
     lostWhileWriting_ = false;
     const bool written = port->write(text::encode(frame));

@@ -4,10 +4,12 @@
 #include "core/appdir.h"
 #include "core/utils.h"
 #include "link/link.h"
+#include "link/queues.h"
 #include "platform/formats.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <utility>
 
 int WatchdogInterval(int current, bool th, bool rk, bool r7)
@@ -43,6 +45,18 @@ PollRequest PollRequestFor(bool online, bool onlineB2, bool th, bool rk, bool r7
     return th ? PollRequest::Reading : PollRequest::Identification;
 }
 
+int SlotOfDay(const QTime& slotTime) { return slotTime.hour() * 3600 + slotTime.minute() * 60 + slotTime.second(); }
+
+bool PollAsksStatus(int slot, int statusAskedSlot, bool pollQueued) { return slot != statusAskedSlot && !pollQueued; }
+
+bool BacksOff(int identificationReadFailures) { return identificationReadFailures >= 2; }
+
+int BackOffDelayMs(int backOffs)
+{
+    constexpr int delays[] = {10000, 20000, 40000, 60000};
+    return delays[std::clamp(backOffs, 0, 3)];
+}
+
 QString PollTraceEntry(const QString& label, const QTime& t) { return "\r\n" + label + fmt::clockStamp(t) + "}"; }
 
 bool Link::writesOutstanding() const { return !memBufor_zapisu.isEmpty() || !WriteReady; }
@@ -63,6 +77,7 @@ void Link::cutWhatIsAwaited(LinkEvent cause, const QString& message)
 QString Link::takeLinkDown(LinkEvent cause)
 {
     DropPartialReply();
+    backOffTimer_.setEnabled(false); // the identification goes now
     const bool writesLost = writesOutstanding();
     if (window)
         window->LinkLost();
@@ -101,6 +116,10 @@ void Link::tim_TimeOutTimer()
         // The identification passes both gates now that the watchdog is off. When the port cannot be
         // opened, the link stays down until the user restarts it.
         if (mode_ != LinkMode::Closed || OpenPort()) {
+            // A late reply still in the port would come in front of the answer.
+            if (port)
+                port->discardInput();
+            DropPartialReply();
             const bool was = std::exchange(unbatched_, true); // the watchdog's identification is in no batch
             const bool sent = RequestIdentification();
             unbatched_ = was;
@@ -163,6 +182,7 @@ void Link::beginDetection()
     Handling handling(*this);
     portEvent(PortEvent::DetectionStarted);
     tim_TimeOut.setEnabled(false);
+    backOffTimer_.setEnabled(false);
     // Nothing queued may go out on a port detection is trying.
     batchEvent(LinkEvent::DetectionStarted, 0);
     ClearQueues();
@@ -196,6 +216,7 @@ void Link::CloseByUser()
     if (port)
         port->close();
     tim_TimeOut.setEnabled(false);
+    backOffTimer_.setEnabled(false);
     // Nothing is awaited on a closed port, and nothing queued may reopen it.
     cutWhatIsAwaited(LinkEvent::PortLost, Text(keys::kom16) + portName());
     if (!LastRequestCode.isEmpty())
@@ -234,6 +255,10 @@ void Link::tim_OdczytTemperaturyTimer()
         tim_OdczytTemperatury.setInterval(500);
     if (!RightsOf(mode_).pollsUsePort)
         return; // detection, the setup dialog, a lost port or the user has it
+    if (request == PollRequest::Status && !PollAsksStatus(SlotOfDay(slot.time), statusSlot_, pollQueued())) {
+        KeepPumping(); // a poll that waits must not wait for a pump that stopped
+        return;
+    }
     const bool was = std::exchange(unbatched_, true); // a poll belongs to no batch
     switch (request) {
     case PollRequest::Status: RequestStatus(); break;
@@ -242,4 +267,35 @@ void Link::tim_OdczytTemperaturyTimer()
     case PollRequest::None: break;
     }
     unbatched_ = was;
+}
+
+bool Link::pollQueued()
+{
+    syncTags();
+    for (qsizetype i = 0; i < readTags_.size(); ++i)
+        if (readTags_[i] == 0 && memBufor_odczytuP.value(i) == QLatin1String("07"))
+            return true;
+    return false;
+}
+
+int Link::slotNow() const { return SlotOfDay(PollSlotAt(Scheduler::current().wallNow().time()).time); }
+
+void Link::backOffTimerTimer()
+{
+    if (mode_ != LinkMode::Linked) {
+        backOffTimer_.setEnabled(false); // the watchdog or the user brings the link back
+        return;
+    }
+    // Never between a batch's requests nor in front of an awaited answer: looked at again shortly.
+    if (batchRunning() || !SendCondition(WriteReady, ReadReady, tim_TimeOut.Enabled(), LastRequestCode)) {
+        backOffTimer_.setInterval(500);
+        return;
+    }
+    backOffTimer_.setEnabled(false);
+    Handling handling(*this);
+    const bool was = std::exchange(unbatched_, true);
+    const bool sent = RequestIdentification();
+    unbatched_ = was;
+    if (sent)
+        tim_TimeOut.setEnabled(true);
 }

@@ -179,6 +179,14 @@ QByteArray QtSerialPort::readAll()
     return out;
 }
 
+void QtSerialPort::discardInput()
+{
+    rx_.clear();
+    // What the driver holds: a late reply still there would otherwise answer the next request.
+    if (sp_->isOpen())
+        sp_->clear(QSerialPort::Input);
+}
+
 void QtSerialPort::received()
 {
     const QByteArray bytes = sp_->readAll();

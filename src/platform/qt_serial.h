@@ -24,6 +24,7 @@ public:
     bool isOpen() const override;
     bool write(const QByteArray& bytes) override;
     QByteArray readAll() override;
+    void discardInput() override;
     QString errorText() const override { return error_; }
     QStringList portList() const override { return SystemPortList(); }
 

@@ -45,6 +45,8 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Takes every byte received so far.
     virtual QByteArray readAll() = 0;
+    // Drops every byte received and not yet taken, here and in the device's own buffer.
+    virtual void discardInput() = 0;
     // Why the last open or write failed, for the user and the logs.
     virtual QString errorText() const { return {}; }
     // The kind of the last open's failure; None after a successful open.
@@ -87,6 +89,7 @@ public:
     bool isOpen() const override { return open_; }
     bool write(const QByteArray& bytes) override;
     QByteArray readAll() override;
+    void discardInput() override { rx_.clear(); }
 
     // The device side: what the program writes goes here (when the port is open).
     std::function<void(const QByteArray&)> onWrite;

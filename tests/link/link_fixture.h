@@ -149,6 +149,18 @@ struct LinkTest : ::testing::Test {
         probe(link).tim_TimeOut.setInterval(secondFamily ? 10000 : 5000); // as the identification sets it
         port.open();
     }
+    // The window's part of an identification: it begins the identification's read, one batch of `request`.
+    void readOnIdentification(std::function<void(Link&)> request)
+    {
+        win.onApply = [this, request](const AppliedLine& a) {
+            if (a.code == QLatin1String("0101")) {
+                link.BeginBatch();
+                request(link);
+                link.EndBatch();
+            }
+            return true;
+        };
+    }
     // A simulated instrument on the other end of the port.
     InstrumentSim& attachSim(InstrumentKind kind)
     {

@@ -134,6 +134,7 @@ TEST(ParserRows, AShortAnswerEndsAnyRequestAndOpensTheGateOfTheReadItAnswers)
     const struct { const char* group; bool read; } groups[] = {
         {"02", true}, {"03", true}, {"04", true}, {"05", true}, {"06", true}, {"07", true},
         {"08", true}, {"09", true}, {"10", true}, {"99", false}, {"00", false}, {"15", false},
+        {"11", true}, {"18", true}, // the thermometer's reads, asked of a block by mistake
     };
     const struct { QByteArray line; const char* code; } answers[] = {
         {"\x02nd\r\n\x03", reply::NotDone}, {"\x02" "er\r\n\x03", reply::Refused}, {"\x02ok\r\n\x03", reply::Ok}};
@@ -195,6 +196,11 @@ TEST(ParserRows, IdentificationOnlyWhileOneIsAwaited)
         {Th, "00", "\x02th\r\n", reply::Identification, "th", "00"},
         {None, "01", "\x02Numer\r\n", "0000"},
         {Rk, "01", "\x02ok\r\n\x03", "0000"},
+        // A line with a value after its label is data, whatever it holds: a late reply's serial number.
+        {R7, "01", "\x02Numer fabryczny: trk0001\r\n", "0000"},
+        {None, "01", "\x02rk=1\r\n", "0000"},
+        {Rk, "15", "Kalibracja liniowa: r70001\r\n", "0000"},
+        {Th, "00", "\x02Serial #: th0001\r\n", reply::ThSerial, "th0001"},
     };
     for (const Row& r : awaited)
         check(r, true);
@@ -284,16 +290,27 @@ TEST_F(ParseReplyTest, UnrecognisedLineResetsTheLinkAndAsksForTheIdentification)
     EXPECT_EQ(win.recognised, 0);
 }
 
-TEST_F(ParseReplyTest, UnrecognisedLineWhileAnAnswerIsAwaitedQueuesTheIdentification)
+TEST_F(ParseReplyTest, ALineInFrontOfTheAwaitedIdentificationIsOnlyLogged)
 {
     identified();
     probe(link).LastRequestCode = "01";
     link.StartWatchdog();
+    probe(link).memBufor_odczytu << "oh";
+    probe(link).memBufor_odczytuP << "07";
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
+    probe(link).ReceiveBuffer = "\x02rk\r\n\x03";
     QString code, value;
     EXPECT_FALSE(link.ParseReply("\x02garbage\r\n", code, value, true));
+    EXPECT_EQ(logFile("!pyt!.txt"), "\r\ntekst: \"\x02garbage\r\n\"\r\nnr_pytania: 01");
+    // The answer may still come: nothing else of the reset runs.
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"\x02i\r"});
-    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"15"});
+    EXPECT_EQ(probe(link).memBufor_odczytu, QStringList{"oh"});
+    EXPECT_TRUE(link.typeRk());
+    EXPECT_FALSE(win.showed(LinkState::Unrecognised));
+    EXPECT_TRUE(link.polling());
+    EXPECT_TRUE(probe(link).tim_TimeOut.Enabled());
+    EXPECT_EQ(probe(link).ReceiveBuffer, "\x02rk\r\n\x03");
+    EXPECT_EQ(probe(link).LastRequestCode, "01");
 }
 
 TEST_F(ParseReplyTest, SecondFamilyPointListMovingToBlock2DecidesBlock1sEditMode)

@@ -39,6 +39,20 @@ TEST(PollRules, WhatANewSlotAsksFor)
         EXPECT_EQ(PollRequestFor(c.online, c.onlineB2, c.th, c.rk, c.r7), c.expected);
 }
 
+TEST(PollRules, AStatusRequestPerSlot)
+{
+    struct Case { int slot, asked; bool pollQueued, polls; };
+    const Case cases[] = {
+        {43200, 43195, false, true},  // a new slot
+        {43200, 43200, false, false}, // a read's status request went in this slot
+        {43200, 43195, true, false},  // the last slot's poll still waits behind a read
+        {43200, -1, false, true},     // none asked yet
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PollAsksStatus(c.slot, c.asked, c.pollQueued), c.polls) << c.slot << " " << c.asked;
+    EXPECT_EQ(SlotOfDay(QTime(12, 0, 5, 999)), 43205);
+}
+
 struct PollTest : LinkTest {
     void at(const QTime& t) { sched.setWallClock(QDateTime(QDate(2024, 3, 5), t)); }
     void tick() { link.tim_OdczytTemperaturyTimer(); }
@@ -119,6 +133,55 @@ TEST_F(PollTest, AnHourOfPollingAsksOncePerSlot)
         ASSERT_EQ(PollSlotAt(asked[i]).time.msecsSinceStartOfDay() / 1000, 12 * 3600 + 5 * i) << i;
     EXPECT_GE(win.recognised, 721 * 10); // every line of every status reply
     EXPECT_FALSE(probe(link).tim_TimeOut.Enabled()); // every answer came in time
+}
+
+TEST_F(PollTest, ASlotWhoseStatusARequestAskedGetsNoPollAndAWaitingPollIsNotRepeated)
+{
+    identified();
+    probe(link).tim_OdczytTemperatury.setEnabled(true);
+    at(QTime(12, 0, 4));
+    link.RequestStatus(); // a read's status request, in the slot 12:00:05
+    EXPECT_EQ(sent(), frame("oh"));
+    probe(link).LastRequestCode = "00";
+    probe(link).ReadReady = true;
+    probe(link).tim_TimeOut.setEnabled(false);
+    at(QTime(12, 0, 5));
+    tick();
+    EXPECT_TRUE(sent().isEmpty());
+
+    // The link is busy: the next slot's poll waits in the queue, the one after adds none.
+    probe(link).LastRequestCode = "04";
+    at(QTime(12, 0, 9));
+    tick();
+    at(QTime(12, 0, 13));
+    tick();
+    EXPECT_EQ(probe(link).memBufor_odczytuP, QStringList{"07"});
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(PollTest, AWaitingPollIsDroppedWhenARequestAskedItsSlotsStatusMeanwhile)
+{
+    for (const bool askedMeanwhile : {false, true}) {
+        identified();
+        probe(link).LastRequestCode = "04"; // a read's answer is awaited
+        probe(link).tim_OdczytTemperatury.setEnabled(true);
+        at(QTime(12, 0, askedMeanwhile ? 29 : 9));
+        tick();
+        ASSERT_EQ(probe(link).memBufor_odczytuP, QStringList{"07"});
+        probe(link).LastRequestCode = "00";
+        probe(link).ReadReady = true;
+        probe(link).tim_TimeOut.setEnabled(false);
+        if (askedMeanwhile) {
+            link.RequestStatus(); // the read's own status request, in the same slot
+            EXPECT_EQ(sent(), frame("oh"));
+            probe(link).LastRequestCode = "00";
+            probe(link).ReadReady = true;
+        }
+        probe(link).tim_TimeOut.setEnabled(false);
+        link.timBufor_odczytuTimer();
+        EXPECT_EQ(sent(), askedMeanwhile ? QByteArray() : frame("oh")) << askedMeanwhile;
+        EXPECT_TRUE(probe(link).memBufor_odczytu.isEmpty());
+    }
 }
 
 } // namespace

@@ -42,6 +42,21 @@ TEST_F(WatchdogTest, NoTypeKnownEachTickSendsTheIdentificationAtTheSameInterval)
     EXPECT_EQ(sent(), frame("i"));
 }
 
+TEST_F(WatchdogTest, AReplyTheProgramHadNotTakenYetIsDroppedBeforeTheIdentificationIsAsked)
+{
+    identified();
+    link.RequestServiceData();
+    sent();
+    // The late reply is in the port, the program has not come round to it (a box, a stall).
+    port.deliver("\x02Numer fabryczny: 0001234\r\nWersja oprogramowania: 2181\r\n\x03");
+    link.tim_TimeOutTimer();
+    EXPECT_EQ(sent(), frame("i"));
+    sched.advance(100);
+    EXPECT_TRUE(port.readAll().isEmpty());
+    EXPECT_TRUE(win.applied.empty());
+    EXPECT_TRUE(logFile("!pyt!.txt").isEmpty());
+}
+
 TEST_F(WatchdogTest, TheLinkShowsItselfUpOnceEachTimeItComesBack)
 {
     identified();

@@ -68,7 +68,9 @@ TEST(SimConsole, CommandsByHand)
                         {"plug", SimCommand::Kind::Plug},       {"replug", SimCommand::Kind::Replug},
                         {"quit", SimCommand::Kind::Quit},       {"unplug now", SimCommand::Kind::Unknown},
                         {"ER", SimCommand::Kind::RefuseEr},     {"drop", SimCommand::Kind::Drop},
-                        {"short", SimCommand::Kind::Short},     {"long", SimCommand::Kind::Long}};
+                        {"short", SimCommand::Kind::Short},     {"long", SimCommand::Kind::Long},
+                        {"late", SimCommand::Kind::Late},       {"damage", SimCommand::Kind::Damage},
+                        {"mend", SimCommand::Kind::Mend}};
     for (const Row& r : rows)
         EXPECT_EQ(ParseSimCommand(r.line).kind, r.kind) << r.line;
 
@@ -94,6 +96,20 @@ TEST(SimConsole, CommandsByHand)
     EXPECT_EQ(sim.model().tableForm, InstrumentModel::TableForm::Long);
     EXPECT_TRUE(console.execute("help", report));
     EXPECT_TRUE(report.contains("short")) << report.toStdString();
+    EXPECT_TRUE(console.execute("late", report));
+    EXPECT_EQ(sim.pendingFaults(), 4);
+    EXPECT_TRUE(console.execute("mend", report));
+    EXPECT_EQ(sim.pendingFaults(), 0);
+    // "damage" holds for every table read until "mend".
+    EXPECT_TRUE(console.execute("damage", report));
+    for (int read = 0; read < 2; ++read) {
+        QByteArray answer;
+        sim.setSink([&](const QByteArray& bytes) { answer += bytes; });
+        sim.receive("\x02ot\r");
+        sched.advance(2000);
+        EXPECT_TRUE(answer.contains(DamagedTableLine(sim.model().temperatureLines().value(0).toLatin1()))) << read;
+    }
+    EXPECT_EQ(sim.pendingFaults(), 1);
     EXPECT_TRUE(console.execute("what", report));
     EXPECT_TRUE(report.contains("help"));
     EXPECT_FALSE(console.execute("quit", report));

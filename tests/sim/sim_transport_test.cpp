@@ -207,6 +207,16 @@ TEST(SimFaults, SplitReplyPausesAfterTheGivenByte)
     EXPECT_EQ(line.arrivals[1].first, request + InstrumentSim::transmitMs(5) + 100 + InstrumentSim::transmitMs(64));
 }
 
+TEST(SimFaults, ALateReplyComesAfterItsDelayAndInFrontOfWhatWasAskedMeanwhile)
+{
+    SimLine line(InstrumentKind::FirstFamily);
+    line.sim.setResponseDelayMs(0);
+    line.sim.injectFault(SimFault::late(12000, "os"));
+    EXPECT_TRUE(line.ask("os", 11000).isEmpty());
+    EXPECT_EQ(line.ask("i", 3000), rkService + InstrumentModel(InstrumentKind::FirstFamily).answer("i", 0));
+    EXPECT_GE(line.arrivals.first().first, 12000);
+}
+
 TEST(SimFaults, MergedReplyComesWithTheNextOne)
 {
     SimLine line(InstrumentKind::FirstFamily);

@@ -242,7 +242,8 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
     // The serial is known now: the certificate fields follow the instrument it names.
     if (read_.sequence.contains(u's') && session_.reads.valid(QStringLiteral("s")))
         areas_.snapshot.ServiceDataRead(session_.InstrumentSerial);
-    if (telling == Telling::Quiet)
+    // The link's own notice told why (once for the same line): a box per read would only repeat it.
+    if (telling == Telling::Quiet || (telling == Telling::Incomplete && link_.OutcomeTold()))
         return;
     // A service send read again and got tables in the user form: their cause is told, as the next press would.
     const QString userForm = read_.panel == Panel::Service ? areas_.service.UserFormRefusal() : QString();
