@@ -108,6 +108,8 @@ public:
     // Live flags: block 1 (or the thermometer) and block 2.
     bool online() const { return Online; }
     bool onlineB2() const { return OnlineB2; }
+    // The link's state as last told to the status sink: down from the start until a line is recognised.
+    LinkState state() const { return state_; }
     // An Off-Line box or a loaded curve takes block 1 (the thermometer too) or block 2 off-line, or back.
     void MarkOnline(int block, bool on) { (block == 2 ? OnlineB2 : Online) = on; }
     // The block the reply line being applied is about (0 before any).

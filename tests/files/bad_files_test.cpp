@@ -100,7 +100,7 @@ TEST_F(CurveFilesTest, DamagedFilesEitherLoadOrAreToldAndChangeNothing)
                 ++loaded;
                 EXPECT_TRUE(shown.isEmpty() || shown.first().startsWith("kom_pominiete")) << shown.join("|").toStdString();
                 EXPECT_TRUE(box.isChecked());
-                EXPECT_EQ(status[c == Curve::B2 ? 7 : 6], path);
+                EXPECT_EQ(status[c], path);
             }
             ASSERT_FALSE(HasFailure()) << "round " << round;
         }

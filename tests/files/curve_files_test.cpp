@@ -209,7 +209,7 @@ struct LoadTest : SaveTest {
         const ProcessChart& ch = c == Curve::Th ? th : c == Curve::B2 ? b2 : b1;
         const CheckBox& box = c == Curve::Th ? chb_th_off : c == Curve::B2 ? chb_b2_off : chb_b1_off;
         return {points(*ch.lines().curve), session.curve(c).Unsaved, session.curve(c).Offline, box.isChecked(),
-                c == Curve::B2 ? link.onlineB2() : link.online(), status[c == Curve::B2 ? 7 : 6]};
+                c == Curve::B2 ? link.onlineB2() : link.online(), status[c]};
     }
     void click(Curve c) { (c == Curve::Th ? files.th_btn_p_z : c == Curve::B2 ? &btn_p2_z : &btn_p1_z)->click(); }
 };
@@ -233,7 +233,7 @@ TEST_F(LoadTest, ALoadedBlockCurveIsShownOffLineWithItsFile)
     EXPECT_EQ(b1.state().CurveStart, 5); // the labels count from the start line
     EXPECT_EQ(b1.lines().setLine->Count(), 2);
     EXPECT_EQ(b1.lines().startLine->X(0), 1); // the lines are drawn from the values
-    EXPECT_EQ(status[6], path);
+    EXPECT_EQ(status[Curve::B1], path);
     EXPECT_TRUE(chb_b1_off.isChecked());
     EXPECT_TRUE(session.curve(Curve::B1).Offline);
     EXPECT_FALSE(link.online());
@@ -265,7 +265,7 @@ TEST_F(LoadTest, Block1KeepsItsLeftAxisAndBlock2TakesTheFiles)
     EXPECT_EQ(b2.view().LeftAxis().Minimum(), 30);
     EXPECT_EQ(b2.view().LeftAxis().Maximum(), 130);
     EXPECT_FALSE(b2.view().LeftAxis().Automatic());
-    EXPECT_EQ(status[7], path);
+    EXPECT_EQ(status[Curve::B2], path);
     EXPECT_TRUE(chb_b2_off.isChecked());
     EXPECT_FALSE(link.onlineB2());
 }
@@ -310,7 +310,7 @@ TEST_F(LoadTest, TheSaveQuestionBeforeALoad)
         EXPECT_EQ(session.curve(Curve::B1).Unsaved, c.unsavedAfter) << c.what;
         EXPECT_EQ(chb_b1_off.isChecked(), c.loaded) << c.what;
         EXPECT_EQ(link.online(), !c.loaded) << c.what;
-        EXPECT_EQ(status[6], c.loaded ? path : QString()) << c.what;
+        EXPECT_EQ(status[Curve::B1], c.loaded ? path : QString()) << c.what;
         EXPECT_TRUE(ui.script.empty()) << c.what;
     }
     EXPECT_TRUE(QFileInfo::exists(folder("TRK_data") + "saved.dbd"));

@@ -12,6 +12,7 @@
 #include "platform/scheduler.h"
 #include "support/scripted_ui.h"
 #include "support/key_texts.h"
+#include "support/status_line_record.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,15 +38,15 @@ struct CurveFilesRig {
     CheckBox chb_b1_off{&b1Panel}, chb_b2_off{&b2Panel}, chb_th_off{&thPanel};
     QPushButton btn_p1_z{&b1Panel}, btn_p1_do{&b1Panel}, btn_p2_z{&b2Panel}, btn_p2_do{&b2Panel};
     TfrmOtworz otworz{texts};
-    std::map<int, QString> status;
+    StatusLineRecord statusLine{session};
+    std::map<Curve, QString>& status = statusLine.curveFile;
     std::function<int(Curve)> askSave;
     // The family block 1's curve was recorded under; unset: the family in use.
     std::optional<bool> block1FirstFamily;
     CurveFiles files{CurveFiles::Widgets{b1, b2, th, &chb_b1_off, &chb_b2_off, &chb_th_off, &btn_p1_z, &btn_p1_do,
                                        &btn_p2_z, &btn_p2_do, &thPanel},
-                     session, link, texts,
+                     session, link, texts, statusLine,
                      CurveFiles::Calls{[this](Curve c) { return mayReplace(c); },
-                                       [this](int panel, const QString& t) { status[panel] = t; },
                                        [this]() -> TfrmOtworz& { return otworz; },
                                        [this] { return block1FirstFamily.value_or(link.typeRk()); }}};
 

@@ -62,9 +62,11 @@ private:
 
 } // namespace
 
-CurveFiles::CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host, Calls calls)
+CurveFiles::CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host,
+                       StatusLine& statusLine, Calls calls)
     : writeFile([](const QString& path, const QByteArray& bytes) { return WriteWholeFile(path, bytes); }),
-      widgets_(widgets), session_(session), link_(link), host_(host), calls_(std::move(calls))
+      widgets_(widgets), session_(session), statusLine_(statusLine), link_(link), host_(host),
+      calls_(std::move(calls))
 {
     th_btn_p_z = makeControl<QPushButton>(widgets.thermoProcess, "th_btn_p_z", 410, 4, 70, 25, "z pliku_");
     th_btn_p_do = makeControl<QPushButton>(widgets.thermoProcess, "th_btn_p_do", 486, 4, 70, 25, "do pliku");
@@ -345,7 +347,7 @@ void CurveFiles::LoadCurve(Curve c)
 
 void CurveFiles::showFile(Curve c, const QString& path)
 {
-    calls_.setStatus(c == Curve::B2 ? 7 : 6, path);
+    statusLine_.ShowCurveFile(c, path);
     session_.curve(c).Offline = true;
     CheckBox* box = c == Curve::Th ? widgets_.chb_th_off : c == Curve::B2 ? widgets_.chb_b2_off : widgets_.chb_b1_off;
     if (box)

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
+#include "panels/shared/status_line.h"
 #include "platform/wiring.h"
 
 #include <QDateTime>
@@ -34,18 +35,18 @@ public:
         // The unsaved-curve question about a curve (Yes, No), its guard up while it is on screen: true when the
         // curve may be replaced (No, or Yes and saved).
         std::function<bool(Curve)> mayReplace;
-        std::function<void(int panel, const QString& text)> setStatus;
         std::function<TfrmOtworz&()> openDialog;
         // The block-1 curve was recorded under the first family (its file kind and folder follow it).
         std::function<bool()> block1FirstFamily;
         QStringList unwired() const
         {
-            return UnwiredCalls("mayReplace", mayReplace, "setStatus", setStatus, "openDialog", openDialog,
+            return UnwiredCalls("mayReplace", mayReplace, "openDialog", openDialog,
                                 "block1FirstFamily", block1FirstFamily);
         }
     };
 
-    CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host, Calls calls);
+    CurveFiles(const Widgets& widgets, Session& session, Link& link, const LanguageHost& host, StatusLine& statusLine,
+               Calls calls);
 
     // Asks for a file name and writes the chart of a kind (0 thermometer, 1 first-family block, 2 block 1 and
     // 3 block 2 of the second family); true after a complete write. The kind decides the file's family: its
@@ -97,6 +98,7 @@ private:
 
     Widgets widgets_;
     Session& session_;
+    StatusLine& statusLine_;
     Link& link_;
     const LanguageHost& host_;
     Calls calls_;

@@ -51,8 +51,10 @@ private:
 
 } // namespace
 
-OfflineSwitches::OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts, Calls calls)
-    : widgets_(widgets), session_(session), link_(link), texts_(texts), calls_(std::move(calls))
+OfflineSwitches::OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts,
+                                 StatusLine& statusLine, Calls calls)
+    : widgets_(widgets), session_(session), statusLine_(statusLine), link_(link), texts_(texts),
+      calls_(std::move(calls))
 {
     widgets_.chb_th_off->OnClick = [this] { chb_th_offClick(); };
     widgets_.chb_b1_off->OnClick = [this] { chb_b1_offClick(); };
@@ -123,7 +125,7 @@ void OfflineSwitches::chb_th_offClick()
     link_.MarkOnline(1, true);
     restartDetectionIfNoPort();
     calls_.setCaption(session_.DeviceCaption);
-    calls_.setStatusText(6, {});
+    statusLine_.ShowCurveFile(Curve::Th, {});
     session_.curve(Curve::Th).Offline = false;
     widgets_.thermoChart->RestartThermoChart();
     widgets_.thermometer->SetReadingDisplayEnabled(true);
@@ -145,7 +147,7 @@ void OfflineSwitches::blockOffClick(int block)
         blockCurveFamily_ = link_.typeRk() ? Family::Rk : Family::R7;
     restartDetectionIfNoPort();
     calls_.setCaption(session_.DeviceCaption);
-    calls_.setStatusText(block == 0 ? 6 : 7, {});
+    statusLine_.ShowCurveFile(c, {});
     session_.curve(c).Offline = false;
     widgets_.frontPanel[size_t(block)]->chb_offClick();
     // Marks, tolerances and planned samples unset, the process view, the axes, a fresh curve and clock.

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
+#include "panels/shared/status_line.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "platform/wiring.h"
@@ -54,19 +55,19 @@ public:
         std::function<bool()> autoPort;
         std::function<QString()> foundPort;
         std::function<void(const QString&)> setCaption;
-        std::function<void(int panel, const QString&)> setStatusText;
         // Writes a curve by itself where nothing may be asked (the curve files' SaveBySelf).
         std::function<void(Curve)> saveBySelf;
         QStringList unwired() const
         {
             return UnwiredCalls("saveChartData", saveChartData, "startDetection", startDetection, "autoPort", autoPort,
-                                "foundPort", foundPort, "setCaption", setCaption, "setStatusText", setStatusText,
+                                "foundPort", foundPort, "setCaption", setCaption,
                                 "saveBySelf", saveBySelf);
         }
     };
 
     // Takes over the boxes' click handlers.
-    OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts, Calls calls);
+    OfflineSwitches(Widgets widgets, Session& session, Link& link, const TextSource& texts, StatusLine& statusLine,
+                    Calls calls);
 
     // Another writer of curve files in place of the one given at construction (a test's fake).
     void SetSaveChartData(std::function<bool(int kind)> save) { calls_.saveChartData = std::move(save); }
@@ -114,6 +115,7 @@ private:
 
     Widgets widgets_;
     Session& session_;
+    StatusLine& statusLine_;
     Link& link_;
     const TextSource& texts_;
     Calls calls_;

@@ -141,11 +141,11 @@ bool readsBlankOrEnd(const QString& display)
 // ---- the panel
 
 BlockFrontPanel::BlockFrontPanel(int block, Widgets widgets, Session& session, Link& link, BlockCurve& curve,
-                                 const TextSource& texts, std::function<void(int, const QString&)> statusText)
+                                 const TextSource& texts, StatusLine& statusLine)
     : frame(widgets.frame), chb_off(widgets.offline), timTemp(timerName("timTemp", block), 5000),
       timCzas(timerName("timCzas", block), 5000), timStop(timerName("timStop", block), 5000),
       timTempM(timerName("timTempM", block), 500), timCzasM(timerName("timCzasM", block), 500), block_(block),
-      session_(session), link_(link), curve_(curve), texts_(texts), statusText_(std::move(statusText))
+      session_(session), link_(link), curve_(curve), texts_(texts), statusLine_(statusLine)
 {
     build(widgets.container);
     session_.subscribe([this](const InstrumentEvent& e) { Show(e); });

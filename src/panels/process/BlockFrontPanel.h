@@ -10,6 +10,7 @@
 #include "panels/process/front_panel_rules.h"
 #include "panels/shared/curve_displays.h"
 #include "panels/shared/session.h"
+#include "panels/shared/status_line.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 
@@ -47,9 +48,9 @@ public:
         QGroupBox* frame = nullptr;   // the block's frame with its caption; made here when the form has none
         CheckBox* offline = nullptr;  // the block's Off-Line box
     };
-    // statusText writes a status-bar panel.
+    // The block's state digit and temperature also go to the status line.
     BlockFrontPanel(int block, Widgets widgets, Session& session, Link& link, BlockCurve& curve,
-                    const TextSource& texts, std::function<void(int, const QString&)> statusText);
+                    const TextSource& texts, StatusLine& statusLine);
 
     int block() const { return block_; }
 
@@ -155,7 +156,7 @@ private:
     Link& link_;
     BlockCurve& curve_;
     const TextSource& texts_;
-    std::function<void(int, const QString&)> statusText_;
+    StatusLine& statusLine_;
 
     PresetList temps_, times_;
     QString DisplayText_ = frontpanel::Blank;

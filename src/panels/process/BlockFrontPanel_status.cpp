@@ -41,7 +41,7 @@ void BlockFrontPanel::showState(int v)
     PreviousBlockState_ = State();
     state().State = v;
     if (v <= 3)
-        statusText_(block_ == 0 ? 2 : 4, QString::number(v));
+        statusLine_.ShowBlockState(block_, QString::number(v));
     if (block_ == 1)
         IdleDisplayRefresh();
 }
@@ -144,7 +144,7 @@ void BlockFrontPanel::showActualTemp(const BlockStatus& s)
     }
     ActualTemp_ = *s.actualTempValue;
     lab_p_tempAkt->setText(s.actualTemp);
-    statusText_(block_ == 0 ? 3 : 5, s.actualTemp);
+    statusLine_.ShowBlockTemp(block_, s.actualTemp);
 }
 
 void BlockFrontPanel::showClock(const QString& clock)

@@ -56,6 +56,9 @@ public:
     CurveState& curve(Curve c) { return curves[size_t(c)]; }
     const CurveState& curve(Curve c) const { return curves[size_t(c)]; }
     std::array<CurveState, 3> curves{};
+    // The file a curve was loaded from, as the status bar names it; empty when none is loaded. Block 1 and the
+    // thermometer share one: the window shows one family's curves, and loading either names it there.
+    const QString& loadedFile(Curve c) const { return loadedFiles_[c == Curve::B2 ? 1 : 0]; }
     bool UnsavedThermoSettings = false;
 
     // Index 0 is block 1.
@@ -75,6 +78,10 @@ public:
 
 private:
     void forgetBeyond() override;
+    // Set only with the status line's text (StatusLine::ShowCurveFile).
+    friend class StatusLine;
+    QString& loadedFileSlot(Curve c) { return loadedFiles_[c == Curve::B2 ? 1 : 0]; }
+    std::array<QString, 2> loadedFiles_;
 
     const Link& link_;
 };

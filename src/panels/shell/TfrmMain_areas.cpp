@@ -21,8 +21,9 @@ void TfrmMain::CreateAreas()
             [this, c] { areas_->curveFiles->SaveBySelf(c); }};
     };
     Areas& a = *areas_;
-    a.linkStatus = std::make_unique<StatusBarView>(StatusBarView::Widgets{stb_status, status, statusWl, statusWyl});
-    link_.attachStatus(a.linkStatus.get());
+    a.statusBar =
+        std::make_unique<StatusBarView>(StatusBarView::Widgets{stb_status, status, statusWl, statusWyl}, session_);
+    link_.attachStatus(a.statusBar.get());
     a.progress = std::make_unique<ProgressView>([this] { return program_.frmPasek; });
     link_.attachObserver(a.progress.get());
     a.replies = std::make_unique<InstrumentReplies>(dispatcher_, session_, link_);
@@ -33,13 +34,12 @@ void TfrmMain::CreateAreas()
         std::make_unique<ProcessChart>(ProcessChart::Kind::B2, pan_b2_proces, session_, link_, blockCalls(Curve::B2));
     a.thermoChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Th, pan_t_proces, session_, link_);
     a.reportChart = std::make_unique<ProcessChart>(ProcessChart::Kind::Report, central, session_, link_);
-    auto status = [this](int panel, const QString& text) { stb_status->setPanelText(panel, text); };
     a.frontPanels[0] = std::make_unique<BlockFrontPanel>(
         0, BlockFrontPanel::Widgets{pan_b1_proces, grb_v_b1, chb_b1_off}, session_, link_, *a.blockChart[0], *this,
-        status);
+        *a.statusBar);
     a.frontPanels[1] = std::make_unique<BlockFrontPanel>(
         1, BlockFrontPanel::Widgets{pan_b2_proces, nullptr, chb_b2_off}, session_, link_, *a.blockChart[1], *this,
-        status);
+        *a.statusBar);
     a.settings = std::make_unique<SettingsPanel>(pan_v_ustawienia, pan_v_serwis, session_, link_, *this);
     a.liveBlink = std::make_unique<LiveBlink>(std::vector{a.frontPanels[0].get(), a.frontPanels[1].get()});
     a.thermometer = std::make_unique<ThermometerPanel>(pan_t_ustawienia, pan_t_proces, session_, link_,
@@ -58,14 +58,13 @@ void TfrmMain::CreateAreas()
     offlineCalls.foundPort = [this] { return program_.frmAutowykrywanie->FoundPort; };
     offlineCalls.startDetection = [this] { link_.StartDetection(); };
     offlineCalls.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
-    offlineCalls.setStatusText = status;
     offlineCalls.saveBySelf = [this](Curve c) { areas_->curveFiles->SaveBySelf(c); };
     RequireWired("OfflineSwitches", offlineCalls.unwired());
     a.offline = std::make_unique<OfflineSwitches>(
         OfflineSwitches::Widgets{chb_th_off, chb_b1_off, chb_b2_off, a.thermoChart.get(),
                                {a.blockChart[0].get(), a.blockChart[1].get()},
                                {a.frontPanels[0].get(), a.frontPanels[1].get()}, a.thermometer.get()},
-        session_, link_, *this, std::move(offlineCalls));
+        session_, link_, *this, *a.statusBar, std::move(offlineCalls));
     a.service = std::make_unique<ServicePanel>(pan_v_serwis, session_, link_, *this, [this] { btn_u_odczClick(); });
     a.processReports = std::make_unique<ProcessReports>(
         session_, link_,
@@ -83,13 +82,13 @@ void TfrmMain::CreateAreas()
         [this](Curve c) {
             return areas_->offline->AskBeforeDropping(c, Buttons::YesNo, false) == offline::Outcome::Drop;
         },
-        status, [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
+        [this]() -> TfrmOtworz& { return *program_.frmOtworz; },
         [this] { return areas_->offline->blockCurveIsFirstFamily(); }};
     RequireWired("CurveFiles", curveCalls.unwired());
     a.curveFiles = std::make_unique<CurveFiles>(
         CurveFiles::Widgets{*a.blockChart[0], *a.blockChart[1], *a.thermoChart, chb_b1_off, chb_b2_off, chb_th_off,
                           btn_p1_z, btn_p1_do, btn_p2_z, btn_p2_do, pan_t_proces},
-        session_, link_, *this, curveCalls);
+        session_, link_, *this, *a.statusBar, curveCalls);
     a.actions = std::make_unique<ParameterActions>(
         ParameterActions::Widgets{pan_v_sprawdzenie, pan_v_ustawienia, pan_v_kalibracja, pan_v_serwis}, session_, link_,
         *this,

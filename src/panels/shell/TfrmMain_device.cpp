@@ -24,7 +24,7 @@ void TfrmMain::stb_statusMouseDown(int X)
               w3 = stb_status->panelWidth(3);
     if (NothingLive()) {
         if (X < w0) {
-            if (stb_status->panelText(0) == "OFF") {
+            if (link_.state() == LinkState::Down) {
                 if (program_.frmKonfiguracja->chbAutoPort->isChecked()) {
                     link_.StartDetection();
                 } else {

@@ -68,20 +68,20 @@ void TfrmMain::ApplyIdentification(const QString& word)
     session_.DeviceCaption = DeviceCaptionOf(f);
     setWindowTitle(session_.DeviceCaption);
     SetApplicationTitle(session_.DeviceCaption);
-    // A box stays ticked only while its panel names a loaded curve file.
+    // A box stays ticked only while a curve file is loaded for it.
+    const auto loaded = [&](Curve c) { return !session_.loadedFile(c).isEmpty(); };
     if (f == Family::Th) {
-        if (stb_status->panelText(6).isEmpty())
+        if (!loaded(Curve::Th))
             untick(Curve::Th);
     } else {
-        if (stb_status->panelText(6).isEmpty())
+        if (!loaded(Curve::B1))
             untick(Curve::B1);
-        if (f == Family::R7 && stb_status->panelText(7).isEmpty())
+        if (f == Family::R7 && !loaded(Curve::B2))
             untick(Curve::B2);
     }
     MarkDevice(f);
     if (f == Family::Th)
-        for (int p : {2, 3, 4})
-            stb_status->setPanelText(p, {});
+        areas_->statusBar->ClearReadingsForThermometer();
 
     if (f == Family::Th) {
         pan_thermo->show();

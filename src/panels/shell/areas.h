@@ -23,8 +23,8 @@
 class TfrmMain;
 
 struct Areas {
-    // How the window shows the link's state and the progress of its requests.
-    std::unique_ptr<StatusBarView> linkStatus;
+    // The status bar (what the link and the areas tell on it) and the progress of the link's requests.
+    std::unique_ptr<StatusBarView> statusBar;
     std::unique_ptr<ProgressView> progress;
     // The reply handlers that fill the instrument's data, which the areas draw.
     std::unique_ptr<InstrumentReplies> replies;

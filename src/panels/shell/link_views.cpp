@@ -5,9 +5,12 @@
 #include <QLabel>
 
 namespace {
-// The status bar's panels: the link's state, and each block's temperature and time.
+// The status bar's panels: the link's state (the instrument's name in 1 is the shell's), each block's state
+// digit and temperature, the curve file of block 1 or the thermometer, and of block 2.
 constexpr int LinkPanel = 0;
 constexpr int FirstReadingPanel = 2, LastReadingPanel = 5;
+constexpr int StatePanel[2] = {2, 4}, TempPanel[2] = {3, 5};
+int curveFilePanel(Curve c) { return c == Curve::B2 ? 7 : 6; }
 } // namespace
 
 void StatusBarView::ShowLinkState(LinkState state)
@@ -26,6 +29,21 @@ void StatusBarView::ClearBlockReadings()
     for (int panel = FirstReadingPanel; panel <= LastReadingPanel; ++panel)
         w_.bar->setPanelText(panel, {});
 }
+
+void StatusBarView::ShowBlockState(int block, const QString& digit)
+{
+    w_.bar->setPanelText(StatePanel[block], digit);
+}
+
+void StatusBarView::ShowBlockTemp(int block, const QString& text) { w_.bar->setPanelText(TempPanel[block], text); }
+
+void StatusBarView::ClearReadingsForThermometer()
+{
+    for (int panel : {StatePanel[0], TempPanel[0], StatePanel[1]})
+        w_.bar->setPanelText(panel, {});
+}
+
+void StatusBarView::showCurveFile(Curve c, const QString& path) { w_.bar->setPanelText(curveFilePanel(c), path); }
 
 int ProgressResultOf(BatchOutcome outcome)
 {

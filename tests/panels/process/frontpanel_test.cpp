@@ -7,6 +7,7 @@
 #include "link/link_fixture.h"
 #include "panels/process/BlockFrontPanel.h"
 #include "panels/process/front_panel_rules.h"
+#include "support/status_line_record.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ struct FrontPanels : ::testing::Test {
     std::array<FakeCurve, 2> curves;
     std::array<std::unique_ptr<BlockFrontPanel>, 2> p;
     std::unique_ptr<LiveBlink> blink;
-    QString statusPanel[8];
+    StatusLineRecord statusLine{session};
 
     FrontPanels()
     {
@@ -139,11 +140,10 @@ struct FrontPanels : ::testing::Test {
         off2 = makeControl<CheckBox>(process2, "chb_b2_off", 8, 8, 100, 17);
         off1->setChecked(true);
         off2->setChecked(true);
-        auto status = [this](int i, const QString& t) { statusPanel[i] = t; };
         p[0] = std::make_unique<BlockFrontPanel>(0, BlockFrontPanel::Widgets{process1, nullptr, off1}, session, link,
-                                                 curves[0], texts, status);
+                                                 curves[0], texts, statusLine);
         p[1] = std::make_unique<BlockFrontPanel>(1, BlockFrontPanel::Widgets{process2, nullptr, off2}, session, link,
-                                                 curves[1], texts, status);
+                                                 curves[1], texts, statusLine);
         // The Off-Line switches' part the panel relies on: the off-line flag follows the box.
         for (size_t b : {0u, 1u}) {
             CheckBox* box = b == 0 ? off1 : off2;
@@ -516,8 +516,8 @@ TEST_F(FrontPanels, TheIdleDisplayShowsThePreviousReplysTemperatureAboveFiftyDeg
     blockOne("50.0");
     blockOne("50.4");
     EXPECT_EQ(temp(), Blank); // 50.0
-    EXPECT_EQ(statusPanel[3], "50.4");
-    EXPECT_EQ(statusPanel[2], "0");
+    EXPECT_EQ(statusLine.temp[0], "50.4");
+    EXPECT_EQ(statusLine.state[0], "0");
     blockOne("50.4");
     EXPECT_EQ(temp(), "50 °C");
     EXPECT_EQ(b1().lab_p_tempAkt->text(), "50.4");

@@ -81,15 +81,19 @@ TEST_F(DeviceTest, PanelsZeroAndOneActOnlyWhileNothingIsLive)
     // Panel 0 acts only on "OFF"; without automatic detection it starts the watchdog.
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
     h.program->frmKonfiguracja->chbAutoPort->setChecked(false);
-    for (const char* t : {"??", "ON"}) {
-        control<StatusBar>(m(), "stb_status")->setPanelText(0, t);
-        m().stb_statusMouseDown(5);
-        EXPECT_FALSE(probe(m().link()).tim_TimeOut.Enabled()) << t;
-    }
-    control<StatusBar>(m(), "stb_status")->setPanelText(0, "OFF");
+    ASSERT_EQ(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF");
     m().stb_statusMouseDown(5);
     EXPECT_TRUE(probe(m().link()).tim_TimeOut.Enabled());
     EXPECT_FALSE(h.program->frmAutowykrywanie->Searching);
+    // A recognised line shows "ON", one nobody recognises "??": the click does nothing on either.
+    for (const char* line : {"Numer fabryczny: T240001\r\n", "Numer: 1\r\n"}) {
+        QString code, value;
+        m().link().ParseReply(line, code, value, false);
+        probe(m().link()).tim_TimeOut.setEnabled(false);
+        ASSERT_NE(control<StatusBar>(m(), "stb_status")->panelText(0), "OFF") << line;
+        m().stb_statusMouseDown(5);
+        EXPECT_FALSE(probe(m().link()).tim_TimeOut.Enabled()) << line;
+    }
 }
 
 TEST_F(DeviceTest, WhatEachCodeGrants)

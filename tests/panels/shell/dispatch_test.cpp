@@ -131,7 +131,7 @@ TEST_F(DispatchTest, AnOffLineBoxWithALoadedCurveStaysTicked)
 {
     probe(l()).TypeRk = true;
     control<CheckBox>(m(), "chb_b1_off")->setChecked(true);
-    control<StatusBar>(m(), "stb_status")->setPanelText(6, "curve.dbd");
+    m().areas().statusBar->ShowCurveFile(Curve::B1, "curve.dbd"); // as a loaded curve file shows itself
     m().session().curve(Curve::B1).Offline = true;
     ASSERT_TRUE(m().ApplyReply(reply::Identification, "rk", true));
     EXPECT_TRUE(control<CheckBox>(m(), "chb_b1_off")->isChecked());

@@ -52,7 +52,7 @@ TEST(Wiring, TheBuiltProgramHasEveryCallBetweenAreasWired)
     OfflineSwitches::Calls calls;
     calls.saveBySelf = [](Curve) {};
     RequireWired("OfflineSwitches", calls.unwired());
-    EXPECT_EQ(capture.faults.size(), 6);
+    EXPECT_EQ(capture.faults.size(), 5);
     EXPECT_TRUE(capture.faults.contains("OfflineSwitches: the call startDetection is not wired"));
     EXPECT_FALSE(capture.faults.contains("OfflineSwitches: the call saveBySelf is not wired"));
 }
