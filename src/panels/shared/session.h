@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-// The instrument's name in status panel 1 and the device menu.
+// The instrument's name on the status bar and in the device menu.
 QString DeviceName(Family f);
 // The window caption of a family: "TEVRALUX " and its name.
 QString DeviceCaptionOf(Family f);
