@@ -5,6 +5,7 @@
 #include "instrument_sim.h"
 #include "support/program_fixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,17 +39,22 @@ struct StatusLineWalk : ::testing::Test {
         for (int i = 0; i < 300 && panel(0) != text; ++i)
             h.sched.advance(100);
     }
+    // The user picks `path` in the open dialog that `button` brings up.
+    void load(const char* button, const QString& path)
+    {
+        h.ui.answer(mrOk, [path](const ScriptedUi::Call&, Form* f) {
+            auto* d = static_cast<TfrmOtworz*>(f);
+            d->FileName = path;
+            d->setModalResult(mrOk);
+        });
+        control<QPushButton>(m(), button)->click();
+    }
     // The block's curve saved through its to-file button, then loaded back through its from-file button.
     void saveAndLoad(int block, const QString& path)
     {
         h.ui.answerPath(path);
         control<QPushButton>(m(), block == 0 ? "btn_p1_do" : "btn_p2_do")->click();
-        h.ui.answer(mrOk, [path](const ScriptedUi::Call&, Form* f) {
-            auto* d = static_cast<TfrmOtworz*>(f);
-            d->FileName = path + ".dbd";
-            d->setModalResult(mrOk);
-        });
-        control<QPushButton>(m(), block == 0 ? "btn_p1_z" : "btn_p2_z")->click();
+        load(block == 0 ? "btn_p1_z" : "btn_p2_z", path + ".dbd");
     }
 };
 
@@ -96,6 +102,16 @@ TEST_F(StatusLineWalk, TheLinkAndTheSessionSayWhatTheStatusBarShowsAfterEveryWri
          "OFF", true, false},
         {"block 1's Off-Line box unticked",
          [&] { control<CheckBox>(m(), "chb_b1_off")->setChecked(false); }, "OFF", false, false},
+        {"a thermometer curve file loaded",
+         [&] {
+             m().mei_thermoClick();
+             const QString path = h.appDir + "TQ_data/th.dbq";
+             ASSERT_TRUE(QFile::copy(QStringLiteral(TEVRALUX_DATA_DIR "/../tests/fixtures/files/thermo_curve.dbq"), path));
+             load("th_btn_p_z", path);
+         },
+         "OFF", true, false},
+        {"the thermometer's Off-Line box unticked",
+         [&] { control<CheckBox>(m(), "chb_th_off")->setChecked(false); }, "OFF", false, false},
     };
     for (const Step& s : steps) {
         s.act();
