@@ -40,25 +40,34 @@ void ReadValidity::readStarts(const QString& letters)
     spoiled_.clear();
 }
 
-void ReadValidity::lineNotApplied(QChar letter)
+void ReadValidity::lineStarts(std::optional<Read> read, bool lastLine)
 {
-    // A poll's line between the reads changes nothing: only a read under way is spoiled.
-    if (letter.isNull() || !running_.contains(letter))
+    line_ = read;
+    if (!read || !lastLine)
         return;
-    add(spoiled_, letter);
-    done_.remove(letter);
-    valid_.remove(letter);
-}
-
-void ReadValidity::replyEnded(QChar letter)
-{
-    if (letter.isNull() || !running_.contains(letter) || spoiled_.contains(letter))
+    const QChar letter = LetterOf(*read);
+    if (!running_.contains(letter) || spoiled_.contains(letter))
         return;
     add(done_, letter);
     add(valid_, letter);
 }
 
-void ReadValidity::userFormLine(QChar letter) { add(userForm_, letter); }
+void ReadValidity::lineNotApplied()
+{
+    // A poll's line between the reads changes nothing: only a read under way is spoiled.
+    if (!line_ || !running_.contains(LetterOf(*line_)))
+        return;
+    const QChar letter = LetterOf(*line_);
+    add(spoiled_, letter);
+    done_.remove(letter);
+    valid_.remove(letter);
+}
+
+void ReadValidity::lineInUserForm()
+{
+    if (line_)
+        add(userForm_, LetterOf(*line_));
+}
 
 QString ReadValidity::userForm(const QString& letters) const
 {

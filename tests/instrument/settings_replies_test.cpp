@@ -48,24 +48,14 @@ struct Model {
         });
     }
 
-    // One read of `letter`, its lines applied as the window's frame applies them: the read's reply ends at its
-    // last line, and a line whose handler fails is not applied. True when the read completed.
+    // One read of `letter`, its lines applied through the model's reply frame. True when the read completed.
     bool read(QChar letter, const std::vector<Line>& lines)
     {
         model.reads.readStarts(QString(letter));
         for (const Line& l : lines) {
             if (l.block)
                 probe(link).CurrentBlock = l.block;
-            if (l.last)
-                model.reads.replyEnded(letter);
-            const ReplyDispatcher::Handler* h = dispatcher.find(l.code);
-            if (!h)
-                continue; // a status line of the front panels
-            try {
-                (*h)(l.text, l.last);
-            } catch (...) {
-                model.reads.lineNotApplied(letter);
-            }
+            replies.Apply(l.code, l.text, l.last);
         }
         model.reads.readEnds();
         return model.reads.valid(QString(letter));
