@@ -41,19 +41,6 @@ QString withoutControls(const QString& s)
 }
 } // namespace
 
-std::optional<QDate> WireDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.size() < 8)
-        return std::nullopt;
-    bool okD = false, okM = false, okY = false;
-    const int d = t.mid(0, 2).toInt(&okD), m = t.mid(3, 2).toInt(&okM), y = t.mid(6, 2).toInt(&okY);
-    const QDate date(2000 + y, m, d);
-    if (!okD || !okM || !okY || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 std::optional<PointLine> ParsePointLine(const QString& line)
 {
     const QString t = withoutControls(line);
@@ -78,7 +65,7 @@ std::optional<PointLine> ParsePointLine(const QString& line)
     p.dateFits = replyform::IsDate(date);
     p.dated = !date.isEmpty() && date != QLatin1String("00.00.00") && date != QLatin1String("01.01.01");
     if (p.dated)
-        p.date = WireDate(date).value_or(QDate());
+        p.date = replyform::Date(date).value_or(QDate());
     return p;
 }
 
@@ -188,7 +175,7 @@ void PointReplies::ApplyCalibrationDate(InstrumentEvent::Kind which, const QStri
         model_.reads.lineNotApplied(); // shown as no date, but the calibration data were not read whole
     ServiceData::Block& b = model_.service.block(block);
     (which == InstrumentEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
-        cert::WireDate(text).value_or(fmt::NullDate());
+        replyform::Date(text).value_or(fmt::NullDate());
     model_.announce({.kind = which, .block = block});
 }
 

@@ -1,4 +1,5 @@
 #include "instrument/read_validity.h"
+#include "platform/formats.h"
 
 #include <QRegularExpression>
 
@@ -84,6 +85,17 @@ bool IsDate(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$"));
     return form.match(text.trimmed()).hasMatch();
+}
+
+std::optional<QDate> Date(const QString& text)
+{
+    const QString t = text.trimmed();
+    const std::optional<int> d = fmt::strToInt(t.mid(0, 2)), m = fmt::strToInt(t.mid(3, 2)),
+                             y = fmt::strToInt(t.mid(6, 2));
+    if (t.size() < 8 || !d || !m || !y)
+        return std::nullopt;
+    const QDate date(2000 + *y, *m, *d);
+    return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
 bool IsVersion(const QString& text)

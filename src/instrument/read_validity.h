@@ -4,6 +4,7 @@
 // Also the running read's progress: a letter completes when its reply ended with every line applied. A table read
 // in the user form completes for the settings, but brings none of the service rows: that is kept on its own.
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -58,6 +59,9 @@ private:
 namespace replyform {
 // "dd.mm.yy" in digits, a valid date or not ("00.00.00" stands for none).
 bool IsDate(const QString& text);
+// A reply date "dd.mm.yy" (2000 + yy), read from its places whether it has the form or not; none when that is no
+// valid date.
+std::optional<QDate> Date(const QString& text);
 // The firmware version as the service data give it: digits only ("2181").
 bool IsVersion(const QString& text);
 } // namespace replyform

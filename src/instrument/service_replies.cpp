@@ -24,15 +24,6 @@ bool ErrorRegisterIsEmpty(const QString& line)
 
 QString VersionWithPoint(const QString& text) { return text.isEmpty() ? text : text.left(1) + u'.' + text.mid(1); }
 
-std::optional<QDate> ServiceDate(const QString& text)
-{
-    const auto d = fmt::strToInt(text.mid(0, 2)), m = fmt::strToInt(text.mid(3, 2)), y = fmt::strToInt(text.mid(6, 2));
-    if (text.size() < 8 || !d || !m || !y)
-        return std::nullopt;
-    const QDate date(2000 + *y, *m, *d);
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
 } // namespace servicedata
 
 ServiceReplies::ServiceReplies(ReplyDispatcher& d, Instrument& model, Link& link) : model_(model), link_(link)
@@ -83,7 +74,7 @@ void ServiceReplies::ApplyVersion(const QString& t)
 
 void ServiceReplies::ApplyServiceDate(InstrumentEvent::Kind which, const QString& t)
 {
-    const std::optional<QDate> date = servicedata::ServiceDate(t);
+    const std::optional<QDate> date = replyform::Date(t);
     if (!replyform::IsDate(t))
         model_.reads.lineNotApplied(); // damaged on the wire: the picker keeps its date, the read is not whole
     if (!date)

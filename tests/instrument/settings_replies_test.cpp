@@ -295,7 +295,7 @@ TEST(ServiceDataRules, TheEmptyErrorRegisterIsEveryFieldZero)
         EXPECT_FALSE(servicedata::IsErrorRegisterLine(line)) << line;
 }
 
-TEST(ServiceDataRules, VersionsAndServiceDates)
+TEST(ServiceDataRules, Versions)
 {
     struct Case {
         const char* wire;
@@ -306,10 +306,30 @@ TEST(ServiceDataRules, VersionsAndServiceDates)
         EXPECT_EQ(servicedata::VersionWithPoint(c.wire), c.version);
         EXPECT_EQ(KeepsStandardIds(QString(c.version).toDouble()), c.ids) << c.wire;
     }
-    EXPECT_EQ(servicedata::ServiceDate("15.01.24"), QDate(2024, 1, 15));
-    EXPECT_EQ(servicedata::ServiceDate("31.02.24"), std::nullopt);
-    EXPECT_EQ(servicedata::ServiceDate("1.1.24"), std::nullopt);
-    EXPECT_EQ(servicedata::ServiceDate(""), std::nullopt);
+}
+
+// Every "dd.mm.yy" a reply carries (service data, point lists, calibration data) is read by one reader; a text
+// out of the form is damaged, but its places may still give the date shown.
+TEST(ReplyDates, TheDateIsReadFromItsPlacesAndTheFormIsCheckedApart)
+{
+    const struct {
+        const char* text;
+        std::optional<QDate> date;
+        bool form;
+    } cases[] = {
+        {"15.01.24", QDate(2024, 1, 15), true},
+        {" 15.01.24\r\n", QDate(2024, 1, 15), true},
+        {"14-02-24", QDate(2024, 2, 14), false}, // the separators are not read
+        {"31.02.24", {}, true},
+        {"00.00.00", {}, true}, // the instrument's none
+        {"1x.02.24", {}, false},
+        {"1.1.24", {}, false},
+        {"", {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replyform::Date(c.text), c.date) << c.text;
+        EXPECT_EQ(replyform::IsDate(c.text), c.form) << c.text;
+    }
 }
 
 } // namespace
