@@ -1,6 +1,6 @@
 #pragma once
-// The reply dispatcher's registry: each area registers the reply codes it applies, one handler per code.
-// The main window's ApplyReply is the frame around it (entry guard, exception rule, unknown code).
+// The reply dispatcher's registry: the model's reply handlers register the codes they apply, one handler per
+// code. InstrumentReplies::Apply is the frame around it (read record, failure rule, unknown code).
 #include <QString>
 #include <functional>
 #include <map>

@@ -41,6 +41,11 @@ struct InstrumentEvent {
         BlockState, BlockError, BlockSetTempCode, BlockSetTimeCode, BlockClock,
         BlockActualTemp, // block 0: a "t = " line that named no block
         ThermoReading, ThermoSerial, ThermoCalibrationDate, ThermoCoefficients,
+        // What the user is told about a reply that does not fit; the shell shows it.
+        UnknownReplyCode,        // a code the parser gave has no handler
+        PointOutsideProgramme,   // a measured calibration point names no entry of the programme
+        PointOutsideBlock,       // a programme point or measured point came outside any block
+        CalibrationOutsideBlock, // a calibration date or coefficient B came outside any block
     };
     Kind kind;
     int block = 0;   // 1 or 2

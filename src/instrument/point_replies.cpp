@@ -3,7 +3,6 @@
 #include "link/link.h"
 #include "link/reply_codes.h"
 #include "platform/formats.h"
-#include "platform/ui.h"
 
 #include <stdexcept>
 
@@ -42,19 +41,6 @@ QString withoutControls(const QString& s)
 }
 } // namespace
 
-std::optional<QDate> WireDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.size() < 8)
-        return std::nullopt;
-    bool okD = false, okM = false, okY = false;
-    const int d = t.mid(0, 2).toInt(&okD), m = t.mid(3, 2).toInt(&okM), y = t.mid(6, 2).toInt(&okY);
-    const QDate date(2000 + y, m, d);
-    if (!okD || !okM || !okY || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 std::optional<PointLine> ParsePointLine(const QString& line)
 {
     const QString t = withoutControls(line);
@@ -79,7 +65,7 @@ std::optional<PointLine> ParsePointLine(const QString& line)
     p.dateFits = replyform::IsDate(date);
     p.dated = !date.isEmpty() && date != QLatin1String("00.00.00") && date != QLatin1String("01.01.01");
     if (p.dated)
-        p.date = WireDate(date).value_or(QDate());
+        p.date = replyform::Date(date).value_or(QDate());
     return p;
 }
 
@@ -135,7 +121,7 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
     }
     // A date damaged on the wire is handled as no valid date, but the list was not read as the instrument holds it.
     if (!p->dateFits)
-        model_.reads.lineNotApplied(test ? u'n' : u'u');
+        model_.reads.lineNotApplied();
     Instrument::PointList& list = model_.pointList(test, side);
     if (!list.dateSeen) {
         // Until a dated point comes, the certificate has no date; the first dated point's date is the list's.
@@ -157,7 +143,7 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
             model_.TT.at(p->entry, cert::PointCell(test, block)) = p->value;
             model_.announce({.kind = InstrumentEvent::PointLine, .block = block, .row = p->entry, .testPoints = test});
         } else if (test) {
-            UiServices::current().showMessage("ERR53");
+            model_.announce({InstrumentEvent::PointOutsideBlock});
         }
     }
     if (!isBlock(block))
@@ -182,14 +168,14 @@ void PointReplies::ApplyCalibrationDate(InstrumentEvent::Kind which, const QStri
 {
     const int block = link_.currentBlock();
     if (!isBlock(block)) {
-        UiServices::current().showMessage("error");
+        model_.announce({InstrumentEvent::CalibrationOutsideBlock});
         return;
     }
     if (!replyform::IsDate(text))
-        model_.reads.lineNotApplied(u'k'); // shown as no date, but the calibration data were not read whole
+        model_.reads.lineNotApplied(); // shown as no date, but the calibration data were not read whole
     ServiceData::Block& b = model_.service.block(block);
     (which == InstrumentEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
-        cert::WireDate(text).value_or(fmt::NullDate());
+        replyform::Date(text).value_or(fmt::NullDate());
     model_.announce({.kind = which, .block = block});
 }
 
@@ -197,14 +183,14 @@ void PointReplies::ApplyCoefficient(InstrumentEvent::Kind which, const QString& 
 {
     // Shown as it came; a coefficient that is no number was damaged on the wire and its read is not whole.
     if (!fmt::strToFloat(text.trimmed()))
-        model_.reads.lineNotApplied(u'k');
+        model_.reads.lineNotApplied();
     const int block = link_.currentBlock();
     if (isBlock(block)) {
         ServiceData::Block& b = model_.service.block(block);
         (which == InstrumentEvent::CoefficientA ? b.A : b.B) = text;
         model_.announce({.kind = which, .block = block});
     } else if (which == InstrumentEvent::CoefficientB) {
-        UiServices::current().showMessage("error");
+        model_.announce({InstrumentEvent::CalibrationOutsideBlock});
     }
 }
 
@@ -215,11 +201,11 @@ void PointReplies::ApplyCalibrationPoint(const QString& text)
         throw std::runtime_error("not a calibration point");
     const int block = link_.currentBlock();
     if (!isBlock(block)) {
-        UiServices::current().showMessage("ERR53");
+        model_.announce({InstrumentEvent::PointOutsideBlock});
         return;
     }
     model_.TT.at(p->entry, ttCalibrationCell(block)) = p->value;
     model_.announce({.kind = InstrumentEvent::CalibrationPoint, .block = block, .row = p->entry});
     if (!model_.programme.empty() && !model_.inProgramme(p->entry))
-        UiServices::current().showMessage("ERR52");
+        model_.announce({InstrumentEvent::PointOutsideProgramme});
 }

@@ -30,9 +30,6 @@ struct CalibrationPoint {
 };
 std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line);
 
-// A reply date "dd.mm.yy" (2000 + yy); none when it is no valid date.
-std::optional<QDate> WireDate(const QString& text);
-
 // A certificate goes into edit mode when its list had values but no date: points not yet certified.
 inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen && !dateSeen; }
 

@@ -1,4 +1,5 @@
 #include "instrument/read_validity.h"
+#include "platform/formats.h"
 
 #include <QRegularExpression>
 
@@ -40,25 +41,34 @@ void ReadValidity::readStarts(const QString& letters)
     spoiled_.clear();
 }
 
-void ReadValidity::lineNotApplied(QChar letter)
+void ReadValidity::lineStarts(std::optional<Read> read, bool lastLine)
 {
-    // A poll's line between the reads changes nothing: only a read under way is spoiled.
-    if (letter.isNull() || !running_.contains(letter))
+    line_ = read;
+    if (!read || !lastLine)
         return;
-    add(spoiled_, letter);
-    done_.remove(letter);
-    valid_.remove(letter);
-}
-
-void ReadValidity::replyEnded(QChar letter)
-{
-    if (letter.isNull() || !running_.contains(letter) || spoiled_.contains(letter))
+    const QChar letter = LetterOf(*read);
+    if (!running_.contains(letter) || spoiled_.contains(letter))
         return;
     add(done_, letter);
     add(valid_, letter);
 }
 
-void ReadValidity::userFormLine(QChar letter) { add(userForm_, letter); }
+void ReadValidity::lineNotApplied()
+{
+    // A poll's line between the reads changes nothing: only a read under way is spoiled.
+    if (!line_ || !running_.contains(LetterOf(*line_)))
+        return;
+    const QChar letter = LetterOf(*line_);
+    add(spoiled_, letter);
+    done_.remove(letter);
+    valid_.remove(letter);
+}
+
+void ReadValidity::lineInUserForm()
+{
+    if (line_)
+        add(userForm_, LetterOf(*line_));
+}
 
 QString ReadValidity::userForm(const QString& letters) const
 {
@@ -75,6 +85,17 @@ bool IsDate(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$"));
     return form.match(text.trimmed()).hasMatch();
+}
+
+std::optional<QDate> Date(const QString& text)
+{
+    const QString t = text.trimmed();
+    const std::optional<int> d = fmt::strToInt(t.mid(0, 2)), m = fmt::strToInt(t.mid(3, 2)),
+                             y = fmt::strToInt(t.mid(6, 2));
+    if (t.size() < 8 || !d || !m || !y)
+        return std::nullopt;
+    const QDate date(2000 + *y, *m, *d);
+    return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
 bool IsVersion(const QString& text)

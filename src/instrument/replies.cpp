@@ -1,8 +1,49 @@
 #include "instrument/replies.h"
 #include "link/reply_codes.h"
 
+#include <utility>
+
+namespace {
+// Which read each code's reply belongs to, group by group as the parser gives them. A "Blok" line counts with
+// the status reply, whichever reply it opened.
+const std::pair<const char*, Read> readsOfReplies[] = {
+    {reply::Serial, Read::ServiceData},
+    {reply::Version, Read::ServiceData},
+    {reply::ProductionDate, Read::ServiceData},
+    {reply::ServiceDate, Read::ServiceData},
+    {reply::BlockLine, Read::Status},
+    {reply::Mode, Read::Status},
+    {reply::State, Read::Status},
+    {reply::Error, Read::Status},
+    {reply::SetTempCode, Read::Status},
+    {reply::SetTimeCode, Read::Status},
+    {reply::ActualTemp, Read::Status},
+    {reply::Clock, Read::Status},
+    {reply::Buzzer, Read::Status},
+    {reply::Mains, Read::Status},
+    {reply::TemperatureTableLine, Read::TemperatureTable},
+    {reply::TimeTableLine, Read::TimeTable},
+    {reply::TestPointLine, Read::TestPoints},
+    {reply::CalibrationPointLine, Read::CalibrationPoints},
+    {reply::CalibrationDate, Read::CalibrationData},
+    {reply::CoefficientA, Read::CalibrationData},
+    {reply::CoefficientB, Read::CalibrationData},
+    {reply::PointCalibrationDate, Read::CalibrationData},
+    {reply::CalibrationPoint, Read::CalibrationData},
+    {reply::ErrorRegister, Read::ErrorRegister},
+};
+} // namespace
+
+std::optional<Read> ReadOfReply(const QString& code)
+{
+    for (const auto& [c, read] : readsOfReplies)
+        if (code == QLatin1String(c))
+            return read;
+    return std::nullopt;
+}
+
 InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& model, Link& link)
-    : model_(model), link_(link), service_(dispatcher, model, link), tables_(dispatcher, model),
+    : dispatcher_(dispatcher), model_(model), link_(link), service_(dispatcher, model, link), tables_(dispatcher, model),
       status_(dispatcher, model, link), points_(model, link), thermometer_(model)
 {
     points_.registerWith(dispatcher);
@@ -23,6 +64,26 @@ InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& mo
 }
 
 InstrumentReplies::~InstrumentReplies() = default;
+
+bool InstrumentReplies::Apply(const QString& code, const QString& text, bool lastLine)
+{
+    ReadValidity& reads = model_.reads;
+    reads.lineStarts(ReadOfReply(code), lastLine);
+    bool applied = true;
+    try {
+        if (const ReplyDispatcher::Handler* apply = dispatcher_.find(code))
+            (*apply)(text, lastLine);
+        else
+            model_.announce({InstrumentEvent::UnknownReplyCode}); // parser and dispatcher disagree
+    } catch (...) {
+        // What the handler changed before it failed stays; the read it belongs to did not bring the
+        // instrument's data whole.
+        reads.lineNotApplied();
+        applied = false;
+    }
+    reads.lineEnds();
+    return applied;
+}
 
 void InstrumentReplies::TellRead(LinkWindow::ReadNews news)
 {

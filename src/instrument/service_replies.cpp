@@ -24,15 +24,6 @@ bool ErrorRegisterIsEmpty(const QString& line)
 
 QString VersionWithPoint(const QString& text) { return text.isEmpty() ? text : text.left(1) + u'.' + text.mid(1); }
 
-std::optional<QDate> ServiceDate(const QString& text)
-{
-    const auto d = fmt::strToInt(text.mid(0, 2)), m = fmt::strToInt(text.mid(3, 2)), y = fmt::strToInt(text.mid(6, 2));
-    if (text.size() < 8 || !d || !m || !y)
-        return std::nullopt;
-    const QDate date(2000 + *y, *m, *d);
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
 } // namespace servicedata
 
 ServiceReplies::ServiceReplies(ReplyDispatcher& d, Instrument& model, Link& link) : model_(model), link_(link)
@@ -41,12 +32,12 @@ ServiceReplies::ServiceReplies(ReplyDispatcher& d, Instrument& model, Link& link
     d.add(reply::Version, [this](const QString& t, bool) {
         // A version that is no number is shown as it came, but it decides nothing: the read is not whole.
         if (!replyform::IsVersion(t))
-            model_.reads.lineNotApplied(u's');
+            model_.reads.lineNotApplied();
         // A failure ends this line only.
         try {
             ApplyVersion(t);
         } catch (...) {
-            model_.reads.lineNotApplied(u's');
+            model_.reads.lineNotApplied();
         }
     });
     d.add(reply::ProductionDate, [this](const QString& t, bool) { ApplyServiceDate(InstrumentEvent::ProductionDate, t); });
@@ -83,9 +74,9 @@ void ServiceReplies::ApplyVersion(const QString& t)
 
 void ServiceReplies::ApplyServiceDate(InstrumentEvent::Kind which, const QString& t)
 {
-    const std::optional<QDate> date = servicedata::ServiceDate(t);
+    const std::optional<QDate> date = replyform::Date(t);
     if (!replyform::IsDate(t))
-        model_.reads.lineNotApplied(u's'); // damaged on the wire: the picker keeps its date, the read is not whole
+        model_.reads.lineNotApplied(); // damaged on the wire: the picker keeps its date, the read is not whole
     if (!date)
         return;
     (which == InstrumentEvent::ProductionDate ? model_.service.ProductionDate : model_.service.ServiceDate) = *date;
@@ -103,7 +94,7 @@ void ServiceReplies::ApplyErrorRegister(const QString& t)
 {
     // Kept as it came; a line that is no list of codes was damaged, and the register was not read.
     if (!servicedata::IsErrorRegisterLine(t))
-        model_.reads.lineNotApplied(u'm');
+        model_.reads.lineNotApplied();
     model_.service.ErrorRegister = t;
     model_.ErrorRegisterEmpty = servicedata::ErrorRegisterIsEmpty(t);
     model_.announce({InstrumentEvent::ErrorRegister});
@@ -116,7 +107,7 @@ void ServiceReplies::ApplyBuzzer(const QString& t)
     // Anything but "0" and "1" shows the buzzer off, but the status was not read: the settings send would
     // write it so.
     if (t != QLatin1String("0") && t != QLatin1String("1"))
-        model_.reads.lineNotApplied(u'h');
+        model_.reads.lineNotApplied();
     model_.AcceptBuzzerReply = false;
     model_.BuzzerOn = t == QLatin1String("1");
     model_.announce({InstrumentEvent::Buzzer});

@@ -4,9 +4,7 @@
 #include "instrument/dispatcher.h"
 #include "instrument/instrument.h"
 
-#include <QDate>
 #include <QString>
-#include <optional>
 
 class Link;
 
@@ -17,8 +15,6 @@ bool IsErrorRegisterLine(const QString& line);
 bool ErrorRegisterIsEmpty(const QString& line);
 // The firmware version as the instrument's "2181" means it: a point after its first character.
 QString VersionWithPoint(const QString& text);
-// A service-data date "dd.mm.yy" (2000 + yy); none for a text that is no date.
-std::optional<QDate> ServiceDate(const QString& text);
 } // namespace servicedata
 
 class ServiceReplies {

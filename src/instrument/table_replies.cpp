@@ -9,16 +9,15 @@ TableReplies::TableReplies(ReplyDispatcher& d, Instrument& model) : model_(model
 
 void TableReplies::ApplyTableLine(const QString& text, bool time)
 {
-    const QChar read = time ? u'c' : u't';
     const std::optional<table::TableLine> line = table::ParseTableLine(text, time);
     // A line that does not fit the table's form changes nothing, and its read does not count as complete.
     if (!line) {
-        model_.reads.lineNotApplied(read);
+        model_.reads.lineNotApplied();
         return;
     }
     // The user form fills the settings entries only: the service rows of this table were not read.
     if (line->flag2.isNull())
-        model_.reads.userFormLine(read);
+        model_.reads.lineInUserForm();
     const int n = line->row + 1;
     (time ? model_.timeLines : model_.temperatureLines).at(size_t(line->row)) = *line;
     // A failure ends the preset part of the line; its rows still get it, but the read is not whole.
@@ -26,7 +25,7 @@ void TableReplies::ApplyTableLine(const QString& text, bool time)
         if (line->preset())
             model_.announce({.kind = InstrumentEvent::TablePreset, .row = n, .time = time});
     } catch (...) {
-        model_.reads.lineNotApplied(read);
+        model_.reads.lineNotApplied();
     }
     // A failure ends this line only; the rest of the table still comes, but its read is not whole.
     try {
@@ -45,7 +44,7 @@ void TableReplies::ApplyTableLine(const QString& text, bool time)
             model_.announce({.kind = InstrumentEvent::ProgrammePoint, .row = n});
         }
     } catch (...) {
-        model_.reads.lineNotApplied(read);
+        model_.reads.lineNotApplied();
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(PointRepliesTest, AFirstFamilyReadFillsThePointsAndTheCalibrationData)
 
     EXPECT_TRUE(readWhole("nuk", [this] { readAll(); }));
     EXPECT_TRUE(refused.empty());
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(told().isEmpty());
     EXPECT_EQ(Said(events), listEvents(true, 1) + listEvents(false, 1, 3) + calibrationEvents(1));
 
     const PointArrays& p = model.points;
@@ -119,7 +119,7 @@ TEST_F(PointRepliesTest, ASecondFamilyReadEndsBlock1sListWhenItMovesOnAndFillsBo
 
     EXPECT_TRUE(readWhole("nuk", [this] { readAll(); }));
     EXPECT_TRUE(refused.empty());
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(told().isEmpty());
     EXPECT_EQ(Said(events), listEvents(true, 1, 2) + QStringList{"left 1 test"} + listEvents(true, 2) +
                                 listEvents(false, 1) + QStringList{"left 1"} + listEvents(false, 2, 1) +
                                 calibrationEvents(1) + calibrationEvents(2));
@@ -150,44 +150,44 @@ TEST_F(PointRepliesTest, ASecondFamilyReadEndsBlock1sListWhenItMovesOnAndFillsBo
 TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
 {
     start(InstrumentKind::FirstFamily);
+    // Each line comes as the last of its reply: its read completes unless the line was refused or damaged.
     struct Case {
         const char* code;
         const char* text;
         int block;        // the block the parser holds (0: outside any)
         bool applied;
-        const char* read; // the read the line leaves incomplete, "" when none
-        const char* box;  // the message the line shows, "" when none
+        bool whole;       // the read the line belongs to completed
+        const char* told; // what the model tells the user, "" when nothing
     };
     const Case cases[] = {
-        {reply::TestPointLine, "16: 372 14.02.24", 1, false, "", ""},   // row 17
-        {reply::TestPointLine, "02: 3a2 14.02.24", 1, false, "", ""},   // no number
-        {reply::TestPointLine, "02: 372 1x.02.24", 1, true, "n", ""},   // a date damaged on the wire
-        {reply::CalibrationPointLine, "02: 372 14-02-24", 1, true, "u", ""},
-        {reply::TestPointLine, "02: 372 14.02.24", 0, false, "", "ERR53"}, // a programme entry outside any block
-        {reply::CalibrationPointLine, "02: 372 14.02.24", 0, false, "", ""},
-        {reply::CalibrationDate, "1x.02.24", 1, true, "k", ""},
-        {reply::PointCalibrationDate, "00.00.0", 1, true, "k", ""},
-        {reply::CalibrationDate, "14.02.24", 0, true, "", "error"},
-        {reply::CoefficientA, "1.2.3", 1, true, "k", ""},   // shown as it came
-        {reply::CoefficientB, "abc", 1, true, "k", ""},
-        {reply::CoefficientA, "1.5", 0, true, "", ""},      // A outside a block goes nowhere
-        {reply::CoefficientB, "1.5", 0, true, "", "error"}, // B outside a block says so
-        {reply::CalibrationPoint, "03:3.7", 1, false, "", ""},
-        {reply::CalibrationPoint, "16:372", 1, false, "", ""},
-        {reply::CalibrationPoint, "03:372", 0, true, "", "ERR53"},
-        {reply::CalibrationPoint, "15:372", 1, true, "", "ERR52"}, // a measured point outside the programme
+        {reply::TestPointLine, "16: 372 14.02.24", 1, false, false, ""}, // row 17
+        {reply::TestPointLine, "02: 3a2 14.02.24", 1, false, false, ""}, // no number
+        {reply::TestPointLine, "02: 372 1x.02.24", 1, true, false, ""},  // a date damaged on the wire
+        {reply::CalibrationPointLine, "02: 372 14-02-24", 1, true, false, ""},
+        {reply::TestPointLine, "02: 372 14.02.24", 1, true, true, ""},
+        {reply::TestPointLine, "02: 372 14.02.24", 0, false, false, "outside a block"}, // a programme entry
+        {reply::CalibrationPointLine, "02: 372 14.02.24", 0, false, false, ""},
+        {reply::CalibrationDate, "1x.02.24", 1, true, false, ""},
+        {reply::PointCalibrationDate, "00.00.0", 1, true, false, ""},
+        {reply::CalibrationDate, "14.02.24", 0, true, true, "calibration outside a block"},
+        {reply::CoefficientA, "1.2.3", 1, true, false, ""}, // shown as it came
+        {reply::CoefficientB, "abc", 1, true, false, ""},
+        {reply::CoefficientA, "1.5", 0, true, true, ""},    // A outside a block goes nowhere
+        {reply::CoefficientB, "1.5", 0, true, true, "calibration outside a block"}, // B outside a block says so
+        {reply::CalibrationPoint, "03:3.7", 1, false, false, ""},
+        {reply::CalibrationPoint, "16:372", 1, false, false, ""},
+        {reply::CalibrationPoint, "03:372", 0, true, true, "outside a block"},
+        {reply::CalibrationPoint, "15:372", 1, true, true, "outside the programme"}, // a measured point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " \"" + c.text + "\" in block " + std::to_string(c.block));
         const Instrument before = model;
+        events.clear();
         bool applied = true;
-        const bool whole = readWhole("nuk", [&] { applied = feedIn(c.block, c.code, c.text); });
+        const QString read = LetterOf(*ReadOfReply(c.code));
+        EXPECT_EQ(readWhole(read, [&] { applied = feedIn(c.block, c.code, c.text, true); }), c.whole);
         EXPECT_EQ(applied, c.applied);
-        EXPECT_EQ(whole, *c.read == 0);
-        if (*c.read) {
-            EXPECT_FALSE(model.reads.valid(c.read));
-        }
-        EXPECT_EQ(ui.messages(), *c.box ? QStringList{c.box} : QStringList{});
+        EXPECT_EQ(told(), *c.told ? QStringList{c.told} : QStringList{});
         if (!c.applied) {
             EXPECT_EQ(model.points.TestTemps, before.points.TestTemps);
             EXPECT_EQ(model.points.UserCalTemps, before.points.UserCalTemps);
@@ -195,7 +195,6 @@ TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
                 for (int column : {2, 3, 4})
                     EXPECT_EQ(model.TT.at(entry, column), before.TT.at(entry, column));
         }
-        ui.calls.clear();
     }
     EXPECT_EQ(model.service.block(1).A, "1.2.3");
     EXPECT_EQ(model.service.block(1).PointCalibrationDate, fmt::NullDate()) << "a damaged date is none";

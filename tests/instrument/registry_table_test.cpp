@@ -51,4 +51,29 @@ TEST(RegistryTable, TheReadmeNamesEachRegisteredCodeOnceAndNoOther)
     EXPECT_EQ(registered, parsed);
 }
 
+TEST(ReplyReads, EachReplyEndsTheReadItAnswers)
+{
+    const std::pair<const char*, std::optional<Read>> replies[] = {
+        {reply::Serial, Read::ServiceData},
+        {reply::ServiceDate, Read::ServiceData},
+        {reply::TemperatureTableLine, Read::TemperatureTable},
+        {reply::TimeTableLine, Read::TimeTable},
+        {reply::BlockLine, Read::Status},
+        {reply::Mains, Read::Status},
+        {reply::TestPointLine, Read::TestPoints},
+        {reply::CalibrationPointLine, Read::CalibrationPoints},
+        {reply::CalibrationPoint, Read::CalibrationData},
+        {reply::ErrorRegister, Read::ErrorRegister},
+        // Replies no read of the parameter panels asks for.
+        {reply::Identification, {}},
+        {reply::NotDone, {}},
+        {reply::Ok, {}},
+        {reply::LinearId, {}},
+        {reply::ThReading, {}},
+        {"9999", {}},
+    };
+    for (const auto& [code, read] : replies)
+        EXPECT_EQ(ReadOfReply(code), read) << code;
+}
+
 } // namespace

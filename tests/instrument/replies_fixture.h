@@ -1,7 +1,7 @@
 #pragma once
 // The instrument's model alone, no window: the reply handlers over an Instrument and a Link on the loopback
-// port, with a stand-in for the shell's frame (a handler that throws refuses its line; codes of other areas
-// pass) and for its forwarding of the link's read news. Every announced event is recorded.
+// port, every line through the model's own reply frame, and a stand-in for the shell's forwarding of the link's
+// read news. Every announced event is recorded.
 #include "instrument/replies.h"
 #include "link/reply_codes.h"
 #include "link/link_fixture.h"
@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <vector>
+
+QString Said(const InstrumentEvent& e);
 
 struct ShellStandIn : FakeWindow {
     InstrumentReplies* replies = nullptr;
@@ -41,16 +43,20 @@ struct RepliesTest : LinkTest {
     // One line as the parser gives it; false when its handler refused it.
     bool feed(const QString& code, const QString& text, bool last = false)
     {
-        const ReplyDispatcher::Handler* h = dispatcher.find(code);
-        if (!h)
-            return true; // another area's code
-        try {
-            (*h)(text, last);
-        } catch (...) {
-            refused.push_back({code, text, last});
-            return false;
-        }
-        return true;
+        if (replies.Apply(code, text, last))
+            return true;
+        refused.push_back({code, text, last});
+        return false;
+    }
+    // What the model told the user so far, as Said() names it.
+    QStringList told() const
+    {
+        QStringList out;
+        for (const InstrumentEvent& e : events)
+            if (e.kind == InstrumentEvent::UnknownReplyCode || e.kind == InstrumentEvent::PointOutsideProgramme ||
+                e.kind == InstrumentEvent::PointOutsideBlock || e.kind == InstrumentEvent::CalibrationOutsideBlock)
+                out << Said(e);
+        return out;
     }
     // The same, with the block the parser last took from a "Blok" line (0 outside any).
     bool feedIn(int block, const QString& code, const QString& text, bool last = false)
@@ -58,13 +64,12 @@ struct RepliesTest : LinkTest {
         probe(link).CurrentBlock = block;
         return feed(code, text, last);
     }
-    // A read of these letters completes when every reply ended with all its lines applied.
+    // A read of these letters completes when every reply came to its last line with all its lines applied.
     bool readWhole(const QString& letters, const std::function<void()>& read)
     {
         model.reads.readStarts(letters);
         read();
-        for (QChar c : letters)
-            model.reads.replyEnded(c);
+        model.reads.readEnds();
         return model.reads.valid(letters);
     }
 };
@@ -88,6 +93,10 @@ inline QString Said(const InstrumentEvent& e)
         {InstrumentEvent::ThermoSerial, "serial"},
         {InstrumentEvent::ThermoCalibrationDate, "thermo calibrated"},
         {InstrumentEvent::ThermoCoefficients, "AB"},
+        {InstrumentEvent::UnknownReplyCode, "unknown code"},
+        {InstrumentEvent::PointOutsideProgramme, "outside the programme"},
+        {InstrumentEvent::PointOutsideBlock, "outside a block"},
+        {InstrumentEvent::CalibrationOutsideBlock, "calibration outside a block"},
     };
     const auto it = names.find(e.kind);
     QString s = it == names.end() ? QString("kind %1").arg(int(e.kind)) : it->second;

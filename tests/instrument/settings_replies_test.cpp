@@ -48,24 +48,14 @@ struct Model {
         });
     }
 
-    // One read of `letter`, its lines applied as the window's frame applies them: the read's reply ends at its
-    // last line, and a line whose handler fails is not applied. True when the read completed.
+    // One read of `letter`, its lines applied through the model's reply frame. True when the read completed.
     bool read(QChar letter, const std::vector<Line>& lines)
     {
         model.reads.readStarts(QString(letter));
         for (const Line& l : lines) {
             if (l.block)
                 probe(link).CurrentBlock = l.block;
-            if (l.last)
-                model.reads.replyEnded(letter);
-            const ReplyDispatcher::Handler* h = dispatcher.find(l.code);
-            if (!h)
-                continue; // a status line of the front panels
-            try {
-                (*h)(l.text, l.last);
-            } catch (...) {
-                model.reads.lineNotApplied(letter);
-            }
+            replies.Apply(l.code, l.text, l.last);
         }
         model.reads.readEnds();
         return model.reads.valid(QString(letter));
@@ -305,7 +295,7 @@ TEST(ServiceDataRules, TheEmptyErrorRegisterIsEveryFieldZero)
         EXPECT_FALSE(servicedata::IsErrorRegisterLine(line)) << line;
 }
 
-TEST(ServiceDataRules, VersionsAndServiceDates)
+TEST(ServiceDataRules, Versions)
 {
     struct Case {
         const char* wire;
@@ -316,10 +306,30 @@ TEST(ServiceDataRules, VersionsAndServiceDates)
         EXPECT_EQ(servicedata::VersionWithPoint(c.wire), c.version);
         EXPECT_EQ(KeepsStandardIds(QString(c.version).toDouble()), c.ids) << c.wire;
     }
-    EXPECT_EQ(servicedata::ServiceDate("15.01.24"), QDate(2024, 1, 15));
-    EXPECT_EQ(servicedata::ServiceDate("31.02.24"), std::nullopt);
-    EXPECT_EQ(servicedata::ServiceDate("1.1.24"), std::nullopt);
-    EXPECT_EQ(servicedata::ServiceDate(""), std::nullopt);
+}
+
+// Every "dd.mm.yy" a reply carries (service data, point lists, calibration data) is read by one reader; a text
+// out of the form is damaged, but its places may still give the date shown.
+TEST(ReplyDates, TheDateIsReadFromItsPlacesAndTheFormIsCheckedApart)
+{
+    const struct {
+        const char* text;
+        std::optional<QDate> date;
+        bool form;
+    } cases[] = {
+        {"15.01.24", QDate(2024, 1, 15), true},
+        {" 15.01.24\r\n", QDate(2024, 1, 15), true},
+        {"14-02-24", QDate(2024, 2, 14), false}, // the separators are not read
+        {"31.02.24", {}, true},
+        {"00.00.00", {}, true}, // the instrument's none
+        {"1x.02.24", {}, false},
+        {"1.1.24", {}, false},
+        {"", {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replyform::Date(c.text), c.date) << c.text;
+        EXPECT_EQ(replyform::IsDate(c.text), c.form) << c.text;
+    }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_P(WholeRead, FillsTheModelAsTheInstrumentHoldsIt)
               [&] { link.RequestErrorRegister(); }, [&] { link.RequestStatus(); }});
     }));
     EXPECT_TRUE(refused.empty());
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(told().isEmpty());
 
     EXPECT_EQ(model.InstrumentSerial, sim->serial);
     EXPECT_EQ(model.FirmwareVersion, "2.181");

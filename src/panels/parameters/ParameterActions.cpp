@@ -42,19 +42,6 @@ bool ReadCovers(const QString& done, const QString& needed)
     return true;
 }
 
-QChar ReadOfReply(const QString& replyCode)
-{
-    // The reply group names the read: 02 service data, 04 and 06 the tables, 07 status, 05 and 09 the point
-    // lists, 08 calibration data, 10 the error register.
-    static const QList<std::pair<QString, QChar>> groups = {{"02", u's'}, {"04", u't'}, {"06", u'c'}, {"07", u'h'},
-                                                           {"05", u'n'}, {"09", u'u'}, {"08", u'k'}, {"10", u'm'}};
-    const QString group = replyCode.right(2);
-    for (const auto& [g, letter] : groups)
-        if (g == group)
-            return letter;
-    return {};
-}
-
 QString ReadsMissing(const QString& sequence, const QString& done)
 {
     QString out;
@@ -157,17 +144,6 @@ bool ParameterActions::ReadComplete(Panel panel) const
 }
 
 void ParameterActions::InstrumentIdentified() { areas_.clearProcessLists(); }
-
-void ParameterActions::ReplyApplied(const QString& replyCode, bool lastLine)
-{
-    if (readRunning_ && lastLine)
-        session_.reads.replyEnded(actions::ReadOfReply(replyCode));
-}
-
-void ParameterActions::ReplyNotApplied(const QString& replyCode)
-{
-    session_.reads.lineNotApplied(actions::ReadOfReply(replyCode));
-}
 
 void ParameterActions::issueRead(Panel panel, const QString& sequence)
 {

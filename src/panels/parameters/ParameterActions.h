@@ -36,8 +36,6 @@ QString ReadSequence(Panel panel);
 QString ReadWithServiceData(Panel panel);
 // Every read of `needed` is among those of `done`.
 bool ReadCovers(const QString& done, const QString& needed);
-// The read letter whose reply a line of this code belongs to (by its reply group); none for other codes.
-QChar ReadOfReply(const QString& replyCode);
 // The letters of `sequence` not in `done`, in order.
 QString ReadsMissing(const QString& sequence, const QString& done);
 
@@ -90,10 +88,6 @@ public:
     // The action button.
     void spb_raportClick();
 
-    // A reply line was applied: its last line ends the read it answers.
-    void ReplyApplied(const QString& replyCode, bool lastLine);
-    // A reply line could not be applied: the read it answers does not complete.
-    void ReplyNotApplied(const QString& replyCode);
     // A new instrument was identified: the front panels offer none of the earlier one's presets.
     void InstrumentIdentified();
     // Every read the panel's own read brings holds (none runs): nothing changed the instrument since.

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the shell that owns the areas. It holds the panel tree, the menus, the status bar, the
-// layout rule, the instrument choice, the service login and the reply dispatcher's frame; the state the areas
-// share is the Session, and each area registers the reply codes it applies with the dispatcher.
+// layout rule, the instrument choice, the service login and the guard before the model's reply frame; the state
+// the areas share is the Session, and the model's handlers (src/instrument) apply every reply code.
 #include "core/language.h"
 #include "link/link.h"
 #include "panels/shell/areas.h"
@@ -134,7 +134,8 @@ private:
     void ChooseDevice(Family f);
     void ServiceLogin();
     void ApplyIdentification(const QString& word);
-    void registerReplies();
+    // The shell draws the identification and what the model tells the user.
+    void subscribeToModel();
     // Builds the areas into the containers of the form (TfrmMain_areas.cpp).
     void CreateAreas();
     void showServiceView(bool closedSettings);

@@ -1,5 +1,5 @@
-// The reply dispatcher's frame, and the window set up for an identified instrument. Every code is applied by
-// the instrument model's handlers (src/instrument).
+// The shell's guard around the model's reply frame, what the model tells the user, and the window set up for an
+// identified instrument. Every code is applied by the instrument model's handlers (src/instrument).
 #include "panels/shell/TfrmMain.h"
 #include "panels/dialogs/TfrmPasek.h"
 #include "panels/shell/program.h"
@@ -7,13 +7,29 @@
 
 #include <algorithm>
 
-void TfrmMain::registerReplies()
+namespace {
+// What the model tells about a reply that does not fit, as the user sees it; none for every other event.
+const char* NoticeOf(InstrumentEvent::Kind kind)
+{
+    switch (kind) {
+    case InstrumentEvent::UnknownReplyCode: return "er";
+    case InstrumentEvent::PointOutsideProgramme: return "ERR52";
+    case InstrumentEvent::PointOutsideBlock: return "ERR53";
+    case InstrumentEvent::CalibrationOutsideBlock: return "error";
+    default: return nullptr;
+    }
+}
+} // namespace
+
+void TfrmMain::subscribeToModel()
 {
     // Every code is applied by the model's handlers; the shell draws the identification, which sets the
-    // whole window up for the instrument.
+    // whole window up for the instrument, and what the model tells the user.
     session_.subscribe([this](const InstrumentEvent& e) {
         if (e.kind == InstrumentEvent::Identified)
             ApplyIdentification(session_.IdentificationWord);
+        else if (const char* notice = NoticeOf(e.kind))
+            UiServices::current().showMessage(notice);
     });
 }
 
@@ -26,21 +42,8 @@ bool TfrmMain::ApplyReply(const QString& ReplyCode, const QString& Text, bool La
         return true;
     if (session_.curve(Curve::B2).QuestionOpen && link_.currentBlock() == 2)
         return true;
-    // A reply's last line ends the read it answers, applied or not.
-    areas_->actions->ReplyApplied(ReplyCode, LastLine);
-    try {
-        if (const ReplyDispatcher::Handler* apply = dispatcher_.find(ReplyCode)) {
-            (*apply)(Text, LastLine);
-        } else {
-            UiServices::current().showMessage("er"); // parser and dispatcher disagree
-        }
-    } catch (...) {
-        // What the case changed before it failed stays; the caller writes a refusal note. The read it belongs
-        // to did not bring the instrument's data whole.
-        areas_->actions->ReplyNotApplied(ReplyCode);
-        return false;
-    }
-    return true;
+    // A line not applied is the caller's to note as refused.
+    return areas_->replies->Apply(ReplyCode, Text, LastLine);
 }
 
 void TfrmMain::ApplyIdentification(const QString& word)

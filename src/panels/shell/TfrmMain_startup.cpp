@@ -18,7 +18,7 @@ TfrmMain::TfrmMain(Program& program) : program_(program)
     buildForm();
     link_.attachWindow(this);
     CreateAreas();
-    registerReplies();
+    subscribeToModel();
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -1,5 +1,5 @@
 #pragma once
-// The areas the main window's shell owns, created after its form and before its replies are registered.
+// The areas the main window's shell owns, created after its form and before the shell subscribes to the model.
 // The shell holds only this one member for them; each area adds its own line here.
 #include "files/snapshot.h"
 #include "instrument/replies.h"

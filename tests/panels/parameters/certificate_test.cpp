@@ -789,11 +789,6 @@ TEST(ReadBatches, WhatAReadBringsAndWhatItLeftUndone)
         EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::None), actions::ReadSequence(p)));
     EXPECT_FALSE(actions::ReadCovers(actions::ReadSequence(Panel::Check), actions::ReadSequence(Panel::Settings)));
     EXPECT_TRUE(actions::ReadCovers(actions::ReadSequence(Panel::Service), actions::ReadSequence(Panel::Calibration)));
-    const std::pair<const char*, char> replies[] = {{reply::Serial, 's'}, {reply::ServiceDate, 's'}, {reply::TemperatureTableLine, 't'}, {reply::TimeTableLine, 'c'},
-                                                    {reply::Mains, 'h'}, {reply::TestPointLine, 'n'}, {reply::CalibrationPointLine, 'u'}, {reply::CalibrationPoint, 'k'},
-                                                    {reply::ErrorRegister, 'm'}, {reply::NotDone, 0},   {reply::Ok, 0},   {reply::LinearId, 0}};
-    for (const auto& [code, letter] : replies)
-        EXPECT_EQ(actions::ReadOfReply(code), QChar(letter)) << code;
     EXPECT_EQ(actions::ReadsMissing("stchnukm", "stc"), "hnukm");
 }
 

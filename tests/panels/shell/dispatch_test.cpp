@@ -38,6 +38,20 @@ TEST_F(DispatchTest, AnUnknownCodeShowsErOncePerOpenBoxAndCountsAsApplied)
     EXPECT_EQ(count("er"), 2);
 }
 
+TEST_F(DispatchTest, ALineOutsideAnyBlockIsToldInTheModelsWords)
+{
+    probe(l()).CurrentBlock = 0;
+    const std::pair<const char*, const char*> lines[] = {
+        {reply::CalibrationPoint, "03:372"}, {reply::CalibrationDate, "14.02.24"}, {reply::CoefficientB, "1.5"}};
+    const QStringList shown[] = {{"ERR53"}, {"error"}, {"error"}};
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        h.ui.calls.clear();
+        EXPECT_TRUE(m().ApplyReply(lines[i].first, lines[i].second, true)) << lines[i].first;
+        h.ui.letNoticesShow();
+        EXPECT_EQ(h.ui.messages(), shown[i]) << lines[i].first;
+    }
+}
+
 TEST_F(DispatchTest, ABlocksLinesAreDroppedWhileItsSaveQuestionIsOpen)
 {
     m().session().curve(Curve::B1).QuestionOpen = true;
