@@ -9,7 +9,7 @@ InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& mo
     thermometer_.registerWith(dispatcher);
     // The identification names the instrument on the line; the window sets itself up for it as it is told.
     dispatcher.add(reply::Identification, [this](const QString& word, bool) {
-        model_.IdentificationWord = word;
+        model_.IdentificationWord_ = word;
         model_.announce({InstrumentEvent::Identified});
     });
     dispatcher.add(reply::NotDone, [this](const QString&, bool) {
@@ -27,7 +27,9 @@ InstrumentReplies::~InstrumentReplies() = default;
 void InstrumentReplies::TellRead(LinkWindow::ReadNews news)
 {
     if (news == LinkWindow::ReadNews::TemperatureTableRequested) {
-        model_.programme.clear();
+        model_.programme_.clear();
+        // The point values belong to the temperatures being read again.
+        model_.ClearPointValues();
         model_.announce({InstrumentEvent::TemperatureTableReadStarts});
     } else {
         points_.ListLeftBlock1(news == LinkWindow::ReadNews::TestPointsLeftBlock1);

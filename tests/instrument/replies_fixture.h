@@ -2,6 +2,7 @@
 // The instrument's model alone, no window: the reply handlers over an Instrument and a Link on the loopback
 // port, with a stand-in for the shell's frame (a handler that throws refuses its line; codes of other areas
 // pass) and for its forwarding of the link's read news. Every announced event is recorded.
+#include "support/instrument_probe.h"
 #include "instrument/replies.h"
 #include "link/reply_codes.h"
 #include "link/link_fixture.h"
@@ -61,11 +62,11 @@ struct RepliesTest : LinkTest {
     // A read of these letters completes when every reply ended with all its lines applied.
     bool readWhole(const QString& letters, const std::function<void()>& read)
     {
-        model.reads.readStarts(letters);
+        probe(model).reads.readStarts(letters);
         read();
         for (QChar c : letters)
-            model.reads.replyEnded(c);
-        return model.reads.valid(letters);
+            probe(model).reads.replyEnded(c);
+        return model.reads().valid(letters);
     }
 };
 

@@ -1,5 +1,6 @@
 // The instrument's data as the service-data, identifier, table, error-register and status replies fill them,
 // without a window: the model's values, what it announces and in which order, and which reads stay whole.
+#include "support/instrument_probe.h"
 #include "instrument/replies.h"
 #include "link/link_fixture.h"
 #include "link/reply_codes.h"
@@ -52,23 +53,23 @@ struct Model {
     // last line, and a line whose handler fails is not applied. True when the read completed.
     bool read(QChar letter, const std::vector<Line>& lines)
     {
-        model.reads.readStarts(QString(letter));
+        probe(model).reads.readStarts(QString(letter));
         for (const Line& l : lines) {
             if (l.block)
                 probe(link).CurrentBlock = l.block;
             if (l.last)
-                model.reads.replyEnded(letter);
+                probe(model).reads.replyEnded(letter);
             const ReplyDispatcher::Handler* h = dispatcher.find(l.code);
             if (!h)
                 continue; // a status line of the front panels
             try {
                 (*h)(l.text, l.last);
             } catch (...) {
-                model.reads.lineNotApplied(letter);
+                probe(model).reads.lineNotApplied(letter);
             }
         }
-        model.reads.readEnds();
-        return model.reads.valid(QString(letter));
+        probe(model).reads.readEnds();
+        return model.reads().valid(QString(letter));
     }
     std::vector<Ev> take() { return std::exchange(events, {}); }
 };
@@ -106,10 +107,10 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     auto& t = m;
     sent();
     EXPECT_TRUE(t.read(u's', ServiceData("2181")));
-    EXPECT_EQ(t.model.InstrumentSerial, "T240001");
-    EXPECT_EQ(t.model.FirmwareVersion, "2.181");
-    EXPECT_EQ(t.model.service.ProductionDate, QDate(2024, 1, 15));
-    EXPECT_EQ(t.model.service.ServiceDate, QDate(2001, 1, 1));
+    EXPECT_EQ(t.model.InstrumentSerial(), "T240001");
+    EXPECT_EQ(t.model.FirmwareVersion(), "2.181");
+    EXPECT_EQ(t.model.service().ProductionDate, QDate(2024, 1, 15));
+    EXPECT_EQ(t.model.service().ServiceDate, QDate(2001, 1, 1));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::Serial}, {K::Version}, {K::StandardIdsCleared}, {K::ProductionDate},
                                          {K::ServiceDate}}));
     // The version line asks for the identifiers, at once.
@@ -117,7 +118,7 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     EXPECT_TRUE(sent().contains("oq"));
 
     t.read(u'q', StandardIds(1));
-    EXPECT_EQ(t.model.service.block(1).ids, (std::array<QString, 4>{"WZ11", "WZ12", "WZ13", "WZ14"}));
+    EXPECT_EQ(t.model.service().block(1).ids, (std::array<QString, 4>{"WZ11", "WZ12", "WZ13", "WZ14"}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::StandardId, 1}, {K::StandardId, 1}, {K::StandardId, 1},
                                          {K::StandardId, 1}}));
 
@@ -128,9 +129,9 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1}, {K::SettingsEntry, 0, 1}, {K::ProgrammePoint, 0, 1},
                                          {K::TablePreset, 0, 2}, {K::SettingsEntry, 0, 2}, {K::ProgrammePoint, 0, 2},
                                          {K::TablePreset, 0, 3}, {K::SettingsEntry, 0, 3}}));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37");
-    EXPECT_EQ(t.model.TT.at(1, 8), "s");
-    EXPECT_EQ(t.model.TT.at(2, 1), "50");
+    EXPECT_EQ(t.model.TT().at(1, 1), "37");
+    EXPECT_EQ(t.model.TT().at(1, 8), "s");
+    EXPECT_EQ(t.model.TT().at(2, 1), "50");
     EXPECT_EQ(t.model.tableLine(false, 3)->value, "");
 
     EXPECT_TRUE(t.read(u'c', {{reply::TimeTableLine, "00:00.10 s"}, {reply::TimeTableLine, "01:99.60 m", true}}));
@@ -138,22 +139,22 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
                                          {K::TablePreset, 0, 2, true}, {K::SettingsEntry, 0, 2, true}}));
     EXPECT_EQ(t.model.tableLine(true, 1)->value, "00:10");
     EXPECT_EQ(t.model.tableLine(true, 2)->value, table::Continuous);
-    EXPECT_EQ(t.model.TT.at(2, 1), "50"); // times leave TT alone
+    EXPECT_EQ(t.model.TT().at(2, 1), "50"); // times leave TT alone
 
     EXPECT_TRUE(t.read(u'm', {{reply::ErrorRegister, "0 0", true}}));
-    EXPECT_TRUE(t.model.ErrorRegisterEmpty);
-    EXPECT_EQ(t.model.service.ErrorRegister, "0 0");
+    EXPECT_TRUE(t.model.ErrorRegisterEmpty());
+    EXPECT_EQ(t.model.service().ErrorRegister, "0 0");
 
-    t.model.AcceptBuzzerReply = true;
+    probe(t.model).AcceptBuzzerReply = true;
     EXPECT_TRUE(t.read(u'h', {{reply::Buzzer, "1"}, {reply::Mains, " 230V\r\n\x03", true}}));
-    EXPECT_TRUE(t.model.BuzzerOn);
-    EXPECT_TRUE(t.model.Mains230V);
-    EXPECT_FALSE(t.model.AcceptBuzzerReply);
+    EXPECT_TRUE(t.model.BuzzerOn());
+    EXPECT_TRUE(t.model.Mains230V());
+    EXPECT_FALSE(t.model.AcceptBuzzerReply());
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::ErrorRegister}, {K::Buzzer}}));
     // A later status reply (a poll) does not undo the buzzer as read; the mains line still counts.
     t.read(u'h', {{reply::Buzzer, "0"}, {reply::Mains, " 115V\r\n\x03", true}});
-    EXPECT_TRUE(t.model.BuzzerOn);
-    EXPECT_FALSE(t.model.Mains230V);
+    EXPECT_TRUE(t.model.BuzzerOn());
+    EXPECT_FALSE(t.model.Mains230V());
     EXPECT_TRUE(t.take().empty());
 }
 
@@ -163,53 +164,53 @@ TEST_F(SettingsReplies, AWholeReadOfTheSecondFamilyKeepsEachBlocksIdentifiersAnd
     auto& t = m;
     sent();
     // Firmware before 2.181 keeps no identifiers: none are asked for, and those known go.
-    t.model.service.block(2).ids[ServiceData::CheckId] = "OLD";
+    probe(t.model).service.block(2).ids[ServiceData::CheckId] = "OLD";
     EXPECT_TRUE(t.read(u's', ServiceData("218")));
-    EXPECT_EQ(t.model.FirmwareVersion, "2.18");
-    EXPECT_EQ(t.model.service.block(2).ids[ServiceData::CheckId], "");
+    EXPECT_EQ(t.model.FirmwareVersion(), "2.18");
+    EXPECT_EQ(t.model.service().block(2).ids[ServiceData::CheckId], "");
     sched.advance(100);
     EXPECT_FALSE(sent().contains("oq"));
     t.take();
 
     t.read(u'q', StandardIds(2));
-    EXPECT_EQ(t.model.service.block(1).ids[ServiceData::CheckId], "WZ14");
-    EXPECT_EQ(t.model.service.block(2).ids, (std::array<QString, 4>{"WZ21", "WZ22", "WZ23", "WZ24"}));
+    EXPECT_EQ(t.model.service().block(1).ids[ServiceData::CheckId], "WZ14");
+    EXPECT_EQ(t.model.service().block(2).ids, (std::array<QString, 4>{"WZ21", "WZ22", "WZ23", "WZ24"}));
     const std::vector<Ev> ids = t.take();
     ASSERT_EQ(ids.size(), 8u);
     EXPECT_EQ(ids[3], (Ev{K::StandardId, 1}));
     EXPECT_EQ(ids[4], (Ev{K::StandardId, 2}));
 
     // Service form: a fixed row in use, a changeable one, a row not in use (no preset, no programme point).
-    t.model.TT.at(3, 1) = "old";
+    probe(t.model).TT.at(3, 1) = "old";
     EXPECT_TRUE(t.read(u't', {{reply::TemperatureTableLine, "00:37 u s"},
                               {reply::TemperatureTableLine, "01:60 u m"},
                               {reply::TemperatureTableLine, "02:45 n m", true}}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1}, {K::ServiceRow, 0, 1}, {K::ProgrammePoint, 0, 1},
                                          {K::TablePreset, 0, 2}, {K::ServiceRow, 0, 2}, {K::ProgrammePoint, 0, 2},
                                          {K::ServiceRow, 0, 3}}));
-    const auto& rows = t.model.service.temps;
+    const auto& rows = t.model.service().temps;
     EXPECT_TRUE(rows[0].InUse && rows[0].Fixed && rows[0].Value == "37");
     EXPECT_TRUE(rows[1].InUse && !rows[1].Fixed && rows[1].Value == "60");
     EXPECT_FALSE(rows[2].InUse);
-    EXPECT_EQ(t.model.TT.at(1, 8), "s");
-    EXPECT_EQ(t.model.TT.at(3, 1), "old"); // a row not in use is no entry of TT
+    EXPECT_EQ(t.model.TT().at(1, 8), "s");
+    EXPECT_EQ(t.model.TT().at(3, 1), "old"); // a row not in use is no entry of TT
 
     EXPECT_TRUE(t.read(u'c', {{reply::TimeTableLine, "00:01.30 u m"}, {reply::TimeTableLine, "01:00.00 n s", true}}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1, true}, {K::ServiceRow, 0, 1, true},
                                          {K::ServiceRow, 0, 2, true}}));
-    EXPECT_EQ(t.model.service.times[0].Value, "01:30");
+    EXPECT_EQ(t.model.service().times[0].Value, "01:30");
 
     EXPECT_TRUE(t.read(u'm', {{reply::ErrorRegister, "10 05", true}}));
-    EXPECT_FALSE(t.model.ErrorRegisterEmpty);
+    EXPECT_FALSE(t.model.ErrorRegisterEmpty());
 
     // The second family's status: the buzzer and mains after block 1's lines, the reply ends at block 2's clock.
-    t.model.AcceptBuzzerReply = true;
+    probe(t.model).AcceptBuzzerReply = true;
     EXPECT_TRUE(t.read(u'h', {{reply::Clock, " 00.00\r\n", false, 1},
                               {reply::Buzzer, "0"},
                               {reply::Mains, " 115V\r\n"},
                               {reply::Clock, " 00.00\r\n\x03", true, 2}}));
-    EXPECT_FALSE(t.model.BuzzerOn);
-    EXPECT_FALSE(t.model.Mains230V);
+    EXPECT_FALSE(t.model.BuzzerOn());
+    EXPECT_FALSE(t.model.Mains230V());
 }
 
 // The tables read again: the lines read before offer no presets, and the lists are told to empty.
@@ -223,7 +224,7 @@ TEST_F(SettingsReplies, ClearingThePresetsForgetsTheTableLines)
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::PresetsCleared}}));
     EXPECT_FALSE(t.model.tableLine(false, 1));
     EXPECT_FALSE(t.model.tableLine(true, 1));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37"); // the settings table stays for the send
+    EXPECT_EQ(t.model.TT().at(1, 1), "37"); // the settings table stays for the send
 }
 
 // ---- damaged lines
@@ -265,13 +266,13 @@ TEST_F(SettingsReplies, ADamagedLineLeavesItsReadIncomplete)
         Model damaged(link);
         lines.insert(lines.end() - 1, c.damaged);
         EXPECT_FALSE(damaged.read(c.letter, lines));
-        EXPECT_FALSE(damaged.model.reads.done().contains(c.letter));
+        EXPECT_FALSE(damaged.model.reads().done().contains(c.letter));
         // The lines before and after it still count.
         if (c.letter == u't') {
-            EXPECT_EQ(damaged.model.TT.at(2, 1), "50");
+            EXPECT_EQ(damaged.model.TT().at(2, 1), "50");
         }
         if (c.letter == u's') {
-            EXPECT_EQ(damaged.model.InstrumentSerial, "T240001");
+            EXPECT_EQ(damaged.model.InstrumentSerial(), "T240001");
         }
     }
 }
@@ -285,8 +286,8 @@ TEST_F(SettingsReplies, AFailedPresetStillFillsTheRowsButSpoilsTheRead)
             throw std::runtime_error("the list is gone");
     });
     EXPECT_FALSE(t.read(u't', {{reply::TemperatureTableLine, "00:37 s"}, {reply::TemperatureTableLine, "01:50 m", true}}));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37");
-    EXPECT_EQ(t.model.TT.at(2, 1), "50");
+    EXPECT_EQ(t.model.TT().at(1, 1), "37");
+    EXPECT_EQ(t.model.TT().at(2, 1), "50");
     const std::vector<Ev> events = t.take();
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev{K::ProgrammePoint, 0, 2}), 1);
 }

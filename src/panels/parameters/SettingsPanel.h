@@ -25,10 +25,7 @@ class QGroupBox;
 
 namespace settings {
 
-// Moves the rows of the entries the user may change (`entries`, 1-based, in order) so that their temperatures
-// ascend and empty rows come last; each row moves whole, with its point values. The other rows, fixed entries
-// among them, stay where they are, so no user entry can end up under a row the send does not write.
-void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries);
+using table::SortUserEntries;
 
 // A temperature the user typed, as the send writes it: whole degrees 1 to 999 (blanks around it allowed), or
 // empty for an emptied entry; none for anything else.
@@ -76,7 +73,6 @@ public:
     void InstrumentForgotten();
     // The temperature table is read again (every panel's read does it before the point lists): the point
     // values in TT are emptied.
-    void TemperatureTableReadStarts();
     // The firmware version of the last service data as a number; -1 when it was none.
     double FirmwareVersionValue() const { return session_.FirmwareVersionValue(); }
 

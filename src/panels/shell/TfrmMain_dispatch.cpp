@@ -13,7 +13,7 @@ void TfrmMain::registerReplies()
     // whole window up for the instrument.
     session_.subscribe([this](const InstrumentEvent& e) {
         if (e.kind == InstrumentEvent::Identified)
-            ApplyIdentification(session_.IdentificationWord);
+            ApplyIdentification(session_.IdentificationWord());
     });
 }
 
