@@ -227,6 +227,23 @@ TEST_F(SettingsReplies, ClearingThePresetsForgetsTheTableLines)
     EXPECT_EQ(t.model.TT().at(1, 1), "37"); // the settings table stays for the send
 }
 
+// What was measured or certified at a temperature goes when the temperature table is read again, by the model
+// alone: the entries' temperatures and flags stay until their lines replace them.
+TEST_F(SettingsReplies, ReadingTheTemperatureTableAgainDropsThePointValues)
+{
+    SettingsTable& TT = probe(m.model).TT;
+    for (int entry : {1, 16})
+        for (int c = SettingsTable::Temperature; c <= SettingsTable::Flag; ++c)
+            TT.at(entry, c) = QString::number(c);
+    m.replies.TellRead(LinkWindow::ReadNews::TemperatureTableRequested);
+    for (int entry : {1, 16}) {
+        EXPECT_EQ(TT.at(entry, SettingsTable::Temperature), "1");
+        for (int c = SettingsTable::FirstPointValue; c <= SettingsTable::LastPointValue; ++c)
+            EXPECT_EQ(TT.at(entry, c), "") << entry << " " << c;
+        EXPECT_EQ(TT.at(entry, SettingsTable::Flag), "8");
+    }
+}
+
 // ---- damaged lines
 
 // One damaged line in a whole read: the read does not complete, and the lines after it are still applied.

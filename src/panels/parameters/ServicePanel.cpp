@@ -1,4 +1,5 @@
 #include "panels/parameters/ServicePanel.h"
+#include "panels/parameters/SettingsPanel.h"
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/shared/numeric_keys.h"
@@ -272,8 +273,7 @@ void ServicePanel::buildFactoryData(QWidget* p)
     rbt_b2_us_buzer_wl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wl", 100, 18, 80, 20);
     rbt_b2_us_buzer_wyl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wyl", 190, 18, 80, 20);
     rbt_b2_us_buzer_wyl->setChecked(true);
-    connect(rbt_b2_us_buzer_wl, &QRadioButton::clicked, this, [this] { rbt_b2_us_buzer_wlClick(); });
-    connect(rbt_b2_us_buzer_wyl, &QRadioButton::clicked, this, [this] { rbt_b2_us_buzer_wylClick(); });
+    settings::WireBuzzerPick(this, {rbt_b2_us_buzer_wl, rbt_b2_us_buzer_wyl}, session_);
 }
 
 void ServicePanel::buildCalibration(QWidget* p)
@@ -563,8 +563,6 @@ void ServicePanel::btn_us2_kasujClick()
         btn_us2_odczrejblClick();
 }
 
-void ServicePanel::rbt_b2_us_buzer_wlClick() { session_.UserChoseBuzzer(); }
-void ServicePanel::rbt_b2_us_buzer_wylClick() { session_.UserChoseBuzzer(); }
 
 // ---- what the shell announces
 

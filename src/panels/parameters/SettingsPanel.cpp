@@ -71,15 +71,7 @@ void SettingsPanel::buildForm(QWidget* panel)
     mem_ustawienia = makeControl<QPlainTextEdit>(panel, "mem_ustawienia", 0, 0, 10, 10);
     mem_ustawienia->hide();
 
-    // A buzzer choice of the user is not overwritten by a reply that comes after it.
-    connect(rbt_u_buzer_wl, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbt_u_buzer_wlClick();
-    });
-    connect(rbt_u_buzer_wyl, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbt_u_buzer_wylClick();
-    });
+    settings::WireBuzzerPick(this, {rbt_u_buzer_wl, rbt_u_buzer_wyl}, session_);
 }
 
 QString SettingsPanel::text(const TextKey& k) const { return texts_.GetText(k.section, k.key); }
@@ -90,8 +82,6 @@ void SettingsPanel::ShowBuzzer()
     rbt_u_buzer_wyl->setChecked(!session_.BuzzerOn());
 }
 
-void SettingsPanel::rbt_u_buzer_wlClick() { session_.UserChoseBuzzer(); }
-void SettingsPanel::rbt_u_buzer_wylClick() { session_.UserChoseBuzzer(); }
 
 // ---- what the model announces
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ class QGroupBox;
 namespace settings {
 
 using table::SortUserEntries;
+// The user's own pick of the buzzer (a click on one of its buttons, never a reply drawn into them) is not
+// overwritten by a buzzer reply that comes after it, until the model accepts the reply again.
+void WireBuzzerPick(QObject* owner, std::initializer_list<QRadioButton*> buttons, Session& session);
 
 // A temperature the user typed, as the send writes it: whole degrees 1 to 999 (blanks around it allowed), or
 // empty for an emptied entry; none for anything else.
@@ -88,8 +92,6 @@ public:
     // A service send went through: the factory data show the serial as it was sent.
     void ShowSerialSent(const QString& serial);
 
-    void rbt_u_buzer_wlClick();
-    void rbt_u_buzer_wylClick();
 
     // ---- what the shell announces: the buzzer buttons follow the link; the memo lines built from the instrument's
     // values are written again in the language in use.

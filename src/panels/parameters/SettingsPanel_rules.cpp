@@ -53,4 +53,10 @@ std::optional<QString> ValueOnWire(const QString& cell)
     return QString::number(fmt::roundHalfEven(*v * 10));
 }
 
+void WireBuzzerPick(QObject* owner, std::initializer_list<QRadioButton*> buttons, Session& session)
+{
+    for (QRadioButton* b : buttons)
+        QObject::connect(b, &QRadioButton::clicked, owner, [&session] { session.UserChoseBuzzer(); });
+}
+
 } // namespace settings
