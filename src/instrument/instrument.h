@@ -205,7 +205,10 @@ private:
 
     // Every listener draws, synchronously: the reply that filled the data goes on when all have drawn.
     void announce(const InstrumentEvent& e) const;
-    PointList& pointListToFill(bool testPoints, int block) { return pointLists_[testPoints ? 0 : 1][size_t(block - 1)]; }
+    PointList& pointListToFill(bool testPoints, int block)
+    {
+        return pointLists_[testPoints ? 0 : 1][size_t(block - 1)];
+    }
     // Every value a read of the block instrument brings.
     void clearReadValues();
 

@@ -219,7 +219,8 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
 
 bool ParameterActions::lastReadWhole() const
 {
-    return read_.outcome == BatchOutcome::Done && actions::ReadsMissing(read_.sequence, session_.reads().done()).isEmpty();
+    return read_.outcome == BatchOutcome::Done &&
+           actions::ReadsMissing(read_.sequence, session_.reads().done()).isEmpty();
 }
 
 QString ParameterActions::incompleteText() const
@@ -324,7 +325,7 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
             const QDate& date = boxes[size_t(block - 1)].date;
             for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
                 if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
-                    const QString temperature = session_.TT().at(entry, 1);
+                    const QString temperature = session_.TT().at(entry, SettingsTable::Temperature);
                     link_.LabelWrites(
                         areas_.certificates.FieldName(kind, block, "labData") + ", " +
                         (temperature.isEmpty() ? "#" + QString::number(entry) : temperature + " \u00B0C"));

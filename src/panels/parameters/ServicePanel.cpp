@@ -494,7 +494,8 @@ void ServicePanel::Show(const InstrumentEvent& e)
     case InstrumentEvent::CalibrationDate: dtp_us_data[b]->setDate(d.blocks[b].CalibrationDate); break;
     case InstrumentEvent::PointCalibrationDate: dtp_us_d1[b]->setDate(d.blocks[b].PointCalibrationDate); break;
     case InstrumentEvent::CalibrationPoint:
-        (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(session_.TT().at(e.row, b == 0 ? 2 : 5));
+        (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(
+            session_.TT().at(e.row, SettingsTable::MeasuredCell(b + 1)));
         break;
     default: break;
     }

@@ -91,19 +91,21 @@ void SettingsPanel::Show(const InstrumentEvent& e)
     case InstrumentEvent::Serial: ShowSerialLine(); break;
     case InstrumentEvent::Version: ShowVersionLine(); break;
     case InstrumentEvent::ErrorRegister:
-        mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty() ? text(keys::kom27) : session_.service().ErrorRegister);
+        mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty() ? text(keys::kom27)
+                                                                 : session_.service().ErrorRegister);
         break;
     case InstrumentEvent::Buzzer: ShowBuzzer(); break;
     case InstrumentEvent::SettingsEntry:
         if (const std::optional<table::TableLine>& line = session_.tableLine(e.time, e.row))
             ShowEntry(e.time, e.row, line->value, line->flag1 == u's');
         break;
-    case InstrumentEvent::ServiceRow:
+    case InstrumentEvent::ServiceRow: {
         // A service row in use is a settings entry too, fixed or changeable as the service form says.
-        if (const ServiceData::Row& r = (e.time ? session_.service().times : session_.service().temps).at(size_t(e.row - 1));
-            r.InUse)
+        const ServiceData& d = session_.service();
+        if (const ServiceData::Row& r = (e.time ? d.times : d.temps).at(size_t(e.row - 1)); r.InUse)
             ShowEntry(e.time, e.row, r.Value, r.Fixed);
         break;
+    }
     case InstrumentEvent::InstrumentForgotten: InstrumentForgotten(); break;
     default: break;
     }
@@ -117,7 +119,8 @@ void SettingsPanel::ShowSerialLine()
 void SettingsPanel::ShowVersionLine()
 {
     SetMemoLine(mem_u, 1,
-                text(keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
+                text(keys::SettingsMemoVersion) + " " +
+                    VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
 }
 
 void SettingsPanel::ShowSerialSent(const QString& serial)
@@ -286,8 +289,9 @@ bool SettingsPanel::SendSettings()
         const settings::EntryForm& t = form.temps[size_t(n - 1)];
         if (!t.user())
             continue;
-        Entry entry{n - 1, t.text.isEmpty() ? QStringLiteral("0") : TT.at(n, 1), {}};
-        const int cells[4] = {3, 4, 6, 7};
+        Entry entry{n - 1, t.text.isEmpty() ? QStringLiteral("0") : TT.at(n, SettingsTable::Temperature), {}};
+        const int cells[4] = {SettingsTable::UserPoint1, SettingsTable::CheckPoint1, SettingsTable::UserPoint2,
+                             SettingsTable::CheckPoint2};
         for (size_t k = 0; k < 4; ++k) {
             const std::optional<QString> v = settings::ValueOnWire(TT.at(n, cells[k]));
             if (!v)
@@ -340,7 +344,8 @@ void SettingsPanel::ShowFactoryLines()
 {
     SetMemoLine(mem_u, 0, ::GetText(texts_, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial());
     SetMemoLine(mem_u, 1,
-                ::GetText(texts_, keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
+                ::GetText(texts_, keys::SettingsMemoVersion) + " " +
+                    VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
 }
 
 void SettingsPanel::LanguageChanged()

@@ -442,7 +442,8 @@ TEST_P(Reads, ALineDamagedOutOfItsFormLeavesItsReadIncompleteAndNoWriteFollows)
             const Session& s = m().session();
             if (pointLine) {
                 const QString shown = fmt::floatToStrF(d.value.toInt() / 10.0, 1);
-                EXPECT_EQ(PointArrays::at(d.read == u'n' ? s.points().TestTemps : s.points().UserCalTemps, d.row, d.block),
+                const PointArrays& p = s.points();
+                EXPECT_EQ(PointArrays::at(d.read == u'n' ? p.TestTemps : p.UserCalTemps, d.row, d.block),
                           shown == "0.0" ? QString() : shown);
             } else {
                 EXPECT_EQ(s.TT().at(d.row, 1), d.value);
