@@ -8,10 +8,26 @@
 // The user-settings table: 16 entries x 8 text cells, both 1-based as the instrument's tables count them
 // (cell 1 temperature, 2..7 point values, 8 "s"/"m"); an empty text is no value.
 struct SettingsTable {
+    // An entry's cells: its temperature, each block's measured calibration value and its user-calibration and
+    // check point, and its flag.
+    enum Cell { Temperature = 1, Measured1, UserPoint1, CheckPoint1, Measured2, UserPoint2, CheckPoint2, Flag };
+    // The point values (Measured1..CheckPoint2): what was measured at or certified for the entry's temperature.
+    static constexpr int FirstPointValue = Measured1, LastPointValue = CheckPoint2;
+    static int MeasuredCell(int block) { return block == 2 ? Measured2 : Measured1; }
+    static int PointCell(bool testPoints, int block)
+    {
+        return block == 2 ? (testPoints ? CheckPoint2 : UserPoint2) : (testPoints ? CheckPoint1 : UserPoint1);
+    }
+
     std::array<std::array<QString, 8>, 16> cells{};
     QString& at(int entry, int cell) { return cells.at(size_t(entry - 1)).at(size_t(cell - 1)); }
     const QString& at(int entry, int cell) const { return cells.at(size_t(entry - 1)).at(size_t(cell - 1)); }
     void clear() { cells = {}; }
+    void clearPointValues(int entry)
+    {
+        for (int c = FirstPointValue; c <= LastPointValue; ++c)
+            at(entry, c).clear();
+    }
 };
 
 // The check and calibration points of the instrument just read, [entry 1..16][block 1..2] as texts.

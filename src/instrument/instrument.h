@@ -72,26 +72,28 @@ class Instrument {
 public:
     // The block instrument's serial number and firmware version as last reported, and whether its error
     // register was empty.
-    QString InstrumentSerial, FirmwareVersion;
+    const QString& InstrumentSerial() const { return InstrumentSerial_; }
+    const QString& FirmwareVersion() const { return FirmwareVersion_; }
     // The word the instrument identified itself with, as it came ("rk", "r7", "th", or one the program does not know).
-    QString IdentificationWord;
+    const QString& IdentificationWord() const { return IdentificationWord_; }
     // FirmwareVersion as a number; -1 when it is none.
     double FirmwareVersionValue() const;
-    bool ErrorRegisterEmpty = false;
-    ServiceData service;
+    bool ErrorRegisterEmpty() const { return ErrorRegisterEmpty_; }
+    const ServiceData& service() const { return service_; }
     // The buzzer as its last accepted reply gave it.
-    bool BuzzerOn = false;
-    // The buzzer's reply is taken into the settings panel; set again by every panel switch and link loss.
-    bool AcceptBuzzerReply = true;
+    bool BuzzerOn() const { return BuzzerOn_; }
+    // The buzzer's reply is taken into the settings panel until the user picks the buzzer there himself.
+    bool AcceptBuzzerReply() const { return AcceptBuzzerReply_; }
     // The instrument runs on 230 V mains (its status reply's "AC:" line): heating is faster.
-    bool Mains230V = false;
+    bool Mains230V() const { return Mains230V_; }
     // The thermometer's calibration as the recompute needs it: A and B as last read from the thermometer
     // (none since the panel was filled otherwise), and the reference points W1, W2, T1, T2 of the last
     // successful calibration write, which are folded in already.
     struct ThermoCalibration {
         std::optional<std::pair<double, double>> readAB;
         std::optional<std::array<QString, 4>> usedPoints;
-    } thermoCalibration;
+    };
+    const ThermoCalibration& thermoCalibration() const { return thermoCalibration_; }
     // The thermometer as its replies last gave it; its A and B are thermoCalibration.readAB.
     struct Thermometer {
         double reading = 0;
@@ -102,27 +104,26 @@ public:
         bool serviceMode = false;     // the thermometer answered the access code with "Service mode."
         bool readCodeSent = false;    // a read sent the access code and waits for its answer
         bool readCodeRefused = false; // ... and the thermometer answered it with "User mode."
-    } thermometer;
+    };
+    const Thermometer& thermometer() const { return thermometer_; }
 
     // The settings table and the point lists: filled by the table and point replies, read by the sends, the
     // certify steps and the reports.
-    SettingsTable TT;
-    PointArrays points;
+    const SettingsTable& TT() const { return TT_; }
+    const PointArrays& points() const { return points_; }
     // The temperature and time table lines as last read, by row (index 0 is row 1); none for a row no line
     // gave since the tables were last read again.
     using TableLines = std::array<std::optional<table::TableLine>, 16>;
-    TableLines temperatureLines, timeLines;
+    const TableLines& temperatureLines() const { return temperatureLines_; }
+    const TableLines& timeLines() const { return timeLines_; }
     const std::optional<table::TableLine>& tableLine(bool time, int row) const
     {
-        return (time ? timeLines : temperatureLines).at(size_t(row - 1));
+        return (time ? timeLines_ : temperatureLines_).at(size_t(row - 1));
     }
-    // The tables are read again (a read starts, an instrument is identified): the lines read before offer
-    // no presets any more.
-    void ClearPresets();
     // The blocks' status lines (index 0 is block 1).
-    std::array<BlockStatus, 2> blockStatus{};
+    const std::array<BlockStatus, 2>& blockStatus() const { return blockStatus_; }
     // The temperature table's entries that hold a programme point, in the table's order: the point grids' rows.
-    std::vector<int> programme;
+    const std::vector<int>& programme() const { return programme_; }
     bool inProgramme(int entry) const;
     // A point list as its reply comes, per list (check points, user-calibration points) and block.
     struct PointList {
@@ -130,26 +131,64 @@ public:
         QDate date;            // the certificate date: the first dated point's, fmt::NullDate() before one came
         bool editMode = false; // as the list ended: values but no date, points not yet certified
     };
-    std::array<std::array<PointList, 2>, 2> pointLists{};
-    PointList& pointList(bool testPoints, int block) { return pointLists[testPoints ? 0 : 1][size_t(block - 1)]; }
     const PointList& pointList(bool testPoints, int block) const
     {
-        return pointLists[testPoints ? 0 : 1][size_t(block - 1)];
+        return pointLists_[testPoints ? 0 : 1][size_t(block - 1)];
     }
     // Which of the reads above still hold for the instrument on the line.
-    ReadValidity reads;
+    const ReadValidity& reads() const { return reads_; }
 
+    // ---- what the areas do to the model
+
+    // The tables are read again (a read starts, an instrument is identified): the lines read before offer
+    // no presets any more.
+    void ClearPresets();
     // A new identification: every value read before it (serial, firmware, service data, tables, points, error
     // register) counts as not read, and every area shows it so.
     void ForgetInstrument();
     // Start values.
     void resetInstrument();
+    // The point values of every entry (TT's measured and point cells), or of one entry, are no more.
+    void ClearPointValues();
+    void ClearPointValues(int entry);
+    // The check and calibration points and their values are no more.
+    void ClearPoints();
+    // The user's typed temperature of an entry, as the settings send takes it: an empty one empties the entry,
+    // a changed one drops what was measured or calibrated at the old temperature.
+    void TakeUserTemperature(int entry, const QString& text);
+    // Sorts the user entries (1-based, in order) by temperature, each row whole; empty rows last.
+    void SortUserEntries(const std::vector<int>& entries);
+    // The user picked the buzzer himself: its replies no longer overwrite his choice until the buzzer's reply
+    // is accepted again (a panel switch, a lost link, a read that hides the user settings).
+    void UserChoseBuzzer() { AcceptBuzzerReply_ = false; }
+    void AcceptBuzzerReplyAgain() { AcceptBuzzerReply_ = true; }
+    // The error register is asked for again: the last answer does not count until the new one comes.
+    void ErrorRegisterAskedAgain() { ErrorRegisterEmpty_ = false; }
+    // The thermometer's A and B no longer are what it holds (the panel was filled otherwise), or its
+    // calibration was written with these reference points.
+    void ForgetThermoCoefficients() { thermoCalibration_.readAB.reset(); }
+    void ThermoCalibrationWritten(const std::array<QString, 4>& usedPoints)
+    {
+        thermoCalibration_.usedPoints = usedPoints;
+    }
+    // A thermometer read starts: no access code is waiting for its answer; a read sent the access code; a
+    // write or reset sends it again, so the thermometer is in service mode only once it answers that.
+    void ThermoReadStarts() { thermometer_.readCodeSent = thermometer_.readCodeRefused = false; }
+    void ThermoReadCodeSent() { thermometer_.readCodeSent = true; }
+    void ThermoWriteCodeStarts() { thermometer_.serviceMode = thermometer_.readCodeSent = false; }
+    // The certificate's date of a block (check or user-calibration points), for every entry.
+    void CertifiedDate(bool check, int block, const QString& date);
+
+    // The read record: a read of `letters` starts, the read batch ends, a write went to what `letters` bring,
+    // or the link was lost. Which read a reply ends, and a line not applied, are the reply frame's.
+    void ReadStarts(const QString& letters) { reads_.readStarts(letters); }
+    void ReadEnds() { reads_.readEnds(); }
+    void WriteSent(const QString& letters) { reads_.stale(letters); }
+    void LinkLost() { reads_.forget(); }
 
     // An area that draws from the model subscribes once, at its construction.
     using Listener = std::function<void(const InstrumentEvent&)>;
     void subscribe(Listener l) { listeners_.push_back(std::move(l)); }
-    // Every listener draws, synchronously: the reply that filled the data goes on when all have drawn.
-    void announce(const InstrumentEvent& e) const;
 
     virtual ~Instrument() = default;
 
@@ -158,7 +197,39 @@ protected:
     virtual void forgetBeyond() {}
 
 private:
+    // The reply handlers fill the model and announce what changed; the tests reach it through their probe.
+    friend class InstrumentReplies;
+    friend class ServiceReplies;
+    friend class TableReplies;
+    friend class StatusReplies;
+    friend class PointReplies;
+    friend class ThermometerReplies;
+    friend struct InstrumentProbe;
+
+    // Every listener draws, synchronously: the reply that filled the data goes on when all have drawn.
+    void announce(const InstrumentEvent& e) const;
+    PointList& pointListToFill(bool testPoints, int block)
+    {
+        return pointLists_[testPoints ? 0 : 1][size_t(block - 1)];
+    }
     // Every value a read of the block instrument brings.
     void clearReadValues();
+
+    QString InstrumentSerial_, FirmwareVersion_;
+    QString IdentificationWord_;
+    bool ErrorRegisterEmpty_ = false;
+    ServiceData service_;
+    bool BuzzerOn_ = false;
+    bool AcceptBuzzerReply_ = true;
+    bool Mains230V_ = false;
+    ThermoCalibration thermoCalibration_;
+    Thermometer thermometer_;
+    SettingsTable TT_;
+    PointArrays points_;
+    TableLines temperatureLines_, timeLines_;
+    std::array<BlockStatus, 2> blockStatus_{};
+    std::vector<int> programme_;
+    std::array<std::array<PointList, 2>, 2> pointLists_{};
+    ReadValidity reads_;
     std::vector<Listener> listeners_;
 };

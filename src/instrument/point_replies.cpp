@@ -88,7 +88,6 @@ namespace {
 // The point arrays and the settings table's cells of a list kind: values, dates, and TT's cell per block.
 PointArrays::Table& valuesOf(PointArrays& p, bool test) { return test ? p.TestTemps : p.UserCalTemps; }
 PointArrays::Table& datesOf(PointArrays& p, bool test) { return test ? p.TestDates : p.UserCalDates; }
-int ttCalibrationCell(int block) { return block == 2 ? 5 : 2; }
 bool isBlock(int block) { return block == 1 || block == 2; }
 } // namespace
 
@@ -121,8 +120,8 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
     }
     // A date damaged on the wire is handled as no valid date, but the list was not read as the instrument holds it.
     if (!p->dateFits)
-        model_.reads.lineNotApplied();
-    Instrument::PointList& list = model_.pointList(test, side);
+        model_.reads_.lineNotApplied();
+    Instrument::PointList& list = model_.pointListToFill(test, side);
     if (!list.dateSeen) {
         // Until a dated point comes, the certificate has no date; the first dated point's date is the list's.
         if (p->dated)
@@ -140,7 +139,7 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
     const int block = link_.currentBlock();
     if (model_.inProgramme(p->entry)) {
         if (isBlock(block)) {
-            model_.TT.at(p->entry, cert::PointCell(test, block)) = p->value;
+            model_.TT_.at(p->entry, cert::PointCell(test, block)) = p->value;
             model_.announce({.kind = InstrumentEvent::PointLine, .block = block, .row = p->entry, .testPoints = test});
         } else if (test) {
             model_.announce({InstrumentEvent::PointOutsideBlock});
@@ -148,15 +147,15 @@ void PointReplies::ApplyPointLine(bool test, const QString& text, bool lastLine)
     }
     if (!isBlock(block))
         throw std::runtime_error("point line outside a block");
-    PointArrays::at(valuesOf(model_.points, test), p->entry, block) = p->value;
+    PointArrays::at(valuesOf(model_.points_, test), p->entry, block) = p->value;
     const bool dated = !p->value.isEmpty() && p->dated && p->date.isValid();
-    PointArrays::at(datesOf(model_.points, test), p->entry, block) = fmt::dateToStr(dated ? p->date : fmt::NullDate());
+    PointArrays::at(datesOf(model_.points_, test), p->entry, block) = fmt::dateToStr(dated ? p->date : fmt::NullDate());
 }
 
 void PointReplies::EndList(bool test, int block, InstrumentEvent::Kind told)
 {
     // The certificate's edit mode follows what the list brought; the next list starts from nothing.
-    Instrument::PointList& list = model_.pointList(test, block);
+    Instrument::PointList& list = model_.pointListToFill(test, block);
     list.editMode = cert::EditModeAfterList(list.valueSeen, list.dateSeen);
     list.dateSeen = list.valueSeen = false;
     model_.announce({.kind = told, .block = block, .testPoints = test});
@@ -172,8 +171,8 @@ void PointReplies::ApplyCalibrationDate(InstrumentEvent::Kind which, const QStri
         return;
     }
     if (!replyform::IsDate(text))
-        model_.reads.lineNotApplied(); // shown as no date, but the calibration data were not read whole
-    ServiceData::Block& b = model_.service.block(block);
+        model_.reads_.lineNotApplied(); // shown as no date, but the calibration data were not read whole
+    ServiceData::Block& b = model_.service_.block(block);
     (which == InstrumentEvent::CalibrationDate ? b.CalibrationDate : b.PointCalibrationDate) =
         replyform::Date(text).value_or(fmt::NullDate());
     model_.announce({.kind = which, .block = block});
@@ -183,10 +182,10 @@ void PointReplies::ApplyCoefficient(InstrumentEvent::Kind which, const QString& 
 {
     // Shown as it came; a coefficient that is no number was damaged on the wire and its read is not whole.
     if (!fmt::strToFloat(text.trimmed()))
-        model_.reads.lineNotApplied();
+        model_.reads_.lineNotApplied();
     const int block = link_.currentBlock();
     if (isBlock(block)) {
-        ServiceData::Block& b = model_.service.block(block);
+        ServiceData::Block& b = model_.service_.block(block);
         (which == InstrumentEvent::CoefficientA ? b.A : b.B) = text;
         model_.announce({.kind = which, .block = block});
     } else if (which == InstrumentEvent::CoefficientB) {
@@ -204,8 +203,8 @@ void PointReplies::ApplyCalibrationPoint(const QString& text)
         model_.announce({InstrumentEvent::PointOutsideBlock});
         return;
     }
-    model_.TT.at(p->entry, ttCalibrationCell(block)) = p->value;
+    model_.TT_.at(p->entry, SettingsTable::MeasuredCell(block)) = p->value;
     model_.announce({.kind = InstrumentEvent::CalibrationPoint, .block = block, .row = p->entry});
-    if (!model_.programme.empty() && !model_.inProgramme(p->entry))
+    if (!model_.programme_.empty() && !model_.inProgramme(p->entry))
         model_.announce({InstrumentEvent::PointOutsideProgramme});
 }

@@ -34,7 +34,7 @@ std::optional<CalibrationPoint> ParseCalibrationPoint(const QString& line);
 inline bool EditModeAfterList(bool valueSeen, bool dateSeen) { return valueSeen && !dateSeen; }
 
 // The settings table's column of a point list's value (check or user calibration) in a block.
-inline int PointCell(bool testPoints, int block) { return (testPoints ? 4 : 3) + (block == 2 ? 3 : 0); }
+inline int PointCell(bool testPoints, int block) { return SettingsTable::PointCell(testPoints, block); }
 
 } // namespace cert
 

@@ -50,7 +50,7 @@ InstrumentReplies::InstrumentReplies(ReplyDispatcher& dispatcher, Instrument& mo
     thermometer_.registerWith(dispatcher);
     // The identification names the instrument on the line; the window sets itself up for it as it is told.
     dispatcher.add(reply::Identification, [this](const QString& word, bool) {
-        model_.IdentificationWord = word;
+        model_.IdentificationWord_ = word;
         model_.announce({InstrumentEvent::Identified});
     });
     dispatcher.add(reply::NotDone, [this](const QString&, bool) {
@@ -67,7 +67,7 @@ InstrumentReplies::~InstrumentReplies() = default;
 
 bool InstrumentReplies::Apply(const QString& code, const QString& text, bool lastLine)
 {
-    ReadValidity& reads = model_.reads;
+    ReadValidity& reads = model_.reads_;
     reads.lineStarts(ReadOfReply(code), lastLine);
     bool applied = true;
     try {
@@ -88,7 +88,9 @@ bool InstrumentReplies::Apply(const QString& code, const QString& text, bool las
 void InstrumentReplies::TellRead(LinkWindow::ReadNews news)
 {
     if (news == LinkWindow::ReadNews::TemperatureTableRequested) {
-        model_.programme.clear();
+        model_.programme_.clear();
+        // The point values belong to the temperatures being read again.
+        model_.ClearPointValues();
         model_.announce({InstrumentEvent::TemperatureTableReadStarts});
     } else {
         points_.ListLeftBlock1(news == LinkWindow::ReadNews::TestPointsLeftBlock1);

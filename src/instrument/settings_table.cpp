@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace table {
 
@@ -52,6 +53,34 @@ std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable)
             out.value = Continuous;
     }
     return out;
+}
+
+namespace {
+// Orders two temperatures: by number when both are numbers, else by character codes.
+bool lessTemperature(const QString& a, const QString& b)
+{
+    const auto x = fmt::strToFloat(a), y = fmt::strToFloat(b);
+    return x && y ? *x < *y : a < b;
+}
+} // namespace
+
+void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries)
+{
+    std::vector<std::array<QString, 8>> rows;
+    for (int n : entries)
+        rows.push_back(TT.cells.at(size_t(n - 1)));
+    // Equal temperatures keep their order; an emptied row sinks below every entry.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        if (a[0].isEmpty() || b[0].isEmpty())
+            return !a[0].isEmpty() && b[0].isEmpty();
+        return lessTemperature(a[0], b[0]);
+    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto& row = TT.cells.at(size_t(entries[i] - 1));
+        row = rows[i];
+        if (row[0].isEmpty())
+            row = {};
+    }
 }
 
 } // namespace table

@@ -1,9 +1,12 @@
 #pragma once
 // The settings table's line rule: a temperature or time table line as the instrument sends it, which fills the
 // table TT, the service rows and the front panels' preset lists alike.
+#include "core/instrument_data.h"
+
 #include <QChar>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace table {
 
@@ -23,5 +26,10 @@ struct TableLine {
 // not one the table has, or the value is not a whole number (temperatures) or an "hh.mm" time or "99.60" (times).
 // Times: "00.00" is no entry, "hh.mm" becomes "hh:mm", continuous operation "cont".
 std::optional<TableLine> ParseTableLine(const QString& line, bool timeTable);
+
+// Moves the rows of the entries the user may change (`entries`, 1-based, in order) so that their temperatures
+// ascend and empty rows come last; each row moves whole, with its point values. The other rows, fixed entries
+// among them, stay where they are, so no user entry can end up under a row the send does not write.
+void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries);
 
 } // namespace table

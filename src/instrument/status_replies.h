@@ -16,7 +16,7 @@ private:
     int stateLineBlock() const;
     // The other lines: block 1 or 2 as named; 0 (none) for any other number.
     int lineBlock() const;
-    BlockStatus& status(int block) { return model_.blockStatus[size_t(block - 1)]; }
+    BlockStatus& status(int block) { return model_.blockStatus_[size_t(block - 1)]; }
     void ApplyState(const QString& text); // throws on a text that is no state, before anything changes
     void ApplyActualTemp(const QString& text);
 

@@ -55,12 +55,12 @@ void ThermometerReplies::registerWith(ReplyDispatcher& d)
     d.add(reply::ThSerial, [this](const QString& t, bool) { ApplySerial(t); });
     d.add(reply::ThCoefficients, [this](const QString& t, bool) { ApplyCoefficients(t); });
     d.add(reply::ThServiceMode, [this](const QString&, bool) {
-        model_.thermometer.serviceMode = true;
-        model_.thermometer.readCodeSent = false;
+        model_.thermometer_.serviceMode = true;
+        model_.thermometer_.readCodeSent = false;
     });
     // A read's code answered with "User mode.": the code set up is not the thermometer's.
     d.add(reply::ThUserMode, [this](const QString&, bool) {
-        Instrument::Thermometer& th = model_.thermometer;
+        Instrument::Thermometer& th = model_.thermometer_;
         th.readCodeRefused = th.readCodeRefused || th.readCodeSent;
         th.readCodeSent = false;
     });
@@ -75,7 +75,7 @@ void ThermometerReplies::ApplyReading(const QString& t)
     const auto value = fmt::strToFloat(t);
     if (!value)
         refuse("reading is not a number");
-    model_.thermometer.reading = *value;
+    model_.thermometer_.reading = *value;
     model_.announce({InstrumentEvent::ThermoReading});
 }
 
@@ -84,15 +84,15 @@ void ThermometerReplies::ApplyCalibrationDate(const QString& t)
     const auto date = thermo::CalibrationDateOf(t);
     if (!date)
         refuse("no such calibration date");
-    model_.thermometer.calibrationDate = *date;
+    model_.thermometer_.calibrationDate = *date;
     model_.announce({InstrumentEvent::ThermoCalibrationDate});
 }
 
 void ThermometerReplies::ApplySerial(const QString& t)
 {
     // The last character is the firmware version. An empty reply empties the serial shown, and is refused.
-    model_.thermometer.serial = t.left(t.size() - 1);
-    model_.thermometer.version = t.right(1);
+    model_.thermometer_.serial = t.left(t.size() - 1);
+    model_.thermometer_.version = t.right(1);
     model_.announce({InstrumentEvent::ThermoSerial});
     if (t.isEmpty())
         refuse("empty serial number");
@@ -104,6 +104,6 @@ void ThermometerReplies::ApplyCoefficients(const QString& t)
     const auto ab = thermo::CoefficientsOf(t);
     if (!ab)
         refuse("bad coefficient line");
-    model_.thermoCalibration.readAB = *ab; // what a recompute folds the points into
+    model_.thermoCalibration_.readAB = *ab; // what a recompute folds the points into
     model_.announce({InstrumentEvent::ThermoCoefficients});
 }

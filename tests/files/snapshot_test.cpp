@@ -1,5 +1,6 @@
 // The instrument snapshot file: its exact layout, what the reader takes back into which panel, the names it
 // builds and finds, and files that are not snapshots.
+#include "support/instrument_probe.h"
 #include "files/snapshot.h"
 #include "core/language.h"
 #include "platform/formats.h"
@@ -795,7 +796,7 @@ TEST(SnapshotInTheWindow, PickerAndSaveButtonsWorkOnTheWindowsPanels)
     EXPECT_EQ(f.text("edi_b2_us_a"), " ");
     EXPECT_EQ(m.areas().snapshot->NewestSnapshotFile(), data + kGoldenName);
 
-    m.session().FirmwareVersion = "2.01";
+    probe(m.session()).FirmwareVersion = "2.01";
     control<QPushButton>(m, "btn_u_do")->click();
     const QString today = data + "_trk0001_" + h.sched.wallNow().date().toString("yyyy-MM-dd") + ".txt";
     EXPECT_EQ(m.session().SnapshotFileName, today);

@@ -1,5 +1,6 @@
 // The point lists and the calibration data applied to the model alone: whole reads of both families from the
 // simulated instrument through the parser, and damaged lines one by one.
+#include "support/instrument_probe.h"
 #include "replies_fixture.h"
 #include "platform/formats.h"
 
@@ -17,8 +18,8 @@ struct PointRepliesTest : RepliesTest {
         // The programme as the temperature table's read leaves it: the simulator's entries in use.
         for (int r = 0; r < InstrumentModel::Rows; ++r)
             if (instrument->temps[size_t(r)].inUse && instrument->temps[size_t(r)].value != 0)
-                model.programme.push_back(r + 1);
-        ASSERT_GE(model.programme.size(), 5u);
+                probe(model).programme.push_back(r + 1);
+        ASSERT_GE(model.programme().size(), 5u);
     }
     InstrumentModel::Block& block(int b) { return instrument->blocks[size_t(b - 1)]; }
     // The events of a point list of a block whose dated point (if any) is the entry `dated`: a date for every
@@ -27,11 +28,11 @@ struct PointRepliesTest : RepliesTest {
     {
         const QString t = test ? " test" : "";
         QStringList out;
-        for (size_t i = 0; i < model.programme.size(); ++i) {
-            const int entry = model.programme[i];
+        for (size_t i = 0; i < model.programme().size(); ++i) {
+            const int entry = model.programme()[i];
             if (dated == 0 || entry <= dated)
                 out << QString("date %1").arg(b) + t;
-            if (i + 1 == model.programme.size() && b == (instrument->blockCount() == 2 ? 2 : 1))
+            if (i + 1 == model.programme().size() && b == (instrument->blockCount() == 2 ? 2 : 1))
                 out << QString("end %1").arg(b) + t;
             out << QString("line %1/%2").arg(b).arg(entry) + t;
         }
@@ -41,7 +42,7 @@ struct PointRepliesTest : RepliesTest {
     {
         QStringList out = {QString("calibrated %1").arg(b), QString("A %1").arg(b), QString("B %1").arg(b),
                            QString("points calibrated %1").arg(b)};
-        for (int entry : model.programme)
+        for (int entry : model.programme())
             out << QString("measured %1/%2").arg(b).arg(entry);
         return out;
     }
@@ -78,29 +79,29 @@ TEST_F(PointRepliesTest, AFirstFamilyReadFillsThePointsAndTheCalibrationData)
     EXPECT_TRUE(told().isEmpty());
     EXPECT_EQ(Said(events), listEvents(true, 1) + listEvents(false, 1, 3) + calibrationEvents(1));
 
-    const PointArrays& p = model.points;
+    const PointArrays& p = model.points();
     for (auto [entry, value] : {std::pair{1, "37.1"}, {2, "50.2"}, {3, ""}, {5, "99.9"}}) {
         EXPECT_EQ(PointArrays::at(p.TestTemps, entry, 1), value) << entry;
         EXPECT_EQ(PointArrays::at(p.TestDates, entry, 1), fmt::dateToStr(fmt::NullDate())) << entry;
-        EXPECT_EQ(model.TT.at(entry, 4), value) << entry;
+        EXPECT_EQ(model.TT().at(entry, 4), value) << entry;
     }
     EXPECT_EQ(PointArrays::at(p.UserCalTemps, 3, 1), "65.1");
     EXPECT_EQ(PointArrays::at(p.UserCalDates, 3, 1), fmt::dateToStr(QDate(2024, 2, 14)));
-    EXPECT_EQ(model.TT.at(3, 3), "65.1");
+    EXPECT_EQ(model.TT().at(3, 3), "65.1");
     // Values without a date leave the check certificate to be edited; a dated list names its date.
     EXPECT_TRUE(model.pointList(true, 1).editMode);
     EXPECT_EQ(model.pointList(true, 1).date, fmt::NullDate());
     EXPECT_FALSE(model.pointList(false, 1).editMode);
     EXPECT_EQ(model.pointList(false, 1).date, QDate(2024, 2, 14));
 
-    const ServiceData::Block& b = model.service.block(1);
+    const ServiceData::Block& b = model.service().block(1);
     EXPECT_EQ(b.A, "1.002");
     EXPECT_EQ(b.B, "-0.15");
     EXPECT_EQ(b.CalibrationDate, QDate(2024, 3, 1));
     EXPECT_EQ(b.PointCalibrationDate, QDate(2023, 5, 6));
-    EXPECT_EQ(model.TT.at(1, 2), "37.2");
-    EXPECT_EQ(model.TT.at(4, 2), "95.1");
-    EXPECT_EQ(model.TT.at(2, 2), "");
+    EXPECT_EQ(model.TT().at(1, 2), "37.2");
+    EXPECT_EQ(model.TT().at(4, 2), "95.1");
+    EXPECT_EQ(model.TT().at(2, 2), "");
 }
 
 TEST_F(PointRepliesTest, ASecondFamilyReadEndsBlock1sListWhenItMovesOnAndFillsBothBlocks)
@@ -130,21 +131,21 @@ TEST_F(PointRepliesTest, ASecondFamilyReadEndsBlock1sListWhenItMovesOnAndFillsBo
     EXPECT_FALSE(model.pointList(false, 1).editMode) << "no values: nothing to certify";
     EXPECT_EQ(model.pointList(false, 2).date, QDate(2024, 7, 2));
 
-    const PointArrays& p = model.points;
+    const PointArrays& p = model.points();
     EXPECT_EQ(PointArrays::at(p.TestTemps, 2, 1), "50.2");
     EXPECT_EQ(PointArrays::at(p.TestDates, 2, 1), fmt::dateToStr(QDate(2024, 6, 1)));
     EXPECT_EQ(PointArrays::at(p.TestTemps, 4, 2), "94.8");
     EXPECT_EQ(PointArrays::at(p.TestTemps, 4, 1), "");
     EXPECT_EQ(PointArrays::at(p.UserCalDates, 1, 2), fmt::dateToStr(QDate(2024, 7, 2)));
     // Block 2's cells of the settings table: check points in column 7, user calibration in 6, measured in 5.
-    EXPECT_EQ(model.TT.at(4, 7), "94.8");
-    EXPECT_EQ(model.TT.at(4, 4), "");
-    EXPECT_EQ(model.TT.at(1, 6), "37.3");
-    EXPECT_EQ(model.TT.at(2, 5), "50.5");
-    EXPECT_EQ(model.TT.at(2, 2), "") << "block 1's measured column";
-    EXPECT_EQ(model.service.block(2).A, "0.998");
-    EXPECT_EQ(model.service.block(2).CalibrationDate, QDate(2024, 4, 4));
-    EXPECT_EQ(model.service.block(1).A, "1.000");
+    EXPECT_EQ(model.TT().at(4, 7), "94.8");
+    EXPECT_EQ(model.TT().at(4, 4), "");
+    EXPECT_EQ(model.TT().at(1, 6), "37.3");
+    EXPECT_EQ(model.TT().at(2, 5), "50.5");
+    EXPECT_EQ(model.TT().at(2, 2), "") << "block 1's measured column";
+    EXPECT_EQ(model.service().block(2).A, "0.998");
+    EXPECT_EQ(model.service().block(2).CalibrationDate, QDate(2024, 4, 4));
+    EXPECT_EQ(model.service().block(1).A, "1.000");
 }
 
 TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
@@ -189,15 +190,15 @@ TEST_F(PointRepliesTest, DamagedLinesAreRefusedOrLeaveTheirReadIncomplete)
         EXPECT_EQ(applied, c.applied);
         EXPECT_EQ(told(), *c.told ? QStringList{c.told} : QStringList{});
         if (!c.applied) {
-            EXPECT_EQ(model.points.TestTemps, before.points.TestTemps);
-            EXPECT_EQ(model.points.UserCalTemps, before.points.UserCalTemps);
+            EXPECT_EQ(model.points().TestTemps, before.points().TestTemps);
+            EXPECT_EQ(model.points().UserCalTemps, before.points().UserCalTemps);
             for (int entry = 1; entry <= 16; ++entry)
                 for (int column : {2, 3, 4})
-                    EXPECT_EQ(model.TT.at(entry, column), before.TT.at(entry, column));
+                    EXPECT_EQ(model.TT().at(entry, column), before.TT().at(entry, column));
         }
     }
-    EXPECT_EQ(model.service.block(1).A, "1.2.3");
-    EXPECT_EQ(model.service.block(1).PointCalibrationDate, fmt::NullDate()) << "a damaged date is none";
+    EXPECT_EQ(model.service().block(1).A, "1.2.3");
+    EXPECT_EQ(model.service().block(1).PointCalibrationDate, fmt::NullDate()) << "a damaged date is none";
 }
 
 TEST_F(PointRepliesTest, ARefusedLastLineStillEndsItsList)
@@ -215,11 +216,11 @@ TEST_F(PointRepliesTest, ARefusedLastLineStillEndsItsList)
     // The temperature table asked for again: no programme entry holds a point until it comes.
     events.clear();
     link.RequestTemperatureTable();
-    EXPECT_TRUE(model.programme.empty());
+    EXPECT_TRUE(model.programme().empty());
     EXPECT_EQ(Said(events).first(), "table");
     EXPECT_TRUE(feedIn(1, reply::TestPointLine, "00: 371 00.00.00"));
     EXPECT_FALSE(Said(events).contains("line 1/1 test"));
-    EXPECT_EQ(PointArrays::at(model.points.TestTemps, 1, 1), "37.1") << "the point itself is still read";
+    EXPECT_EQ(PointArrays::at(model.points().TestTemps, 1, 1), "37.1") << "the point itself is still read";
 }
 
 } // namespace

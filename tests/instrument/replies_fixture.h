@@ -2,6 +2,7 @@
 // The instrument's model alone, no window: the reply handlers over an Instrument and a Link on the loopback
 // port, every line through the model's own reply frame, and a stand-in for the shell's forwarding of the link's
 // read news. Every announced event is recorded.
+#include "support/instrument_probe.h"
 #include "instrument/replies.h"
 #include "link/reply_codes.h"
 #include "link/link_fixture.h"
@@ -67,10 +68,10 @@ struct RepliesTest : LinkTest {
     // A read of these letters completes when every reply came to its last line with all its lines applied.
     bool readWhole(const QString& letters, const std::function<void()>& read)
     {
-        model.reads.readStarts(letters);
+        probe(model).reads.readStarts(letters);
         read();
-        model.reads.readEnds();
-        return model.reads.valid(letters);
+        probe(model).reads.readEnds();
+        return model.reads().valid(letters);
     }
 };
 

@@ -1,5 +1,6 @@
 // The instrument's data as the service-data, identifier, table, error-register and status replies fill them,
 // without a window: the model's values, what it announces and in which order, and which reads stay whole.
+#include "support/instrument_probe.h"
 #include "instrument/replies.h"
 #include "link/link_fixture.h"
 #include "link/reply_codes.h"
@@ -51,14 +52,14 @@ struct Model {
     // One read of `letter`, its lines applied through the model's reply frame. True when the read completed.
     bool read(QChar letter, const std::vector<Line>& lines)
     {
-        model.reads.readStarts(QString(letter));
+        probe(model).reads.readStarts(QString(letter));
         for (const Line& l : lines) {
             if (l.block)
                 probe(link).CurrentBlock = l.block;
             replies.Apply(l.code, l.text, l.last);
         }
-        model.reads.readEnds();
-        return model.reads.valid(QString(letter));
+        probe(model).reads.readEnds();
+        return model.reads().valid(QString(letter));
     }
     std::vector<Ev> take() { return std::exchange(events, {}); }
 };
@@ -96,10 +97,10 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     auto& t = m;
     sent();
     EXPECT_TRUE(t.read(u's', ServiceData("2181")));
-    EXPECT_EQ(t.model.InstrumentSerial, "T240001");
-    EXPECT_EQ(t.model.FirmwareVersion, "2.181");
-    EXPECT_EQ(t.model.service.ProductionDate, QDate(2024, 1, 15));
-    EXPECT_EQ(t.model.service.ServiceDate, QDate(2001, 1, 1));
+    EXPECT_EQ(t.model.InstrumentSerial(), "T240001");
+    EXPECT_EQ(t.model.FirmwareVersion(), "2.181");
+    EXPECT_EQ(t.model.service().ProductionDate, QDate(2024, 1, 15));
+    EXPECT_EQ(t.model.service().ServiceDate, QDate(2001, 1, 1));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::Serial}, {K::Version}, {K::StandardIdsCleared}, {K::ProductionDate},
                                          {K::ServiceDate}}));
     // The version line asks for the identifiers, at once.
@@ -107,7 +108,7 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     EXPECT_TRUE(sent().contains("oq"));
 
     t.read(u'q', StandardIds(1));
-    EXPECT_EQ(t.model.service.block(1).ids, (std::array<QString, 4>{"WZ11", "WZ12", "WZ13", "WZ14"}));
+    EXPECT_EQ(t.model.service().block(1).ids, (std::array<QString, 4>{"WZ11", "WZ12", "WZ13", "WZ14"}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::StandardId, 1}, {K::StandardId, 1}, {K::StandardId, 1},
                                          {K::StandardId, 1}}));
 
@@ -118,9 +119,9 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1}, {K::SettingsEntry, 0, 1}, {K::ProgrammePoint, 0, 1},
                                          {K::TablePreset, 0, 2}, {K::SettingsEntry, 0, 2}, {K::ProgrammePoint, 0, 2},
                                          {K::TablePreset, 0, 3}, {K::SettingsEntry, 0, 3}}));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37");
-    EXPECT_EQ(t.model.TT.at(1, 8), "s");
-    EXPECT_EQ(t.model.TT.at(2, 1), "50");
+    EXPECT_EQ(t.model.TT().at(1, 1), "37");
+    EXPECT_EQ(t.model.TT().at(1, 8), "s");
+    EXPECT_EQ(t.model.TT().at(2, 1), "50");
     EXPECT_EQ(t.model.tableLine(false, 3)->value, "");
 
     EXPECT_TRUE(t.read(u'c', {{reply::TimeTableLine, "00:00.10 s"}, {reply::TimeTableLine, "01:99.60 m", true}}));
@@ -128,22 +129,22 @@ TEST_F(SettingsReplies, AWholeReadOfTheFirstFamilyFillsTheModelInTheOrderOfItsLi
                                          {K::TablePreset, 0, 2, true}, {K::SettingsEntry, 0, 2, true}}));
     EXPECT_EQ(t.model.tableLine(true, 1)->value, "00:10");
     EXPECT_EQ(t.model.tableLine(true, 2)->value, table::Continuous);
-    EXPECT_EQ(t.model.TT.at(2, 1), "50"); // times leave TT alone
+    EXPECT_EQ(t.model.TT().at(2, 1), "50"); // times leave TT alone
 
     EXPECT_TRUE(t.read(u'm', {{reply::ErrorRegister, "0 0", true}}));
-    EXPECT_TRUE(t.model.ErrorRegisterEmpty);
-    EXPECT_EQ(t.model.service.ErrorRegister, "0 0");
+    EXPECT_TRUE(t.model.ErrorRegisterEmpty());
+    EXPECT_EQ(t.model.service().ErrorRegister, "0 0");
 
-    t.model.AcceptBuzzerReply = true;
+    probe(t.model).AcceptBuzzerReply = true;
     EXPECT_TRUE(t.read(u'h', {{reply::Buzzer, "1"}, {reply::Mains, " 230V\r\n\x03", true}}));
-    EXPECT_TRUE(t.model.BuzzerOn);
-    EXPECT_TRUE(t.model.Mains230V);
-    EXPECT_FALSE(t.model.AcceptBuzzerReply);
+    EXPECT_TRUE(t.model.BuzzerOn());
+    EXPECT_TRUE(t.model.Mains230V());
+    EXPECT_FALSE(t.model.AcceptBuzzerReply());
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::ErrorRegister}, {K::Buzzer}}));
     // A later status reply (a poll) does not undo the buzzer as read; the mains line still counts.
     t.read(u'h', {{reply::Buzzer, "0"}, {reply::Mains, " 115V\r\n\x03", true}});
-    EXPECT_TRUE(t.model.BuzzerOn);
-    EXPECT_FALSE(t.model.Mains230V);
+    EXPECT_TRUE(t.model.BuzzerOn());
+    EXPECT_FALSE(t.model.Mains230V());
     EXPECT_TRUE(t.take().empty());
 }
 
@@ -153,53 +154,53 @@ TEST_F(SettingsReplies, AWholeReadOfTheSecondFamilyKeepsEachBlocksIdentifiersAnd
     auto& t = m;
     sent();
     // Firmware before 2.181 keeps no identifiers: none are asked for, and those known go.
-    t.model.service.block(2).ids[ServiceData::CheckId] = "OLD";
+    probe(t.model).service.block(2).ids[ServiceData::CheckId] = "OLD";
     EXPECT_TRUE(t.read(u's', ServiceData("218")));
-    EXPECT_EQ(t.model.FirmwareVersion, "2.18");
-    EXPECT_EQ(t.model.service.block(2).ids[ServiceData::CheckId], "");
+    EXPECT_EQ(t.model.FirmwareVersion(), "2.18");
+    EXPECT_EQ(t.model.service().block(2).ids[ServiceData::CheckId], "");
     sched.advance(100);
     EXPECT_FALSE(sent().contains("oq"));
     t.take();
 
     t.read(u'q', StandardIds(2));
-    EXPECT_EQ(t.model.service.block(1).ids[ServiceData::CheckId], "WZ14");
-    EXPECT_EQ(t.model.service.block(2).ids, (std::array<QString, 4>{"WZ21", "WZ22", "WZ23", "WZ24"}));
+    EXPECT_EQ(t.model.service().block(1).ids[ServiceData::CheckId], "WZ14");
+    EXPECT_EQ(t.model.service().block(2).ids, (std::array<QString, 4>{"WZ21", "WZ22", "WZ23", "WZ24"}));
     const std::vector<Ev> ids = t.take();
     ASSERT_EQ(ids.size(), 8u);
     EXPECT_EQ(ids[3], (Ev{K::StandardId, 1}));
     EXPECT_EQ(ids[4], (Ev{K::StandardId, 2}));
 
     // Service form: a fixed row in use, a changeable one, a row not in use (no preset, no programme point).
-    t.model.TT.at(3, 1) = "old";
+    probe(t.model).TT.at(3, 1) = "old";
     EXPECT_TRUE(t.read(u't', {{reply::TemperatureTableLine, "00:37 u s"},
                               {reply::TemperatureTableLine, "01:60 u m"},
                               {reply::TemperatureTableLine, "02:45 n m", true}}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1}, {K::ServiceRow, 0, 1}, {K::ProgrammePoint, 0, 1},
                                          {K::TablePreset, 0, 2}, {K::ServiceRow, 0, 2}, {K::ProgrammePoint, 0, 2},
                                          {K::ServiceRow, 0, 3}}));
-    const auto& rows = t.model.service.temps;
+    const auto& rows = t.model.service().temps;
     EXPECT_TRUE(rows[0].InUse && rows[0].Fixed && rows[0].Value == "37");
     EXPECT_TRUE(rows[1].InUse && !rows[1].Fixed && rows[1].Value == "60");
     EXPECT_FALSE(rows[2].InUse);
-    EXPECT_EQ(t.model.TT.at(1, 8), "s");
-    EXPECT_EQ(t.model.TT.at(3, 1), "old"); // a row not in use is no entry of TT
+    EXPECT_EQ(t.model.TT().at(1, 8), "s");
+    EXPECT_EQ(t.model.TT().at(3, 1), "old"); // a row not in use is no entry of TT
 
     EXPECT_TRUE(t.read(u'c', {{reply::TimeTableLine, "00:01.30 u m"}, {reply::TimeTableLine, "01:00.00 n s", true}}));
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::TablePreset, 0, 1, true}, {K::ServiceRow, 0, 1, true},
                                          {K::ServiceRow, 0, 2, true}}));
-    EXPECT_EQ(t.model.service.times[0].Value, "01:30");
+    EXPECT_EQ(t.model.service().times[0].Value, "01:30");
 
     EXPECT_TRUE(t.read(u'm', {{reply::ErrorRegister, "10 05", true}}));
-    EXPECT_FALSE(t.model.ErrorRegisterEmpty);
+    EXPECT_FALSE(t.model.ErrorRegisterEmpty());
 
     // The second family's status: the buzzer and mains after block 1's lines, the reply ends at block 2's clock.
-    t.model.AcceptBuzzerReply = true;
+    probe(t.model).AcceptBuzzerReply = true;
     EXPECT_TRUE(t.read(u'h', {{reply::Clock, " 00.00\r\n", false, 1},
                               {reply::Buzzer, "0"},
                               {reply::Mains, " 115V\r\n"},
                               {reply::Clock, " 00.00\r\n\x03", true, 2}}));
-    EXPECT_FALSE(t.model.BuzzerOn);
-    EXPECT_FALSE(t.model.Mains230V);
+    EXPECT_FALSE(t.model.BuzzerOn());
+    EXPECT_FALSE(t.model.Mains230V());
 }
 
 // The tables read again: the lines read before offer no presets, and the lists are told to empty.
@@ -213,7 +214,24 @@ TEST_F(SettingsReplies, ClearingThePresetsForgetsTheTableLines)
     EXPECT_EQ(t.take(), (std::vector<Ev>{{K::PresetsCleared}}));
     EXPECT_FALSE(t.model.tableLine(false, 1));
     EXPECT_FALSE(t.model.tableLine(true, 1));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37"); // the settings table stays for the send
+    EXPECT_EQ(t.model.TT().at(1, 1), "37"); // the settings table stays for the send
+}
+
+// What was measured or certified at a temperature goes when the temperature table is read again, by the model
+// alone: the entries' temperatures and flags stay until their lines replace them.
+TEST_F(SettingsReplies, ReadingTheTemperatureTableAgainDropsThePointValues)
+{
+    SettingsTable& TT = probe(m.model).TT;
+    for (int entry : {1, 16})
+        for (int c = SettingsTable::Temperature; c <= SettingsTable::Flag; ++c)
+            TT.at(entry, c) = QString::number(c);
+    m.replies.TellRead(LinkWindow::ReadNews::TemperatureTableRequested);
+    for (int entry : {1, 16}) {
+        EXPECT_EQ(TT.at(entry, SettingsTable::Temperature), "1");
+        for (int c = SettingsTable::FirstPointValue; c <= SettingsTable::LastPointValue; ++c)
+            EXPECT_EQ(TT.at(entry, c), "") << entry << " " << c;
+        EXPECT_EQ(TT.at(entry, SettingsTable::Flag), "8");
+    }
 }
 
 // ---- damaged lines
@@ -255,13 +273,13 @@ TEST_F(SettingsReplies, ADamagedLineLeavesItsReadIncomplete)
         Model damaged(link);
         lines.insert(lines.end() - 1, c.damaged);
         EXPECT_FALSE(damaged.read(c.letter, lines));
-        EXPECT_FALSE(damaged.model.reads.done().contains(c.letter));
+        EXPECT_FALSE(damaged.model.reads().done().contains(c.letter));
         // The lines before and after it still count.
         if (c.letter == u't') {
-            EXPECT_EQ(damaged.model.TT.at(2, 1), "50");
+            EXPECT_EQ(damaged.model.TT().at(2, 1), "50");
         }
         if (c.letter == u's') {
-            EXPECT_EQ(damaged.model.InstrumentSerial, "T240001");
+            EXPECT_EQ(damaged.model.InstrumentSerial(), "T240001");
         }
     }
 }
@@ -275,8 +293,8 @@ TEST_F(SettingsReplies, AFailedPresetStillFillsTheRowsButSpoilsTheRead)
             throw std::runtime_error("the list is gone");
     });
     EXPECT_FALSE(t.read(u't', {{reply::TemperatureTableLine, "00:37 s"}, {reply::TemperatureTableLine, "01:50 m", true}}));
-    EXPECT_EQ(t.model.TT.at(1, 1), "37");
-    EXPECT_EQ(t.model.TT.at(2, 1), "50");
+    EXPECT_EQ(t.model.TT().at(1, 1), "37");
+    EXPECT_EQ(t.model.TT().at(2, 1), "50");
     const std::vector<Ev> events = t.take();
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev{K::ProgrammePoint, 0, 2}), 1);
 }

@@ -36,7 +36,7 @@ struct StatusReplies : LinkTest {
 
     void record(const InstrumentEvent& e)
     {
-        const BlockStatus* s = e.block == 1 || e.block == 2 ? &model.blockStatus[size_t(e.block - 1)] : nullptr;
+        const BlockStatus* s = e.block == 1 || e.block == 2 ? &model.blockStatus()[size_t(e.block - 1)] : nullptr;
         const auto at = [&](const char* kind, const QString& value) {
             events << QString("%1 %2: %3").arg(kind).arg(e.block).arg(s ? value : QStringLiteral("-"));
         };
@@ -74,7 +74,7 @@ TEST_F(StatusReplies, AFirstFamilyReplyFillsBlock1AndAnnouncesEachLineWithItsVal
 
     EXPECT_EQ(failed, QStringList());
     EXPECT_EQ(events, (QStringList{"State 1: 2", "Error 1: 0", "Temp 1: 3", "Time 1: 4", "t 1: 37.2", "c 1: 01.15"}));
-    const BlockStatus& b1 = model.blockStatus[0];
+    const BlockStatus& b1 = model.blockStatus()[0];
     EXPECT_EQ(b1.state, 2);
     EXPECT_EQ(b1.error, "0");
     EXPECT_EQ(b1.setTempCode, "3");
@@ -83,7 +83,7 @@ TEST_F(StatusReplies, AFirstFamilyReplyFillsBlock1AndAnnouncesEachLineWithItsVal
     EXPECT_EQ(b1.actualTempValue, 37.2);
     EXPECT_EQ(b1.clock, "01.15");
     // Block 2 heard nothing.
-    const BlockStatus& b2 = model.blockStatus[1];
+    const BlockStatus& b2 = model.blockStatus()[1];
     EXPECT_EQ(b2.state, 0);
     EXPECT_EQ(b2.setTempCode, "");
     EXPECT_EQ(b2.actualTemp, "");
@@ -98,14 +98,14 @@ TEST_F(StatusReplies, ASecondFamilyReplyFillsEachBlockFromItsOwnLines)
     EXPECT_EQ(events, (QStringList{"State 1: 1", "Error 1: 0", "Temp 1: 2", "Time 1: 1", "t 1: 55.0", "c 1: 00.00",
                                    "State 2: 3", "Error 2: 7", "Temp 2: 5", "Time 2: 0", "t 2: -- (no number)",
                                    "c 2: 00.00"}));
-    EXPECT_EQ(model.blockStatus[0].state, 1);
-    EXPECT_EQ(model.blockStatus[0].actualTempValue, 55.0);
-    EXPECT_EQ(model.blockStatus[1].state, 3);
-    EXPECT_EQ(model.blockStatus[1].error, "7");
-    EXPECT_EQ(model.blockStatus[1].setTempCode, "5");
-    EXPECT_EQ(model.blockStatus[1].setTimeCode, "0");
-    EXPECT_EQ(model.blockStatus[1].actualTemp, "--");
-    EXPECT_EQ(model.blockStatus[1].actualTempValue, std::nullopt);
+    EXPECT_EQ(model.blockStatus()[0].state, 1);
+    EXPECT_EQ(model.blockStatus()[0].actualTempValue, 55.0);
+    EXPECT_EQ(model.blockStatus()[1].state, 3);
+    EXPECT_EQ(model.blockStatus()[1].error, "7");
+    EXPECT_EQ(model.blockStatus()[1].setTempCode, "5");
+    EXPECT_EQ(model.blockStatus()[1].setTimeCode, "0");
+    EXPECT_EQ(model.blockStatus()[1].actualTemp, "--");
+    EXPECT_EQ(model.blockStatus()[1].actualTempValue, std::nullopt);
 }
 
 TEST_F(StatusReplies, ABlockNumberBeyondTwoSendsStateAndErrorToBlock2AndTheRestNowhere)
@@ -118,10 +118,10 @@ TEST_F(StatusReplies, ABlockNumberBeyondTwoSendsStateAndErrorToBlock2AndTheRestN
     EXPECT_EQ(failed, QStringList());
     // "t = " is still announced, with no block: block 1 refreshes its idle display on every one.
     EXPECT_EQ(events, (QStringList{"State 2: 2", "Error 2: 5", "t 0: -"}));
-    EXPECT_EQ(model.blockStatus[0].setTempCode, "1");
-    EXPECT_EQ(model.blockStatus[0].actualTemp, "20.0");
-    EXPECT_EQ(model.blockStatus[1].setTempCode, "");
-    EXPECT_EQ(model.blockStatus[1].clock, "");
+    EXPECT_EQ(model.blockStatus()[0].setTempCode, "1");
+    EXPECT_EQ(model.blockStatus()[0].actualTemp, "20.0");
+    EXPECT_EQ(model.blockStatus()[1].setTempCode, "");
+    EXPECT_EQ(model.blockStatus()[1].clock, "");
 }
 
 TEST_F(StatusReplies, AStateThatIsNoStateFailsItsLineAnnouncesNothingAndTheReplyGoesOn)
@@ -138,7 +138,7 @@ TEST_F(StatusReplies, AStateThatIsNoStateFailsItsLineAnnouncesNothingAndTheReply
         EXPECT_EQ(events, (QStringList{"State 1: 3", "Error 1: 0", "Temp 1: 1", "Time 1: 1", "t 1: 41.0",
                                        "c 1: 00.30", "Error 2: 4", "Temp 2: 1", "Time 2: 1", "t 2: 51.0",
                                        "c 2: 01.00"}));
-        EXPECT_EQ(model.blockStatus[1].state, 2); // as the last good line gave it
+        EXPECT_EQ(model.blockStatus()[1].state, 2); // as the last good line gave it
     }
 }
 

@@ -2,6 +2,7 @@
 // instrument with, answered by the simulator through the link's receive path and parser, into every reply
 // handler at once. What one handler leaves for another (the programme the table read gives the point lists,
 // the identifiers the version asks for, the block a "Blok" line names) must hold across them.
+#include "support/instrument_probe.h"
 #include "replies_fixture.h"
 #include "support/family_names.h"
 #include "platform/formats.h"
@@ -37,15 +38,15 @@ TEST_P(WholeRead, FillsTheModelAsTheInstrumentHoldsIt)
         each({[&] { link.RequestReading(); }, [&] { link.RequestThermoD(); }, [&] { link.RequestThermoHash(); },
               [&] {
                   link.SendAccessCode(sim->thermo.accessCode);
-                  model.thermometer.readCodeSent = true;
+                  probe(model).thermometer.readCodeSent = true;
               },
               [&] { link.RequestThermoT(); }});
         EXPECT_TRUE(refused.empty());
-        EXPECT_NEAR(model.thermometer.reading, sim->thermo.a * sim->thermo.temperature + sim->thermo.b, 0.01);
-        EXPECT_EQ(model.thermometer.serial + model.thermometer.version, "Q00777" + QString(sim->thermo.version));
-        EXPECT_EQ(model.thermometer.calibrationDate, QDate(2024, 3, 5));
-        ASSERT_TRUE(model.thermoCalibration.readAB);
-        EXPECT_FLOAT_EQ(float(model.thermoCalibration.readAB->first), float(sim->thermo.a));
+        EXPECT_NEAR(model.thermometer().reading, sim->thermo.a * sim->thermo.temperature + sim->thermo.b, 0.01);
+        EXPECT_EQ(model.thermometer().serial + model.thermometer().version, "Q00777" + QString(sim->thermo.version));
+        EXPECT_EQ(model.thermometer().calibrationDate, QDate(2024, 3, 5));
+        ASSERT_TRUE(model.thermoCalibration().readAB);
+        EXPECT_FLOAT_EQ(float(model.thermoCalibration().readAB->first), float(sim->thermo.a));
         return;
     }
     const bool two = GetParam() == InstrumentKind::SecondFamily;
@@ -66,32 +67,32 @@ TEST_P(WholeRead, FillsTheModelAsTheInstrumentHoldsIt)
     EXPECT_TRUE(refused.empty());
     EXPECT_TRUE(told().isEmpty());
 
-    EXPECT_EQ(model.InstrumentSerial, sim->serial);
-    EXPECT_EQ(model.FirmwareVersion, "2.181");
-    EXPECT_EQ(model.service.ProductionDate, sim->productionDate);
-    EXPECT_EQ(model.service.ServiceDate, sim->serviceDate);
-    EXPECT_FALSE(model.ErrorRegisterEmpty);
-    EXPECT_EQ(model.BuzzerOn, sim->buzzer);
-    EXPECT_TRUE(model.Mains230V);
+    EXPECT_EQ(model.InstrumentSerial(), sim->serial);
+    EXPECT_EQ(model.FirmwareVersion(), "2.181");
+    EXPECT_EQ(model.service().ProductionDate, sim->productionDate);
+    EXPECT_EQ(model.service().ServiceDate, sim->serviceDate);
+    EXPECT_FALSE(model.ErrorRegisterEmpty());
+    EXPECT_EQ(model.BuzzerOn(), sim->buzzer);
+    EXPECT_TRUE(model.Mains230V());
     // Every settings entry and the programme the point lists are laid out by.
     std::vector<int> programme;
     for (int r = 0; r < InstrumentModel::Rows; ++r) {
         const InstrumentModel::TempRow& t = sim->temps[size_t(r)];
         if (t.inUse && t.value != 0)
             programme.push_back(r + 1);
-        EXPECT_EQ(model.TT.at(r + 1, 1), t.value ? QString::number(t.value) : QString()) << "entry " << r + 1;
+        EXPECT_EQ(model.TT().at(r + 1, 1), t.value ? QString::number(t.value) : QString()) << "entry " << r + 1;
     }
-    EXPECT_EQ(model.programme, programme);
+    EXPECT_EQ(model.programme(), programme);
     ASSERT_FALSE(programme.empty());
     for (int b = 1; b <= blocks; ++b) {
         const InstrumentModel::Block& sb = sim->blocks[size_t(b - 1)];
-        EXPECT_EQ(model.service.block(b).A, sb.coefA) << "block " << b;
-        EXPECT_EQ(model.service.block(b).ids, sb.standardIds) << "block " << b;
-        EXPECT_EQ(model.blockStatus[size_t(b - 1)].state, sb.state) << "block " << b;
+        EXPECT_EQ(model.service().block(b).A, sb.coefA) << "block " << b;
+        EXPECT_EQ(model.service().block(b).ids, sb.standardIds) << "block " << b;
+        EXPECT_EQ(model.blockStatus()[size_t(b - 1)].state, sb.state) << "block " << b;
     }
-    EXPECT_EQ(PointArrays::at(model.points.TestTemps, 1, 1), "37.1");
-    EXPECT_EQ(PointArrays::at(model.points.TestDates, 1, 1), fmt::dateToStr(QDate(2024, 6, 1)));
-    EXPECT_EQ(PointArrays::at(model.points.UserCalTemps, 2, blocks), "50.2");
+    EXPECT_EQ(PointArrays::at(model.points().TestTemps, 1, 1), "37.1");
+    EXPECT_EQ(PointArrays::at(model.points().TestDates, 1, 1), fmt::dateToStr(QDate(2024, 6, 1)));
+    EXPECT_EQ(PointArrays::at(model.points().UserCalTemps, 2, blocks), "50.2");
     EXPECT_TRUE(model.pointList(false, blocks).editMode) << "a value without a date waits for its certificate";
 }
 

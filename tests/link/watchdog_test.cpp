@@ -1,4 +1,5 @@
 // The link watchdog: a missing answer takes the link down and asks for the identification again.
+#include "support/instrument_probe.h"
 #include "link/watchdog.h"
 #include "link_fixture.h"
 #include "support/program_fixture.h"
@@ -141,7 +142,7 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     control<QRadioButton>(m(), "RadioButton2")->setChecked(true);
     m().session().blocks[0].State = 3;
     m().session().blocks[1].State = 4;
-    m().session().AcceptBuzzerReply = false;
+    probe(m().session()).AcceptBuzzerReply = false;
     control<QGroupBox>(m(), "grbKaLewy")->setTitle("Block 1");
     CheckBox* offB1 = control<CheckBox>(m(), "chb_b1_off");
     CheckBox* offB2 = control<CheckBox>(m(), "chb_b2_off");
@@ -155,7 +156,7 @@ TEST_F(WatchdogWindowTest, LinkLostShowsTheDeviceChoiceAndEndsEditing)
     EXPECT_FALSE(control<QToolButton>(m(), "spb_raport")->isEnabled());
     EXPECT_FALSE(control<CheckBox>(m(), "chb_b1_kal")->isEnabled() || control<CheckBox>(m(), "chb_b1_kal")->isChecked());
     EXPECT_FALSE(m().areas().settings->rbt_u_buzer_wl->isEnabled());
-    EXPECT_TRUE(m().session().AcceptBuzzerReply);
+    EXPECT_TRUE(m().session().AcceptBuzzerReply());
     EXPECT_EQ(m().session().blocks[0].State, 0);
     EXPECT_EQ(m().session().blocks[1].State, 4);
     // First family: block 1's Off-Line box only, and the block-2 halves go.

@@ -1,6 +1,7 @@
 // The certificates in the whole program: a calibration report of a simulated instrument is saved in the
 // family's data folder and printed (to PDF, through the setting), the thermometer panel's button prints its
 // report, and the parameter panels' open button offers the saved reports.
+#include "support/instrument_probe.h"
 #include "reports/TfrmPreview.h"
 #include "reports/report_fixture.h"
 #include "support/program_fixture.h"
@@ -35,8 +36,8 @@ TEST_F(ReportProgramTest, CalibrationReportIsSavedPrintedAndOfferedAgain)
     ASSERT_TRUE(m().link().typeRk());
     control<QPushButton>(m(), "btn_v_Kalibracja")->click();
     ASSERT_TRUE(control<QWidget>(m(), "pan_v_kalibracja")->isVisible());
-    m().session().InstrumentSerial = "rk0042";
-    m().session().FirmwareVersion = "2.18";
+    probe(m().session()).InstrumentSerial = "rk0042";
+    probe(m().session()).FirmwareVersion = "2.18";
     ASSERT_TRUE(m().areas().parameterReports->spb_raport_oldClick());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 
@@ -60,7 +61,7 @@ TEST_F(ReportProgramTest, ThermometerButtonPrintsTheThermometerReport)
     const PanelFields panel({control<QWidget>(m(), "pan_t_ustawienia")});
     panel.setText("th_edi_sn", "th0007");
     // A and B as a read from the thermometer left them: the certificate prints only those.
-    m().session().thermoCalibration.readAB = std::pair{1.0, 0.5};
+    probe(m().session()).thermoCalibration.readAB = std::pair{1.0, 0.5};
     panel.setText("th_edi_a", "1");
     panel.setText("th_edi_b", "0.5");
     m().areas().thermometer->th_spb_raport->click();

@@ -1,6 +1,7 @@
 // The process report wizard in the whole program: which chart and serial number a report takes, every
 // placeholder of process.rtf filled, the chart's picture at its anchor in colour and in black and white, the
 // preview shown, and a report printed to PDF whose page is checked (and kept for a person to look at).
+#include "support/instrument_probe.h"
 #include "core/TfrmKonfiguracja.h"
 #include "panels/process/ProcessReports.h"
 #include "platform/formats.h"
@@ -110,7 +111,7 @@ protected:
 TEST_F(WizardTest, FillsEveryPlaceholderAndPutsEachPictureAtItsAnchor)
 {
     family(true, false, false);
-    h.main().session().InstrumentSerial = "RK-0042";
+    probe(h.main().session()).InstrumentSerial = "RK-0042";
     preview().chbBW->setEnabled(false); // as a reopened report left it
     report(control<QToolButton>(h.main(), "spb_p1_raport"), "Heat test 3", "Two lines\nof notes", [](TfrmPreview& p) {
         EXPECT_TRUE(p.chbBW->isEnabled());
@@ -136,8 +137,8 @@ TEST_F(WizardTest, EachButtonReportsItsOwnChartAndSerialNumber)
 {
     a().thermometer->th_edi_sn->setText("Q-77");
     a().thermometer->th_edi_v->setText("2.05");
-    h.main().session().InstrumentSerial = "SN-1";
-    h.main().session().FirmwareVersion = "1.2345";
+    probe(h.main().session()).InstrumentSerial = "SN-1";
+    probe(h.main().session()).FirmwareVersion = "1.2345";
     struct Case {
         const char* what;
         bool rk, r7, th;
@@ -239,7 +240,7 @@ TEST_F(WizardTest, AProcessReportPrintsToPdfWithItsChartAndItsPageIsNotBlank)
     QTemporaryDir out;
     PrintToPdfScope pdf(out.path());
     family(true, false, false);
-    h.main().session().InstrumentSerial = "RK-0042";
+    probe(h.main().session()).InstrumentSerial = "RK-0042";
     const QString pages = QCoreApplication::applicationDirPath() + "/../report-pages";
     QDir().mkpath(pages);
     report(control<QToolButton>(h.main(), "spb_p1_raport"), "Sterilisation 121 °C", "Load: 12 tubes", [&](TfrmPreview& p) {

@@ -26,7 +26,7 @@ void CertificatePanels::Show(const InstrumentEvent& e)
 {
     const auto showId = [this](Kind k, int block) {
         box(k, block).id->setText(
-            session_.service.block(block).ids[k == Check ? ServiceData::CheckId : ServiceData::CalibrationId]);
+            session_.service().block(block).ids[k == Check ? ServiceData::CheckId : ServiceData::CalibrationId]);
     };
     switch (e.kind) {
     case InstrumentEvent::Version:
@@ -334,7 +334,7 @@ void CertificatePanels::ShowPointList(const InstrumentEvent& e)
         break;
     case InstrumentEvent::PointLine:
         if (const int row = programmeRow(e.row); row >= 1) {
-            const QString& value = session_.TT.at(e.row, cert::PointCell(test, e.block));
+            const QString& value = session_.TT().at(e.row, cert::PointCell(test, e.block));
             setCell(b.grid, row, 1, value);
             if (!test)
                 setCell(b.grid, row, 2, value.trimmed().isEmpty() ? QString() : cell(b.grid, row, 0));
@@ -352,10 +352,7 @@ void CertificatePanels::ShowPointList(const InstrumentEvent& e)
 
 void CertificatePanels::ClearPoints()
 {
-    session_.points.clear();
-    for (int entry = 1; entry <= 16; ++entry)
-        for (int c = 2; c <= 7; ++c)
-            session_.TT.at(entry, c).clear();
+    session_.ClearPoints();
 }
 
 // ---- what the shell announces

@@ -139,7 +139,7 @@ Panel ParameterActions::visiblePanel() const
 bool ParameterActions::ReadComplete(Panel panel) const
 {
     // The service panel's read brings the service rows: a table answered in the user form brought none.
-    return !readRunning_ && session_.reads.valid(actions::ReadSequence(panel)) &&
+    return !readRunning_ && session_.reads().valid(actions::ReadSequence(panel)) &&
            (panel != Panel::Service || areas_.service.UserFormRefusal().isEmpty());
 }
 
@@ -159,7 +159,7 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
         cert.ClearCalibrationGrids();
         break;
     case Panel::Service:
-        session_.AcceptBuzzerReply = true;
+        session_.AcceptBuzzerReplyAgain();
         areas_.service.ClearServiceTable(1);
         areas_.service.ClearServiceTable(2);
         break;
@@ -176,7 +176,7 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
     cert.ClearPoints();
     read_ = {panel, sequence, BatchOutcome::Running};
     readRunning_ = true;
-    session_.reads.readStarts(sequence);
+    session_.ReadStarts(sequence);
     Link& l = link_;
     for (QChar c : read_.sequence) {
         switch (c.toLatin1()) {
@@ -195,13 +195,14 @@ void ParameterActions::issueRead(Panel panel, const QString& sequence)
 
 bool ParameterActions::lastReadWhole() const
 {
-    return read_.outcome == BatchOutcome::Done && actions::ReadsMissing(read_.sequence, session_.reads.done()).isEmpty();
+    return read_.outcome == BatchOutcome::Done &&
+           actions::ReadsMissing(read_.sequence, session_.reads().done()).isEmpty();
 }
 
 QString ParameterActions::incompleteText() const
 {
     QStringList names;
-    for (QChar c : actions::ReadsMissing(read_.sequence, session_.reads.done()))
+    for (QChar c : actions::ReadsMissing(read_.sequence, session_.reads().done()))
         names << text(ReadName(c));
     const QString why = link_.OutcomeMessage();
     const QString which = text(keys::ReadsIncomplete) + " " + names.join(", ") + ".";
@@ -214,10 +215,10 @@ void ParameterActions::readEnded(BatchOutcome o, Telling telling, const QString&
         return;
     readRunning_ = false;
     read_.outcome = o;
-    session_.reads.readEnds();
+    session_.ReadEnds();
     // The serial is known now: the certificate fields follow the instrument it names.
-    if (read_.sequence.contains(u's') && session_.reads.valid(QStringLiteral("s")))
-        areas_.snapshot.ServiceDataRead(session_.InstrumentSerial);
+    if (read_.sequence.contains(u's') && session_.reads().valid(QStringLiteral("s")))
+        areas_.snapshot.ServiceDataRead(session_.InstrumentSerial());
     // The link's own notice told why (once for the same line): a box per read would only repeat it.
     if (telling == Telling::Quiet || (telling == Telling::Incomplete && link_.OutcomeTold()))
         return;
@@ -259,7 +260,7 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     const bool certifying = panel == Panel::Check || panel == Panel::Calibration;
     // What the action writes and prints stands on reads that still hold. Otherwise nothing is written: the panel
     // is read again, which refills the very fields the action would send, and the user checks them first.
-    if (readRunning_ || !session_.reads.valid(actions::ReadWithServiceData(panel))) {
+    if (readRunning_ || !session_.reads().valid(actions::ReadWithServiceData(panel))) {
         startRead(true, certifying ? text(keys::CertifyMissing) + " " + text(keys::CertifyNoRead) + "."
                                    : text(panel == Panel::Settings ? keys::SettingsNotRead : keys::ServiceNotRead));
         return false;
@@ -295,12 +296,12 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
                 link_.LabelWrites(areas_.certificates.FieldName(kind, block, "labIdWz"));
                 link_.WriteStandardId(block, check ? 3 : 2, boxes[size_t(block - 1)].id);
             }
-        const PointArrays& p = session_.points;
+        const PointArrays& p = session_.points();
         for (int block = 1; block <= blocks; ++block) {
             const QDate& date = boxes[size_t(block - 1)].date;
             for (int entry = 1; entry <= 16 && !BatchFailed(link_.Outcome()); ++entry)
                 if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty()) {
-                    const QString temperature = session_.TT.at(entry, 1);
+                    const QString temperature = session_.TT().at(entry, SettingsTable::Temperature);
                     link_.LabelWrites(
                         areas_.certificates.FieldName(kind, block, "labData") + ", " +
                         (temperature.isEmpty() ? "#" + QString::number(entry) : temperature + " \u00B0C"));
@@ -314,7 +315,7 @@ bool ParameterActions::writeBatch(Panel panel, std::function<void(BatchOutcome)>
     link_.EndBatch();
     // What the instrument holds may differ from what these reads brought until they are read back.
     if (sent)
-        session_.reads.stale(actions::ReadSequence(panel));
+        session_.WriteSent(actions::ReadSequence(panel));
     return sent;
 }
 
@@ -344,7 +345,7 @@ bool ParameterActions::certify(bool check, const std::array<cert::BoxForm, 2>& b
     }
     actions::CertifyForm form;
     form.blocks = blocks;
-    const PointArrays& p = session_.points;
+    const PointArrays& p = session_.points();
     for (int block = 1; block <= blocks; ++block) {
         for (int entry = 1; entry <= 16; ++entry)
             if (!PointArrays::at(check ? p.TestTemps : p.UserCalTemps, entry, block).isEmpty())
@@ -392,13 +393,9 @@ bool ParameterActions::certify(bool check, const std::array<cert::BoxForm, 2>& b
 
 void ParameterActions::certifiedDates(bool check)
 {
-    PointArrays& p = session_.points;
     const std::array<cert::BoxForm, 2> boxes = certificates(check);
-    for (int block = 1; block <= (link_.typeR7() ? 2 : 1); ++block) {
-        const QString date = fmt::dateToStr(boxes[size_t(block - 1)].date);
-        for (int entry = 1; entry <= 16; ++entry)
-            PointArrays::at(check ? p.TestDates : p.UserCalDates, entry, block) = date;
-    }
+    for (int block = 1; block <= (link_.typeR7() ? 2 : 1); ++block)
+        session_.CertifiedDate(check, block, fmt::dateToStr(boxes[size_t(block - 1)].date));
 }
 
 void ParameterActions::Send()
@@ -428,7 +425,7 @@ bool ParameterActions::waitForBatch()
 
 void ParameterActions::spb_raportClick()
 {
-    session_.AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReplyAgain();
     const Panel panel = visiblePanel();
     if (panel == Panel::None)
         return;

@@ -1,4 +1,5 @@
 #include "panels/parameters/ServicePanel.h"
+#include "panels/parameters/SettingsPanel.h"
 #include "core/utils.h"
 #include "link/link.h"
 #include "panels/shared/numeric_keys.h"
@@ -272,8 +273,7 @@ void ServicePanel::buildFactoryData(QWidget* p)
     rbt_b2_us_buzer_wl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wl", 100, 18, 80, 20);
     rbt_b2_us_buzer_wyl = makeControl<QRadioButton>(grb_us2_dzwieki, "rbt_b2_us_buzer_wyl", 190, 18, 80, 20);
     rbt_b2_us_buzer_wyl->setChecked(true);
-    connect(rbt_b2_us_buzer_wl, &QRadioButton::clicked, this, [this] { rbt_b2_us_buzer_wlClick(); });
-    connect(rbt_b2_us_buzer_wyl, &QRadioButton::clicked, this, [this] { rbt_b2_us_buzer_wylClick(); });
+    settings::WireBuzzerPick(this, {rbt_b2_us_buzer_wl, rbt_b2_us_buzer_wyl}, session_);
 }
 
 void ServicePanel::buildCalibration(QWidget* p)
@@ -454,12 +454,12 @@ void ServicePanel::ClearServiceTable(int Block)
 
 void ServicePanel::Show(const InstrumentEvent& e)
 {
-    const ServiceData& d = session_.service;
+    const ServiceData& d = session_.service();
     const size_t b = e.block == 2 ? 1 : 0;
     switch (e.kind) {
-    case InstrumentEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial); break;
+    case InstrumentEvent::Serial: edi_b2_us_sn->setText(session_.InstrumentSerial()); break;
     case InstrumentEvent::Version:
-        edi_b2_us_v->setText(VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+        edi_b2_us_v->setText(VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
         ShowIdInput();
         break;
     case InstrumentEvent::ProductionDate: dtp_b2_us_dp->setDate(d.ProductionDate); break;
@@ -481,12 +481,12 @@ void ServicePanel::Show(const InstrumentEvent& e)
         }
         break;
     case InstrumentEvent::ErrorRegister:
-        mem_b2_us_err->setPlainText(session_.ErrorRegisterEmpty ? host_.GetText(keys::kom27.section, keys::kom27.key)
+        mem_b2_us_err->setPlainText(session_.ErrorRegisterEmpty() ? host_.GetText(keys::kom27.section, keys::kom27.key)
                                                                 : d.ErrorRegister);
         break;
     case InstrumentEvent::Buzzer:
-        rbt_b2_us_buzer_wl->setChecked(session_.BuzzerOn);
-        rbt_b2_us_buzer_wyl->setChecked(!session_.BuzzerOn);
+        rbt_b2_us_buzer_wl->setChecked(session_.BuzzerOn());
+        rbt_b2_us_buzer_wyl->setChecked(!session_.BuzzerOn());
         break;
     case InstrumentEvent::ServiceRow: ShowRow(e.row, e.time); break;
     case InstrumentEvent::CoefficientA: edi_us_a[b]->setText(d.blocks[b].A); break;
@@ -494,7 +494,8 @@ void ServicePanel::Show(const InstrumentEvent& e)
     case InstrumentEvent::CalibrationDate: dtp_us_data[b]->setDate(d.blocks[b].CalibrationDate); break;
     case InstrumentEvent::PointCalibrationDate: dtp_us_d1[b]->setDate(d.blocks[b].PointCalibrationDate); break;
     case InstrumentEvent::CalibrationPoint:
-        (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(session_.TT.at(e.row, b == 0 ? 2 : 5));
+        (b == 0 ? edi_b1_us_z : edi_b2_us_z)[size_t(e.row - 1)]->setText(
+            session_.TT().at(e.row, SettingsTable::MeasuredCell(b + 1)));
         break;
     default: break;
     }
@@ -503,7 +504,7 @@ void ServicePanel::Show(const InstrumentEvent& e)
 void ServicePanel::ShowRow(int n, bool time)
 {
     const size_t i = size_t(n - 1);
-    const ServiceData::Row& r = (time ? session_.service.times : session_.service.temps)[i];
+    const ServiceData::Row& r = (time ? session_.service().times : session_.service().temps)[i];
     QLineEdit* e = (time ? edi_b2_us_c : edi_b2_us_t)[i];
     e->setEnabled(r.InUse);
     e->setText(r.Value);
@@ -552,7 +553,7 @@ void ServicePanel::btn_us2_odczrejblClick()
 {
     // What the memo showed belongs to the last read: it must not pass for this one if no answer comes.
     mem_b2_us_err->clear();
-    session_.ErrorRegisterEmpty = false;
+    session_.ErrorRegisterAskedAgain();
     link_.RequestErrorRegister();
 }
 
@@ -563,8 +564,6 @@ void ServicePanel::btn_us2_kasujClick()
         btn_us2_odczrejblClick();
 }
 
-void ServicePanel::rbt_b2_us_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
-void ServicePanel::rbt_b2_us_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
 
 // ---- what the shell announces
 
@@ -595,7 +594,7 @@ void ServicePanel::ShowIdInput()
 
 void ServicePanel::LanguageChanged()
 {
-    if (!session_.ErrorRegisterEmpty)
+    if (!session_.ErrorRegisterEmpty())
         return;
     SetMemoLine(mem_b2_us_err, -1, QString());
     SetMemoLine(mem_b2_us_err, 0, ::GetText(host_, keys::kom27));

@@ -156,8 +156,6 @@ public:
     void lab_us1_czasClick();  // re-reads the service data
     void btn_us2_odczrejblClick();
     void btn_us2_kasujClick();
-    void rbt_b2_us_buzer_wlClick();
-    void rbt_b2_us_buzer_wylClick();
 
     // ---- controls (named as in the form); index 0 is row 1
     std::array<CheckBox*, service::Rows> chb_b2_us_tu{}, chb_b2_us_ts{}, chb_b2_us_cu{}, chb_b2_us_cs{};

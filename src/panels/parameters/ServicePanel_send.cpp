@@ -173,7 +173,7 @@ QWidget* ServicePanel::FieldControl(const service::FieldFault& f) const
 QString ServicePanel::UserFormRefusal() const
 {
     QStringList tables;
-    for (QChar c : session_.reads.userForm(QStringLiteral("tc")))
+    for (QChar c : session_.reads().userForm(QStringLiteral("tc")))
         tables << GetText(host_, c == u't' ? keys::ReadTemperatureTable : keys::ReadTimeTable);
     return tables.isEmpty() ? QString() : GetText(host_, keys::ServiceUserForm) + " " + tables.join(", ") + ".";
 }

@@ -71,27 +71,17 @@ void SettingsPanel::buildForm(QWidget* panel)
     mem_ustawienia = makeControl<QPlainTextEdit>(panel, "mem_ustawienia", 0, 0, 10, 10);
     mem_ustawienia->hide();
 
-    // A buzzer choice of the user is not overwritten by a reply that comes after it.
-    connect(rbt_u_buzer_wl, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbt_u_buzer_wlClick();
-    });
-    connect(rbt_u_buzer_wyl, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbt_u_buzer_wylClick();
-    });
+    settings::WireBuzzerPick(this, {rbt_u_buzer_wl, rbt_u_buzer_wyl}, session_);
 }
 
 QString SettingsPanel::text(const TextKey& k) const { return texts_.GetText(k.section, k.key); }
 
 void SettingsPanel::ShowBuzzer()
 {
-    rbt_u_buzer_wl->setChecked(session_.BuzzerOn);
-    rbt_u_buzer_wyl->setChecked(!session_.BuzzerOn);
+    rbt_u_buzer_wl->setChecked(session_.BuzzerOn());
+    rbt_u_buzer_wyl->setChecked(!session_.BuzzerOn());
 }
 
-void SettingsPanel::rbt_u_buzer_wlClick() { session_.AcceptBuzzerReply = false; }
-void SettingsPanel::rbt_u_buzer_wylClick() { session_.AcceptBuzzerReply = false; }
 
 // ---- what the model announces
 
@@ -101,20 +91,21 @@ void SettingsPanel::Show(const InstrumentEvent& e)
     case InstrumentEvent::Serial: ShowSerialLine(); break;
     case InstrumentEvent::Version: ShowVersionLine(); break;
     case InstrumentEvent::ErrorRegister:
-        mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty ? text(keys::kom27) : session_.service.ErrorRegister);
+        mem_b1_bledy->setPlainText(session_.ErrorRegisterEmpty() ? text(keys::kom27)
+                                                                 : session_.service().ErrorRegister);
         break;
     case InstrumentEvent::Buzzer: ShowBuzzer(); break;
     case InstrumentEvent::SettingsEntry:
         if (const std::optional<table::TableLine>& line = session_.tableLine(e.time, e.row))
             ShowEntry(e.time, e.row, line->value, line->flag1 == u's');
         break;
-    case InstrumentEvent::ServiceRow:
+    case InstrumentEvent::ServiceRow: {
         // A service row in use is a settings entry too, fixed or changeable as the service form says.
-        if (const ServiceData::Row& r = (e.time ? session_.service.times : session_.service.temps).at(size_t(e.row - 1));
-            r.InUse)
+        const ServiceData& d = session_.service();
+        if (const ServiceData::Row& r = (e.time ? d.times : d.temps).at(size_t(e.row - 1)); r.InUse)
             ShowEntry(e.time, e.row, r.Value, r.Fixed);
         break;
-    case InstrumentEvent::TemperatureTableReadStarts: TemperatureTableReadStarts(); break;
+    }
     case InstrumentEvent::InstrumentForgotten: InstrumentForgotten(); break;
     default: break;
     }
@@ -122,13 +113,14 @@ void SettingsPanel::Show(const InstrumentEvent& e)
 
 void SettingsPanel::ShowSerialLine()
 {
-    SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
+    SetMemoLine(mem_u, 0, text(keys::SettingsMemoSerial) + " " + session_.InstrumentSerial());
 }
 
 void SettingsPanel::ShowVersionLine()
 {
     SetMemoLine(mem_u, 1,
-                text(keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+                text(keys::SettingsMemoVersion) + " " +
+                    VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
 }
 
 void SettingsPanel::ShowSerialSent(const QString& serial)
@@ -153,13 +145,6 @@ void SettingsPanel::InstrumentForgotten()
 {
     HideUserSettings();
     ShowFactoryLines();
-}
-
-void SettingsPanel::TemperatureTableReadStarts()
-{
-    for (int n = 1; n <= 16; ++n)
-        for (int c = 2; c <= 7; ++c)
-            session_.TT.at(n, c).clear();
 }
 
 // ---- the table and the panel's rows
@@ -189,27 +174,17 @@ bool SettingsPanel::sortingHeld() const
 void SettingsPanel::SortujTT()
 {
     if (!sortingHeld())
-        settings::SortUserEntries(session_.TT, changeableEntries());
+        session_.SortUserEntries(changeableEntries());
 }
 
 void SettingsPanel::TakeUserTemperatures()
 {
-    SettingsTable& TT = session_.TT;
-    for (int n = 1; n <= 16; ++n) {
-        const QString t = edi_u_t[size_t(n - 1)]->text();
-        if (t.isEmpty()) {
-            TT.cells.at(size_t(n - 1)) = {};
-        } else if (t != TT.at(n, 1)) {
-            // What was measured or calibrated at the old temperature no longer applies.
-            TT.at(n, 1) = t;
-            for (int c = 2; c <= 7; ++c)
-                TT.at(n, c).clear();
-        }
-    }
+    for (int n = 1; n <= 16; ++n)
+        session_.TakeUserTemperature(n, edi_u_t[size_t(n - 1)]->text());
     SortujTT();
     for (int n = 1; n <= 16; ++n)
         if (QLineEdit* e = edi_u_t[size_t(n - 1)]; UserEntry(e))
-            e->setText(TT.at(n, 1));
+            e->setText(session_.TT().at(n, SettingsTable::Temperature));
 }
 
 void SettingsPanel::CompactUserTimes()
@@ -238,7 +213,7 @@ void SettingsPanel::HideUserSettings()
         edi_u_cc[i]->hide();
     }
     rbt_u_buzer_wyl->setChecked(true); // the two are exclusive: "on" goes off
-    session_.AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReplyAgain();
     // Every read that hides the rows reads the register again: the old one must not pass for the new one.
     mem_b1_bledy->clear();
 }
@@ -309,13 +284,14 @@ bool SettingsPanel::SendSettings()
         std::array<QString, 4> values; // block 1 user calibration, test; block 2 the same
     };
     std::vector<Entry> entries;
-    const SettingsTable& TT = session_.TT;
+    const SettingsTable& TT = session_.TT();
     for (int n = 1; n <= 16; ++n) {
         const settings::EntryForm& t = form.temps[size_t(n - 1)];
         if (!t.user())
             continue;
-        Entry entry{n - 1, t.text.isEmpty() ? QStringLiteral("0") : TT.at(n, 1), {}};
-        const int cells[4] = {3, 4, 6, 7};
+        Entry entry{n - 1, t.text.isEmpty() ? QStringLiteral("0") : TT.at(n, SettingsTable::Temperature), {}};
+        const int cells[4] = {SettingsTable::UserPoint1, SettingsTable::CheckPoint1, SettingsTable::UserPoint2,
+                             SettingsTable::CheckPoint2};
         for (size_t k = 0; k < 4; ++k) {
             const std::optional<QString> v = settings::ValueOnWire(TT.at(n, cells[k]));
             if (!v)
@@ -366,15 +342,16 @@ void SettingsPanel::LinkDown()
 
 void SettingsPanel::ShowFactoryLines()
 {
-    SetMemoLine(mem_u, 0, ::GetText(texts_, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial);
+    SetMemoLine(mem_u, 0, ::GetText(texts_, keys::SettingsMemoSerial) + " " + session_.InstrumentSerial());
     SetMemoLine(mem_u, 1,
-                ::GetText(texts_, keys::SettingsMemoVersion) + " " + VersionText(session_.FirmwareVersion, session_.ServiceLevelFull));
+                ::GetText(texts_, keys::SettingsMemoVersion) + " " +
+                    VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull));
 }
 
 void SettingsPanel::LanguageChanged()
 {
     ShowFactoryLines();
-    if (session_.ErrorRegisterEmpty) {
+    if (session_.ErrorRegisterEmpty()) {
         SetMemoLine(mem_b1_bledy, -1, QString());
         SetMemoLine(mem_b1_bledy, 0, ::GetText(texts_, keys::kom27));
     }

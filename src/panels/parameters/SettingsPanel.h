@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -25,10 +26,10 @@ class QGroupBox;
 
 namespace settings {
 
-// Moves the rows of the entries the user may change (`entries`, 1-based, in order) so that their temperatures
-// ascend and empty rows come last; each row moves whole, with its point values. The other rows, fixed entries
-// among them, stay where they are, so no user entry can end up under a row the send does not write.
-void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries);
+using table::SortUserEntries;
+// The user's own pick of the buzzer (a click on one of its buttons, never a reply drawn into them) is not
+// overwritten by a buzzer reply that comes after it, until the model accepts the reply again.
+void WireBuzzerPick(QObject* owner, std::initializer_list<QRadioButton*> buttons, Session& session);
 
 // A temperature the user typed, as the send writes it: whole degrees 1 to 999 (blanks around it allowed), or
 // empty for an emptied entry; none for anything else.
@@ -76,7 +77,6 @@ public:
     void InstrumentForgotten();
     // The temperature table is read again (every panel's read does it before the point lists): the point
     // values in TT are emptied.
-    void TemperatureTableReadStarts();
     // The firmware version of the last service data as a number; -1 when it was none.
     double FirmwareVersionValue() const { return session_.FirmwareVersionValue(); }
 
@@ -92,8 +92,6 @@ public:
     // A service send went through: the factory data show the serial as it was sent.
     void ShowSerialSent(const QString& serial);
 
-    void rbt_u_buzer_wlClick();
-    void rbt_u_buzer_wylClick();
 
     // ---- what the shell announces: the buzzer buttons follow the link; the memo lines built from the instrument's
     // values are written again in the language in use.

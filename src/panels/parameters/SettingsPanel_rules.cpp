@@ -8,34 +8,6 @@
 
 namespace settings {
 
-namespace {
-// Orders two temperatures: by number when both are numbers, else by character codes.
-bool lessTemperature(const QString& a, const QString& b)
-{
-    const auto x = fmt::strToFloat(a), y = fmt::strToFloat(b);
-    return x && y ? *x < *y : a < b;
-}
-} // namespace
-
-void SortUserEntries(SettingsTable& TT, const std::vector<int>& entries)
-{
-    std::vector<std::array<QString, 8>> rows;
-    for (int n : entries)
-        rows.push_back(TT.cells.at(size_t(n - 1)));
-    // Equal temperatures keep their order; an emptied row sinks below every entry.
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        if (a[0].isEmpty() || b[0].isEmpty())
-            return !a[0].isEmpty() && b[0].isEmpty();
-        return lessTemperature(a[0], b[0]);
-    });
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto& row = TT.cells.at(size_t(entries[i] - 1));
-        row = rows[i];
-        if (row[0].isEmpty())
-            row = {};
-    }
-}
-
 std::optional<QString> UserTemperature(const QString& text)
 {
     static const QRegularExpression whole(QStringLiteral("^\\d{1,3}$"));
@@ -79,6 +51,12 @@ std::optional<QString> ValueOnWire(const QString& cell)
     if (!v)
         return std::nullopt;
     return QString::number(fmt::roundHalfEven(*v * 10));
+}
+
+void WireBuzzerPick(QObject* owner, std::initializer_list<QRadioButton*> buttons, Session& session)
+{
+    for (QRadioButton* b : buttons)
+        QObject::connect(b, &QRadioButton::clicked, owner, [&session] { session.UserChoseBuzzer(); });
 }
 
 } // namespace settings

@@ -24,7 +24,7 @@ void BlockFrontPanel::Show(const InstrumentEvent& e)
         IdleDisplayRefresh();
     if (e.block != block_ + 1)
         return; // another block's line
-    const BlockStatus& s = session_.blockStatus[size_t(block_)];
+    const BlockStatus& s = session_.blockStatus()[size_t(block_)];
     switch (e.kind) {
     case InstrumentEvent::BlockState: showState(s.state); break;
     case InstrumentEvent::BlockError: showError(s.error); break;

@@ -256,7 +256,7 @@ void ProcessChart::SetBlockChartAxes()
     }
     ChartAxis& bottom = chart->BottomAxis();
     if (minutes)
-        setRange(bottom, 0, HeatUpSpan(t, *minutes, session_.Mains230V));
+        setRange(bottom, 0, HeatUpSpan(t, *minutes, session_.Mains230V()));
     else
         setRange(bottom, 0, 720);
     const double top = LeftAxisTop(t);

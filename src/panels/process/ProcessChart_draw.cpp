@@ -104,7 +104,7 @@ void ProcessChart::blockRule()
                     setRange(bottom, 0, 720);
                 } else if (b.State == 1 || b.State == 2) {
                     const int m = Minutes(b.LastTime).value_or(kDefaultPlannedSamples / 12);
-                    setRange(bottom, 0, HeatUpSpan(t, m, session_.Mains230V));
+                    setRange(bottom, 0, HeatUpSpan(t, m, session_.Mains230V()));
                 } else if (data) {
                     setRange(bottom, 0, dataX.max);
                 }

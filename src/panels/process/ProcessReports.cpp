@@ -61,8 +61,8 @@ ProcessReportValues ProcessReports::Values() const
     v.user = c.memDane->toPlainText();
     v.person = c.ccbUzytkownik->currentText();
     if (link_.heatingBlock()) {
-        v.serial = session_.InstrumentSerial;
-        v.version = VersionText(session_.FirmwareVersion, session_.ServiceLevelFull);
+        v.serial = session_.InstrumentSerial();
+        v.version = VersionText(session_.FirmwareVersion(), session_.ServiceLevelFull);
     } else if (link_.typeTh()) {
         v.serial = thermoFields_.text("th_edi_sn");
         v.version = thermoFields_.text("th_edi_v");

@@ -48,7 +48,7 @@ void TfrmMain::CreateAreas()
     a.snapshot = std::make_unique<SnapshotFile>(SnapshotFile::Context{
         a.parameterFields, *this,
         [this] { return GetDataFolder(AppDir, link_.typeTh(), link_.typeRk(), link_.typeR7()); },
-        [this] { return session_.serviceLevelOn(); }, session_.SnapshotFileName, session_.FirmwareVersion});
+        [this] { return session_.serviceLevelOn(); }, session_.SnapshotFileName, session_.FirmwareVersion()});
     connect(btnLaduj, &QPushButton::clicked, this, [this] { areas_->snapshot->btnLadujClick(); });
     connect(btn_u_do, &QPushButton::clicked, this, [this] { areas_->snapshot->btn_u_doClick(); });
     connect(btn_u_z, &QPushButton::clicked, this, [this] { btn_u_zClick(); });

@@ -27,7 +27,7 @@ void TfrmMain::subscribeToModel()
     // whole window up for the instrument, and what the model tells the user.
     session_.subscribe([this](const InstrumentEvent& e) {
         if (e.kind == InstrumentEvent::Identified)
-            ApplyIdentification(session_.IdentificationWord);
+            ApplyIdentification(session_.IdentificationWord());
         else if (const char* notice = NoticeOf(e.kind))
             UiServices::current().showMessage(notice);
     });

@@ -83,7 +83,7 @@ void TfrmMain::ShowParameterPanel(QWidget* own, QPushButton* button, bool loadSn
     pan_v_raport->hide();
     btnLaduj->hide();
     if (own == pan_v_ustawienia)
-        session_.AcceptBuzzerReply = true;
+        session_.AcceptBuzzerReplyAgain();
     if (loadSnapshot)
         areas_->snapshot->LoadNewest();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
@@ -102,7 +102,7 @@ void TfrmMain::btn_v_UstawieniaClick() { ShowParameterPanel(pan_v_ustawienia, bt
 void TfrmMain::btn_b1_serwis_Click()
 {
     btnLaduj->show();
-    session_.AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReplyAgain();
     areas_->snapshot->LoadNewest();
     for (QPushButton* b : {btn_v_Wykres, btn_v_Sprawdzenie, btn_v_Kalibracja, btn_v_Ustawienia})
         setBold(b, false);

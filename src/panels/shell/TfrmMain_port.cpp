@@ -36,10 +36,10 @@ void TfrmMain::tmrAutowykrywanieTimer()
 void TfrmMain::LinkLost()
 {
     // Whatever comes back on the line may be another instrument: nothing read so far still holds.
-    session_.reads.forget();
+    session_.LinkLost();
     if (pan_dralo->isHidden() && pan_thermo->isHidden() && panOffline->isHidden())
         ShowOfflineChoice();
-    session_.AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReplyAgain();
     session_.blocks[0].State = 0;
     for (auto& p : areas_->frontPanels)
         p->BlankDisplays();

@@ -87,7 +87,7 @@ void TfrmMain::timShowTimer()
 
     // Certificate editing stays off until the link comes up.
     AnnounceLinkDown();
-    session_.AcceptBuzzerReply = true;
+    session_.AcceptBuzzerReplyAgain();
 
     TfrmAutowykrywanie& det = *program_.frmAutowykrywanie;
     SerialPort* port = det.port.get();

@@ -29,10 +29,10 @@ std::unique_ptr<ParameterReports> CreateParameterReports(TfrmMain& m, const Repo
         const Session& s = w->session();
         BlockReportValues v;
         v.fields = w->areas().parameterFields;
-        v.points = s.points;
+        v.points = s.points();
         v.servicePanelShown = widgets.servicePanel->isVisible();
-        v.serial = s.InstrumentSerial;
-        v.firmwareVersion = s.FirmwareVersion;
+        v.serial = s.InstrumentSerial();
+        v.firmwareVersion = s.FirmwareVersion();
         v.serviceLevelFull = s.ServiceLevelFull;
         v.userName = userName();
         v.userData = userData();

@@ -217,7 +217,7 @@ void ThermometerPanel::ServiceLevelEnded() { th_chb_edycja->setChecked(false); }
 
 void ThermometerPanel::Show(const InstrumentEvent& e)
 {
-    const Instrument::Thermometer& th = session_.thermometer;
+    const Instrument::Thermometer& th = session_.thermometer();
     switch (e.kind) {
     case InstrumentEvent::ThermoReading:
         th_mem_temp->setPlainText(thermo::ReadingText(th.reading, th_cob_precyzja->currentIndex()));
@@ -246,7 +246,7 @@ void ThermometerPanel::Show(const InstrumentEvent& e)
         break;
     }
     case InstrumentEvent::ThermoCoefficients: {
-        const auto& ab = session_.thermoCalibration.readAB;
+        const auto& ab = session_.thermoCalibration().readAB;
         if (!ab)
             return;
         Filling f(*this);
@@ -282,15 +282,15 @@ void ThermometerPanel::ReadFromThermometer()
     }
     // A read refills only the serial, version, date, A and B: the flag stays for the standard, the points
     // and the notes, which only a save or a load replaces.
-    session_.thermoCalibration.readAB.reset();
+    session_.ForgetThermoCoefficients();
     abRecomputed_ = false;
-    session_.thermometer.readCodeSent = session_.thermometer.readCodeRefused = false;
+    session_.ThermoReadStarts();
     link_.RequestThermoD();
     link_.RequestThermoHash();
     if (session_.install.ThermoAccessCode.isEmpty())
         return; // no code to send: A and B would only be refused
     link_.SendAccessCode(session_.install.ThermoAccessCode);
-    session_.thermometer.readCodeSent = true;
+    session_.ThermoReadCodeSent();
     link_.RequestThermoT();
 }
 

@@ -39,7 +39,7 @@ bool ThermometerPanel::SendAccessCodeThen(Unlocked next)
     // The write and the factory reset go out only once the thermometer has taken the access code ("Service
     // mode."): a batch of their own after the code's batch, so a request queued ahead can never put them
     // before the code.
-    session_.thermometer.serviceMode = session_.thermometer.readCodeSent = false;
+    session_.ThermoWriteCodeStarts();
     if (!link_.BeginBatch([this, next](BatchOutcome o) { AccessCodeEnded(o, next); })) {
         tellNotDone(QString(), keys::StepSend); // another batch is still running
         return false;
@@ -55,7 +55,7 @@ void ThermometerPanel::AccessCodeEnded(BatchOutcome o, Unlocked next)
         tellNotDone(link_.OutcomeMessage(), keys::StepSend);
         return;
     }
-    if (!session_.thermometer.serviceMode) {
+    if (!session_.thermometer().serviceMode) {
         // "User mode.": the thermometer would not take the code, nothing was written and everything typed stays.
         message(keys::WriteRefused);
         return;
@@ -80,7 +80,7 @@ void ThermometerPanel::UnlockedStepEnded(BatchOutcome o, Unlocked step)
     }
     // The thermometer holds the points now: recomputing them again would fold them in twice.
     if (step == Unlocked::Write) {
-        session_.thermoCalibration.usedPoints = pending_.points;
+        session_.ThermoCalibrationWritten(pending_.points);
         abRecomputed_ = false;
     }
     ReadBack();
@@ -91,7 +91,7 @@ void ThermometerPanel::ReadBack()
     if (!link_.BeginBatch([this](BatchOutcome o) {
             if (o != BatchOutcome::Done)
                 tellNotDone(link_.OutcomeMessage(), keys::StepReadBack);
-            else if (session_.thermometer.readCodeRefused)
+            else if (session_.thermometer().readCodeRefused)
                 message(keys::ThermoCodeRefused);
         })) {
         tellNotDone(QString(), keys::StepReadBack);
@@ -136,7 +136,7 @@ void ThermometerPanel::th_btn_przeliczClick()
     // On-line the points fold into the A and B last read from the thermometer, so pressing again never
     // compounds and a loaded file's A and B are not what the thermometer holds; off-line, and when none was
     // read, into the shown ones.
-    Session::ThermoCalibration& cal = session_.thermoCalibration;
+    const Session::ThermoCalibration& cal = session_.thermoCalibration();
     const std::optional<std::pair<double, double>> readAB =
         link_.online() && link_.thermometer() ? cal.readAB : std::nullopt;
     const std::array<QString, 4> points{th_edi_w1->text(), th_edi_w2->text(), th_edi_t1->text(), th_edi_t2->text()};

@@ -1,4 +1,5 @@
 // The language switch, the small dialogs and the configuration dialog, on the whole program headless.
+#include "support/instrument_probe.h"
 #include "core/TfrmJezyki.h"
 #include "core/TfrmKonfiguracja.h"
 #include "panels/dialogs/TfrmOprogramie.h"
@@ -225,15 +226,15 @@ TEST_F(DialogsTest, MemoLinesAndBlock2TitlesFollowTheLanguage)
     errB1->setPlainText("E1 E4");
     const std::array<QTableWidget*, 2> grids{control<QTableWidget>(main(), "stg_v_ka_b1"),
                                              control<QTableWidget>(main(), "stg_v_ka_b2")};
-    main().session().InstrumentSerial = "trk0001";
-    main().session().FirmwareVersion = "2.345";
+    probe(main().session()).InstrumentSerial = "trk0001";
+    probe(main().session()).FirmwareVersion = "2.345";
 
     main().Translate();
     EXPECT_EQ(mem_u->toPlainText(), "Serial no. trk0001\nFirmware ver. 2.34"); // the version as users see it
     EXPECT_EQ(errB1->toPlainText(), "E1 E4");                                   // errors stay shown
     EXPECT_EQ(grids[1]->item(0, 2)->text(), "Calibrated [°C]");
 
-    main().session().ErrorRegisterEmpty = true;
+    probe(main().session()).ErrorRegisterEmpty = true;
     main().session().ServiceLevelFull = true;
     chooseLanguage("polski");
     EXPECT_EQ(mem_u->toPlainText(), "Nr seryjny trk0001\nWersja oprog. 2.345");

@@ -194,7 +194,7 @@ TEST_F(CertificateTest, AnIdentifierReplyRewritesOnlyTheFieldItCarries)
             EXPECT_EQ(o.shows->text(), o.shows == c.shows ? QString("ID") + c.code : before[o.shows])
                 << c.code << " " << o.shows->objectName().toStdString();
     }
-    EXPECT_EQ(m().session().service.block(1).ids[ServiceData::CheckId], "ID0503");
+    EXPECT_EQ(m().session().service().block(1).ids[ServiceData::CheckId], "ID0503");
     // Block 2's fields are another block's.
     apply(reply::CheckId, "B2", false, 2);
     EXPECT_EQ(box(CertificatePanels::Check, 2).id->text(), "B2");
@@ -223,12 +223,12 @@ TEST_F(CertificateTest, AListWhoseFirstDatedPointIsTheThirdShowsThatDate)
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(text(b.grid, r + 1, c), rows[size_t(r)][size_t(c)]) << r << "," << c;
-    const PointArrays& p = m().session().points;
+    const PointArrays& p = m().session().points();
     EXPECT_EQ(PointArrays::at(p.UserCalTemps, 2, 1), "");
     EXPECT_EQ(PointArrays::at(p.UserCalDates, 2, 1), "2001-01-01");
     EXPECT_EQ(PointArrays::at(p.UserCalDates, 1, 1), "2001-01-01");
     EXPECT_EQ(PointArrays::at(p.UserCalDates, 4, 1), "2024-06-05");
-    EXPECT_EQ(m().session().TT.at(3, 3), "65.2");
+    EXPECT_EQ(m().session().TT().at(3, 3), "65.2");
 }
 
 TEST_F(CertificateTest, UndatedValuesPutTheBoxInEditModeWithToday)
@@ -243,13 +243,13 @@ TEST_F(CertificateTest, UndatedValuesPutTheBoxInEditModeWithToday)
     EXPECT_EQ(b.date->date(), today());
     // The empty row below the programme goes; the title row stays.
     EXPECT_EQ(b.grid->rowCount(), 3);
-    EXPECT_EQ(m().session().TT.at(2, 4), "50.2");
+    EXPECT_EQ(m().session().TT().at(2, 4), "50.2");
 }
 
 TEST_F(CertificateTest, ABadPointLineChangesNothingAndTheRestOfTheListStillApplies)
 {
     programme({37, 50});
-    const PointArrays& p = m().session().points;
+    const PointArrays& p = m().session().points();
     EXPECT_TRUE(apply(reply::TestPointLine, "00: 371 01.02.24"));
     EXPECT_FALSE(apply(reply::TestPointLine, "16: 999 09.09.24")) << "row 17 does not exist";
     EXPECT_FALSE(apply(reply::TestPointLine, "01: 5O2 09.09.24")) << "no number";
@@ -268,7 +268,7 @@ TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThe
     EXPECT_TRUE(apply(reply::CalibrationPoint, "05:372"));
     h.ui.letNoticesShow();
     EXPECT_TRUE(h.ui.messages().isEmpty());
-    EXPECT_EQ(m().session().TT.at(6, 2), "37.2");
+    EXPECT_EQ(m().session().TT().at(6, 2), "37.2");
     programme({37, 50});
     EXPECT_TRUE(apply(reply::CalibrationPoint, "01:500"));
     h.ui.letNoticesShow();
@@ -276,7 +276,7 @@ TEST_F(CertificateTest, CalibrationPointsOutsideTheProgrammeShowErr52OnlyWhenThe
     EXPECT_TRUE(apply(reply::CalibrationPoint, "05:400", false, 2));
     h.ui.letNoticesShow();
     EXPECT_EQ(h.ui.messages(), QStringList{"ERR52"});
-    EXPECT_EQ(m().session().TT.at(6, 5), "40");
+    EXPECT_EQ(m().session().TT().at(6, 5), "40");
     EXPECT_FALSE(apply(reply::CalibrationPoint, "16:400")) << "refused before any change";
 }
 
@@ -302,13 +302,13 @@ TEST_F(CertificateTest, ANewInstrumentStartsWithEmptyPointLists)
     programme({37});
     apply(reply::TestPointLine, "00: 371 01.02.24", true);
     apply(reply::CalibrationPoint, "00:372");
-    ASSERT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "37.1");
+    ASSERT_EQ(PointArrays::at(m().session().points().TestTemps, 1, 1), "37.1");
     probe(m().link()).TypeRk = true;
     m().ApplyReply(reply::Identification, "rk", true);
-    EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 1, 1), "");
-    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 1, 1), "");
-    EXPECT_EQ(m().session().TT.at(1, 4), "");
-    EXPECT_EQ(m().session().TT.at(1, 2), "");
+    EXPECT_EQ(PointArrays::at(m().session().points().TestTemps, 1, 1), "");
+    EXPECT_EQ(PointArrays::at(m().session().points().TestDates, 1, 1), "");
+    EXPECT_EQ(m().session().TT().at(1, 4), "");
+    EXPECT_EQ(m().session().TT().at(1, 2), "");
 }
 
 // ---- against the simulated instrument
@@ -455,7 +455,7 @@ TEST_F(CertificateSim, TheSecondFamilyFillsBothBlocks)
     EXPECT_TRUE(b2.date->isEnabled());
     // Block 1's calibration list carries a date: block 1 leaves edit mode when the list moves on to block 2.
     EXPECT_FALSE(cp().box(CertificatePanels::Calibration, 1).date->isEnabled());
-    EXPECT_EQ(PointArrays::at(m().session().points.TestTemps, 4, 2), "94.8");
+    EXPECT_EQ(PointArrays::at(m().session().points().TestTemps, 4, 2), "94.8");
     EXPECT_FALSE(cp().copyButtons[4]->isEnabled()) << "copying into a certified calibration is off";
     EXPECT_TRUE(cp().copyButtons[0]->isEnabled());
 }
@@ -698,8 +698,8 @@ TEST_F(CertificateSim, CertifyWritesTheDatesOfExactlyThePointsThatHaveValues)
     EXPECT_EQ(model().blocks[0].test[4].date, QDate(2024, 3, 4));
     // Read back: the certified points now carry their date.
     EXPECT_FALSE(b.date->isEnabled());
-    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 5, 1), "2024-03-04");
-    EXPECT_EQ(PointArrays::at(m().session().points.TestDates, 3, 1), "2001-01-01");
+    EXPECT_EQ(PointArrays::at(m().session().points().TestDates, 5, 1), "2024-03-04");
+    EXPECT_EQ(PointArrays::at(m().session().points().TestDates, 3, 1), "2001-01-01");
 }
 
 TEST_F(CertificateSim, CertifyingTheCalibrationOfBothBlocks)

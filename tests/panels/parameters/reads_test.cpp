@@ -1,6 +1,7 @@
 // What the actions write, print and save stands on reads of the instrument on the line that still hold: through
 // the whole program against the simulated instrument, an instrument swapped on the same port, reply lines damaged
 // on the wire, actions of one panel after another's, and an action whose read is missing.
+#include "support/instrument_probe.h"
 #include "panels/parameters/CertificatePanels.h"
 #include "panels/parameters/ParameterActions.h"
 #include "support/family_names.h"
@@ -156,7 +157,7 @@ TEST_P(Reads, AfterAnInstrumentSwapTheCertificateAndTheSnapshotNameOnlyTheInstru
             EXPECT_EQ(m().areas().service->edi_b2_us_sn->text(), "");
             EXPECT_FALSE(m().areas().settings->mem_u->toPlainText().contains("T2400"))
                 << m().areas().settings->mem_u->toPlainText().toStdString();
-            EXPECT_EQ(m().session().InstrumentSerial, "");
+            EXPECT_EQ(m().session().InstrumentSerial(), "");
             h.ui.calls.clear();
             EXPECT_EQ(action(), 0) << "the service data are read instead";
             EXPECT_EQ(h.ui.messages(), QStringList{refusal(Panel::Check) + "\r\n" + text(keys::ReadAgainCheck)});
@@ -441,10 +442,11 @@ TEST_P(Reads, ALineDamagedOutOfItsFormLeavesItsReadIncompleteAndNoWriteFollows)
             const Session& s = m().session();
             if (pointLine) {
                 const QString shown = fmt::floatToStrF(d.value.toInt() / 10.0, 1);
-                EXPECT_EQ(PointArrays::at(d.read == u'n' ? s.points.TestTemps : s.points.UserCalTemps, d.row, d.block),
+                const PointArrays& p = s.points();
+                EXPECT_EQ(PointArrays::at(d.read == u'n' ? p.TestTemps : p.UserCalTemps, d.row, d.block),
                           shown == "0.0" ? QString() : shown);
             } else {
-                EXPECT_EQ(s.TT.at(d.row, 1), d.value);
+                EXPECT_EQ(s.TT().at(d.row, 1), d.value);
             }
             continue;
         }

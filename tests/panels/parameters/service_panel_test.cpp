@@ -1,5 +1,6 @@
 // The service panel: the rules of its tables and its send, its handlers, and the send against the simulated
 // instruments of both families, frame by frame.
+#include "support/instrument_probe.h"
 #include "core/utils.h"
 #include "panels/parameters/ServicePanel.h"
 #include "support/program_fixture.h"
@@ -227,7 +228,7 @@ struct Rig {
         });
         h.sched.advance(20000);
         ASSERT_TRUE(m().link().online());
-        m().session().FirmwareVersion = firmware;
+        probe(m().session()).FirmwareVersion = firmware;
         // The identification's read filled the rows from the instrument's tables: each test writes its own.
         for (int block : {1, 2})
             s().ClearServiceTable(block);
@@ -346,8 +347,8 @@ TEST_F(ServicePanelTest, BlockTwoMeasuredValuesTakeNoInputOnAOneBlockInstrument)
 TEST_F(ServicePanelTest, EachEditTakesNoMoreThanTheWireCarries)
 {
     startWithoutInstrument();
-    m().session().FirmwareVersion = "2.181"; // the standard identifiers are kept: their edits take input
-    m().session().announce({InstrumentEvent::Version});
+    probe(m().session()).FirmwareVersion = "2.181"; // the standard identifiers are kept: their edits take input
+    probe(m().session()).announce({InstrumentEvent::Version});
     const auto type = [](QLineEdit* e, const QString& keys) {
         e->setEnabled(true);
         e->clear();
@@ -600,7 +601,7 @@ TEST_F(ServicePanelTest, TodaySetsTheCalpDatesFromFirmware22On)
         for (QDateEdit* d : {s().dtp_b2_us_dp, s().dtp_b2_us_ds, s().dtp_us_data[0], s().dtp_us_data[1],
                              s().dtp_us_d1[0], s().dtp_us_d1[1]})
             d->setDate(fmt::NullDate());
-        m().session().FirmwareVersion = version;
+        probe(m().session()).FirmwareVersion = version;
         s().spbDzisiaj->click();
         for (QDateEdit* d : {s().dtp_b2_us_dp, s().dtp_b2_us_ds, s().dtp_us_data[0], s().dtp_us_data[1]})
             EXPECT_EQ(d->date(), today) << d->objectName().toStdString();
@@ -944,7 +945,7 @@ TEST_F(ServicePanelTest, TheBuzzerReplySetsTheServiceButtonsUntilTheUserChooses)
     startWith(InstrumentKind::FirstFamily);
     for (const bool on : {false, true}) {
         sim->model().buzzer = on;
-        m().session().AcceptBuzzerReply = true;
+        probe(m().session()).AcceptBuzzerReply = true;
         m().link().RequestStatus();
         h.sched.advance(2000);
         EXPECT_EQ(s().rbt_b2_us_buzer_wl->isChecked(), on);
@@ -952,7 +953,7 @@ TEST_F(ServicePanelTest, TheBuzzerReplySetsTheServiceButtonsUntilTheUserChooses)
     }
 
     s().rbt_b2_us_buzer_wyl->click();
-    EXPECT_FALSE(m().session().AcceptBuzzerReply);
+    EXPECT_FALSE(m().session().AcceptBuzzerReply());
     sim->model().buzzer = true;
     m().link().RequestStatus();
     h.sched.advance(2000);

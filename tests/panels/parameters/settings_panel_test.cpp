@@ -1,5 +1,6 @@
 // The user settings panel: its rules, the data-table replies, and the read and send against the simulated
 // instrument on virtual time.
+#include "support/instrument_probe.h"
 #include "panels/parameters/SettingsPanel.h"
 #include "instrument/replies.h"
 #include "link/reply_codes.h"
@@ -118,7 +119,7 @@ struct SettingsProgram {
 
     TfrmMain& m() { return h.main(); }
     SettingsPanel& s() { return *m().areas().settings; }
-    SettingsTable& TT() { return m().session().TT; }
+    SettingsTable& TT() { return probe(m().session()).TT; }
 
     // Entries 1-3 fixed, 4-6 changeable, 7-16 not in use; times 1 fixed, 2 and 3 changeable.
     void start(InstrumentKind kind = InstrumentKind::FirstFamily, const QString& temps = "37s 56s 121s 40m 60m 80m",
@@ -247,15 +248,15 @@ TEST_F(SettingsPanelTest, TheReadFillsTheRowsTheTableAndTheFactoryData)
     const QStringList memo = s().mem_u->toPlainText().split('\n');
     EXPECT_EQ(memo.value(0), m().GetText(keys::SettingsMemoSerial) + " T240001");
     EXPECT_EQ(memo.value(1), m().GetText(keys::SettingsMemoVersion) + " 2.18"); // the last digit for service only
-    EXPECT_EQ(m().session().InstrumentSerial, "T240001");
-    EXPECT_EQ(m().session().FirmwareVersion, "2.181");
+    EXPECT_EQ(m().session().InstrumentSerial(), "T240001");
+    EXPECT_EQ(m().session().FirmwareVersion(), "2.181");
     EXPECT_DOUBLE_EQ(s().FirmwareVersionValue(), 2.181);
     EXPECT_EQ(m().areas().service->edi_b2_us_sn->text(), "T240001");
     EXPECT_EQ(produced->date(), QDate(2024, 1, 15));
     EXPECT_EQ(idwz->text(), "WZ0001");
     EXPECT_TRUE(s().rbt_u_buzer_wl->isChecked());
     EXPECT_EQ(s().mem_b1_bledy->toPlainText(), m().GetText(keys::kom27));
-    EXPECT_TRUE(m().session().ErrorRegisterEmpty);
+    EXPECT_TRUE(m().session().ErrorRegisterEmpty());
     EXPECT_TRUE(readComplete());
     EXPECT_TRUE(h.ui.messages().isEmpty()) << h.ui.messages().join(" | ").toStdString();
 }
@@ -295,7 +296,7 @@ TEST(SettingsReplies, TheStandardIdsAreAskedForFromVersion2181On)
         check2->setText("old");
         h.sched.advance(20000);
         EXPECT_EQ(sim.requests().contains("oq"), c.asked) << c.firmware;
-        EXPECT_EQ(h.main().session().FirmwareVersion, servicedata::VersionWithPoint(c.firmware));
+        EXPECT_EQ(h.main().session().FirmwareVersion(), servicedata::VersionWithPoint(c.firmware));
         EXPECT_EQ(check1->text(), "") << c.firmware; // "000000": none kept
         EXPECT_EQ(check2->text(), c.asked ? "TST002" : "") << c.firmware;
         EXPECT_TRUE(h.ui.messages().isEmpty()) << c.firmware << h.ui.messages().join(" | ").toStdString();
@@ -496,7 +497,7 @@ TEST_F(SettingsPanelTest, BadTableLinesAndErrorRegisterLines)
     for (const Case& c : cases) {
         line(reply::ErrorRegister, c.text);
         const QString shown = c.empty ? m().GetText(keys::kom27) : QString(c.text);
-        EXPECT_EQ(m().session().ErrorRegisterEmpty, c.empty) << c.text;
+        EXPECT_EQ(m().session().ErrorRegisterEmpty(), c.empty) << c.text;
         EXPECT_EQ(s().mem_b1_bledy->toPlainText(), shown) << c.text;
         EXPECT_EQ(err2->toPlainText(), shown) << c.text;
     }
@@ -507,9 +508,9 @@ TEST_F(SettingsPanelTest, TheBuzzerReplyIsTakenUntilTheUserChooses)
     start();
     s().HideUserSettings();
     EXPECT_TRUE(s().rbt_u_buzer_wyl->isChecked());
-    EXPECT_TRUE(m().session().AcceptBuzzerReply);
+    EXPECT_TRUE(m().session().AcceptBuzzerReply());
     s().rbt_u_buzer_wl->click();
-    EXPECT_FALSE(m().session().AcceptBuzzerReply);
+    EXPECT_FALSE(m().session().AcceptBuzzerReply());
     sim->model().buzzer = false;
     h.sched.advance(10000); // the polls' status replies
     EXPECT_TRUE(s().rbt_u_buzer_wl->isChecked());
@@ -570,7 +571,7 @@ TEST(SettingsTableLines, AProgrammePointForEachEntryInUseWithATemperature)
     // A row not in use, or a flag the table does not have, sets no settings row.
     for (size_t i : {5, 7, 8})
         EXPECT_TRUE(p.edi_u_t[i]->isHidden()) << i;
-    EXPECT_EQ(session.TT.at(9, 1), "");
+    EXPECT_EQ(session.TT().at(9, 1), "");
     // The service form's fixed entry is grey in the settings column, its changeable one white.
     EXPECT_FALSE(p.edi_u_t[4]->isEnabled());
     EXPECT_EQ(colorOf(p.edi_u_t[2]), clWindow);
@@ -591,11 +592,11 @@ TEST(SettingsTableLines, NothingIsReorderedUnderTheServicePanel)
             p.edi_u_t[i]->show();
             p.edi_u_t[i]->setText(i == 0 ? "50" : "40");
         }
-        session.TT.clear();
+        probe(session).TT.clear();
         p.TakeUserTemperatures();
-        EXPECT_EQ(session.TT.at(1, 1), held ? "50" : "40") << held;
-        EXPECT_EQ(session.TT.at(2, 1), held ? "40" : "50") << held;
-        EXPECT_EQ(p.edi_u_t[0]->text(), session.TT.at(1, 1)) << held;
+        EXPECT_EQ(session.TT().at(1, 1), held ? "50" : "40") << held;
+        EXPECT_EQ(session.TT().at(2, 1), held ? "40" : "50") << held;
+        EXPECT_EQ(p.edi_u_t[0]->text(), session.TT().at(1, 1)) << held;
     }
 }
 

@@ -1,6 +1,7 @@
 // The block front panels: the keys, their windows and blinks on virtual time, the status and table replies
 // through the link's receive path, and the whole program against the simulated instrument. The chart is a
 // fake that records what the panel asks of it.
+#include "support/instrument_probe.h"
 #include "instrument_model.h"
 #include "instrument_sim.h"
 #include "instrument/replies.h"
@@ -708,14 +709,14 @@ TEST_F(FrontPanels, OtherStatusLines)
     EXPECT_EQ(session.blocks[0].State, 2);
     EXPECT_FALSE(probe(link).mem_err.isEmpty());
     // The buzzer line is taken once per panel switch.
-    session.BuzzerOn = true; // as an earlier reply left it
-    session.AcceptBuzzerReply = true;
+    probe(session).BuzzerOn = true; // as an earlier reply left it
+    probe(session).AcceptBuzzerReply = true;
     reply("07", {"Blok 1", "Buzzer: 0", "AC: 230V"});
-    EXPECT_FALSE(session.BuzzerOn);
-    EXPECT_TRUE(session.Mains230V);
+    EXPECT_FALSE(session.BuzzerOn());
+    EXPECT_TRUE(session.Mains230V());
     reply("07", {"Blok 1", "Buzzer: 1", "AC: 115V"});
-    EXPECT_FALSE(session.BuzzerOn);
-    EXPECT_FALSE(session.Mains230V);
+    EXPECT_FALSE(session.BuzzerOn());
+    EXPECT_FALSE(session.Mains230V());
     // Lines of a block number other than 1 or 2 go nowhere, apart from the state to block 2.
     reply("07", {"Blok 3", "Stan: 1", "Temp: 2", "t = 70.0"});
     EXPECT_EQ(session.blocks[1].State, 1);

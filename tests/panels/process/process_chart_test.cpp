@@ -1,5 +1,6 @@
 // The process charts: the drawing rules per view mode, the chart start with its save question, the block
 // sample rule, the thermometer's readings and markers, the view keys through their buttons.
+#include "support/instrument_probe.h"
 #include "panels/process/ProcessChart.h"
 #include "panels/process/ProcessReports.h"
 #include "core/utils.h"
@@ -141,7 +142,7 @@ struct ProcessChartTest : ::testing::Test {
         probe(m().link()).TypeRk = true;
         s().curve(Curve::B1).Offline = false;
         s().blocks[0] = {state, "120", "00:30"};
-        s().Mains230V = true;
+        probe(s()).Mains230V = true;
         ASSERT_TRUE(curve1().StartBlockChart());
     }
     // n clock lines, one per 5-second slot.
@@ -184,7 +185,7 @@ TEST_F(ProcessChartTest, SetBlockChartAxesFromTheStartedItems)
     };
     for (const Case& c : cases) {
         s().blocks[0] = {c.state, c.temp, c.time};
-        s().Mains230V = c.mains;
+        probe(s()).Mains230V = c.mains;
         SetAxisRange(false, probe(b1()).chart.LeftAxis(), 20, 165);
         b1().SetBlockChartAxes();
         EXPECT_EQ(bottom(b1()), std::pair(0.0, c.bottomMax)) << c.temp.toStdString() << " " << c.time.toStdString();
@@ -217,7 +218,7 @@ TEST_F(ProcessChartTest, StartBlockChartWritesAnUnsavedCurveByItselfAndAsksNothi
     EXPECT_TRUE(curve1().StartBlockChart());
     s().ServiceLevelLimited = false;
     s().curve(Curve::B1).Unsaved = false;
-    s().Mains230V = true;
+    probe(s()).Mains230V = true;
     EXPECT_TRUE(curve1().StartBlockChart());
     h.sched.advance(0);
     EXPECT_EQ(h.ui.calls.size(), calls + 1);

@@ -2,6 +2,7 @@
 // takes one point and a minus in front only; a paste that does not fit is refused whole and told, naming the
 // field; a note set by code stays whole, however long; a date picker refuses a date that does not exist, naming
 // the field.
+#include "support/instrument_probe.h"
 #include "core/language.h"
 #include "panels/parameters/CertificatePanels.h"
 #include "panels/parameters/ServicePanel.h"
@@ -28,8 +29,8 @@ void paste(QWidget* w, const QString& text)
 // Firmware that keeps standard identifiers: the service panel's identifier edits take input.
 void keepStandardIds(TfrmMain& m)
 {
-    m.session().FirmwareVersion = "2.181";
-    m.session().announce({InstrumentEvent::Version});
+    probe(m.session()).FirmwareVersion = "2.181";
+    probe(m.session()).announce({InstrumentEvent::Version});
 }
 
 void enableUpTo(QWidget* w)

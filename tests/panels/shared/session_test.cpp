@@ -1,4 +1,5 @@
 // The Session's announcements: what a reply changed is drawn by every area that shows it, before the reply goes on.
+#include "support/instrument_probe.h"
 #include "link/link.h"
 #include "panels/shared/session.h"
 
@@ -14,9 +15,9 @@ TEST(SessionEvents, EveryListenerDrawsBeforeTheAnnouncementReturnsInTheOrderThey
     std::vector<int> drawn;
     for (int area : {1, 2, 3})
         session.subscribe([&drawn, area](const InstrumentEvent& e) { drawn.push_back(area * 10 + e.block); });
-    session.announce({.kind = InstrumentEvent::CoefficientA, .block = 1});
+    probe(session).announce({.kind = InstrumentEvent::CoefficientA, .block = 1});
     EXPECT_EQ(drawn, (std::vector<int>{11, 21, 31}));
-    session.announce({.kind = InstrumentEvent::CoefficientA, .block = 2});
+    probe(session).announce({.kind = InstrumentEvent::CoefficientA, .block = 2});
     EXPECT_EQ(drawn, (std::vector<int>{11, 21, 31, 12, 22, 32}));
 }
 

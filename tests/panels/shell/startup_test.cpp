@@ -58,7 +58,7 @@ TEST_F(StartupTest, FirstStartWithNoSettingsFiles)
     EXPECT_EQ(probe(m.link()).PollSlot, 1);
     EXPECT_EQ(m.session().DeviceCaption, "TEVRALUX");
     EXPECT_EQ(m.session().curve(Curve::B1).Since, QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1, 1)));
-    EXPECT_TRUE(m.session().AcceptBuzzerReply);
+    EXPECT_TRUE(m.session().AcceptBuzzerReply());
 
     // The window shows the device-choice area: no instrument panel, certificate editing off.
     EXPECT_FALSE(control<QWidget>(m, "pan_thermo")->isVisible());

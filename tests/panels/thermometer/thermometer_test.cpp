@@ -382,7 +382,7 @@ TEST_F(ThermometerTest, AWriteCutShortIsToldOnceAndNothingIsBuiltOnIt)
     ASSERT_EQ(told.size(), 1) << ui.messages().join(" | ").toStdString();
     EXPECT_TRUE(told[0].endsWith("kom_th_krok krok_zapis"));
     EXPECT_EQ(p.th_edi_a->text(), "1.5"); // no read-back emptied it
-    EXPECT_FALSE(session.thermoCalibration.usedPoints); // the points were not taken
+    EXPECT_FALSE(session.thermoCalibration().usedPoints); // the points were not taken
 }
 
 TEST_F(ThermometerTest, ARefusedAccessCodeSendsNoWriteAndKeepsWhatWasTyped)
