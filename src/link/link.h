@@ -403,7 +403,7 @@ private:
 
     QString accessCode_;             // masked in the traffic log
     bool identSentToThermo_ = false; // the last request sent to the thermometer was the identification
-    bool pumpSending_ = false;       // a pump tick is inside SendRequest (a message box may be open)
+    bool pumpSending_ = false;       // a pump tick is inside SendRequest
     bool notDoneOpen_ = false;       // the "nd" notice is waiting or on screen: the pumps wait for it
     LinkMode mode_ = LinkMode::Linked;
 

@@ -17,8 +17,8 @@ QueuedRequest SplitQueuedLine(const QString& line)
 }
 
 namespace {
-// A pump tick runs while an earlier tick's SendRequest still shows a message box (timers tick on under
-// a modal box); that tick must not send another request.
+// A pump tick never sends from inside another tick's SendRequest; the flag also keeps a pump's request that
+// cannot go from telling the user (sending.cpp): the batch's owner does.
 struct PumpGuard {
     explicit PumpGuard(bool& flag) : flag_(flag) { flag_ = true; }
     ~PumpGuard() { flag_ = false; }

@@ -90,8 +90,7 @@ void UiServices::showMessage(const QString& text)
         notices_->post(text);
         return;
     }
-    const OpenBox box(*this, false);
-    messageImpl(text);
+    showNotice(text);
 }
 
 void UiServices::notify(const QString& text, std::function<void()> then) { notices_->post(text, std::move(then)); }
